@@ -1,0 +1,42 @@
+// The marlo program: Qt event loop, the program folder laid out under MARLO_ROOT, the main window.
+#include <QApplication>
+#include <cstdlib>
+#include <iostream>
+
+#include "core/form1.h"
+#include "gui/qt_host.h"
+#include "platform/files.h"
+#include "platform/runtime.h"
+
+namespace {
+// The program folder holds the language files and the demo plots; they come from the sources.
+void lay_out_program_folder() {
+    namespace files = platform::files;
+    files::set_root(files::default_root());
+    const char* folder = std::getenv("MARLO_PROGRAM_FOLDER");
+    files::set_current_directory(folder && *folder ? folder : "C:\\marlo\\");
+    std::string program = files::current_directory();
+    files::install_missing(std::filesystem::path(MARLO_SOURCE_DIR) / "lang", program);
+    files::install_missing(std::filesystem::path(MARLO_SOURCE_DIR) / "data", program);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);  // the program ends only through its own shut-down
+    try {
+        lay_out_program_folder();
+    } catch (const std::exception& e) {
+        std::cerr << "marlo: cannot lay out the program folder under " << platform::files::root() << ": " << e.what()
+                  << "\n";
+        return 1;
+    }
+    platform::Runtime runtime(std::make_unique<gui::QtHost>(), std::make_unique<platform::RealClock>());
+    bool started = false;
+    gui::run_handler([&] {
+        forms::get<Form1>().show();
+        started = true;
+    });
+    if (!started || runtime.ended()) return 0;
+    return app.exec();
+}

@@ -1,0 +1,66 @@
+// The main window: start-up, the current settings and shut-down, with the buttons and menus
+// that open the rest of the program.
+#pragma once
+#include "platform/controls.h"
+
+class Form1 : public platform::Form {
+public:
+    platform::Label Label1{this, "Label1", "Halvard Systems"};
+    platform::Label Label3{this, "Label3", "Calibration and Control"};
+    platform::Label Label4{this, "Label4", "Software Version"};
+    platform::Label Label6{this, "Label6", "10.0.58"};
+    platform::Label Label2{this, "Label2", "Current Settings are:-"};
+    platform::TextBox Text1{this, "Text1"};
+    platform::Label Label5{this, "Label5", "File reading, Display and Plotting"};
+    platform::CommandButton Command4{this, "Command4", "Vizor"};
+    platform::CommandButton Command3{this, "Command3", "Tamra"};
+    platform::OptionButton Option2{this, "Option2", "Always Run"};
+    platform::OptionButton Option1{this, "Option1", "Always Run"};
+    platform::OptionButton Option4{this, "Option4", "Always Run off"};
+    platform::Label Label10{this, "Label10", "Plotter Calibration and Settings"};
+    platform::CommandButton Command6{this, "Command6", "Plotter Controls"};
+    platform::CommandButton Command7{this, "Command7", "Plotter Size"};
+    platform::CommandButton Command9{this, "Command9", "Calibrate Plotter"};
+    platform::CommandButton Command10{this, "Command10", "Ink/Sensor Control"};
+    platform::CommandButton Command11{this, "Command11", "timed plot"};
+    platform::CommandButton Command2{this, "Command2", ""};
+    platform::CommandButton Command8{this, "Command8", "Help"};
+    platform::CommandButton Command1{this, "Command1", "Help"};
+    platform::CommandButton Command5{this, "Command5", "Exit "};
+    platform::Timer Timer1{this, "Timer1"};
+
+    platform::MenuItem File{this, "File", "File"};
+    platform::MenuItem exit{File, "exit", "Exit"};
+    platform::MenuItem Port{this, "Port", "Settings"};
+    platform::MenuItem Setport{Port, "Setport", "Plotter Port"};
+    platform::MenuItem model{Port, "model", "Plotter Model"};
+    platform::MenuItem units{Port, "units", "Language and mm/inch"};
+    platform::MenuItem dot{this, "dot", "Plotter "};
+    platform::MenuItem plotter_controls{dot, "plotter_controls", "Controls"};
+    platform::MenuItem cal_plotter{dot, "cal_plotter", "Calibrate"};
+    platform::MenuItem Plotter_w{dot, "Plotter_w", "Size"};
+    platform::MenuItem dota{dot, "dota", "-"};
+    platform::MenuItem reset_software{dot, "reset_software", "Reset Software settings"};
+    platform::MenuItem revision{this, "revision", "Firmware"};
+    platform::MenuItem read_version{revision, "read_version", "Plotter"};
+    platform::MenuItem demos{this, "demos", "Demo's"};
+    platform::MenuItem large_plot{demos, "large_plot", "Large Plot (1.5 Wide)"};
+    platform::MenuItem small_plot{demos, "small_plot", "Small Plot (0.74 Wide)"};
+    platform::MenuItem Timed_plot{demos, "Timed_plot", "Timed Plot (1.5 wide)"};
+    platform::MenuItem infos{this, "infos", "Info"};
+    platform::MenuItem Show_all_marlo{infos, "Show_all_marlo", "Show all Marlo settings"};
+    platform::MenuItem show_all_plotter{infos, "show_all_plotter", "Show all Plotter Setting"};
+
+    Form1();
+
+    void Form_Load() override;
+    void Form_Unload(int& cancel) override;
+    void Command5_Click();
+    void exit_Click();
+
+    // Shuts the program down.
+    void exit_all();
+
+private:
+    bool shutting_down_ = false;
+};

@@ -1,0 +1,173 @@
+#include "gui/qt_host.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QEventLoop>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QUrl>
+
+#include "gui/form_window.h"
+#include "platform/controls.h"
+#include "platform/runtime.h"
+
+namespace gui {
+
+void run_handler(const std::function<void()>& handler) {
+    if (platform::has_runtime() && platform::rt().ended()) return;
+    try {
+        platform::dispatch(handler);
+    } catch (const platform::ProgramEnd&) {
+        QCoreApplication::exit(0);
+    }
+}
+
+QtHost::QtHost() {
+    wake_.setSingleShot(true);
+    connect(&wake_, &QTimer::timeout, this, [this] { run_handler([this] { fire_timers(); }); });
+}
+
+QtHost::~QtHost() = default;
+
+namespace {
+QString q(const std::string& s) { return QString::fromStdString(s); }
+// The forms end lines with a carriage return alone.
+QString message_text(const std::string& s) {
+    QString t = q(s);
+    t.replace("\r\n", "\n");
+    t.replace('\r', '\n');
+    return t;
+}
+}  // namespace
+
+int QtHost::message_box(const std::string& text, int buttons, const std::string& title) {
+    using B = QMessageBox::StandardButton;
+    QMessageBox::StandardButtons set;
+    switch (buttons & 7) {
+        case platform::vbOKCancel: set = B::Ok | B::Cancel; break;
+        case platform::vbAbortRetryIgnore: set = B::Abort | B::Retry | B::Ignore; break;
+        case platform::vbYesNoCancel: set = B::Yes | B::No | B::Cancel; break;
+        case platform::vbYesNo: set = B::Yes | B::No; break;
+        case platform::vbRetryCancel: set = B::Retry | B::Cancel; break;
+        default: set = B::Ok; break;
+    }
+    QMessageBox box(QMessageBox::NoIcon, q(title), message_text(text), set, QApplication::activeWindow());
+    int r = box.exec();
+    switch (r) {
+        case B::Ok: return platform::vbOK;
+        case B::Cancel: return platform::vbCancel;
+        case B::Abort: return platform::vbAbort;
+        case B::Retry: return platform::vbRetry;
+        case B::Ignore: return platform::vbIgnore;
+        case B::Yes: return platform::vbYes;
+        case B::No: return platform::vbNo;
+        default: return (buttons & 7) == platform::vbOKOnly ? platform::vbOK : platform::vbCancel;
+    }
+}
+
+std::string QtHost::input_box(const std::string& prompt, const std::string& title, const std::string& default_text) {
+    bool ok = false;
+    QString t = QInputDialog::getText(QApplication::activeWindow(), q(title), message_text(prompt), QLineEdit::Normal,
+                                      q(default_text), &ok);
+    return ok ? t.toStdString() : std::string();
+}
+
+void QtHost::beep() { QApplication::beep(); }
+
+bool QtHost::open_text_file(const std::string& host_path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(q(host_path)));
+}
+
+bool QtHost::start_program(const std::string& host_path) { return QProcess::startDetached(q(host_path), {}); }
+
+namespace {
+void fill_menu(QMenu* into, platform::MenuItem& item) {
+    for (platform::MenuItem* child : item.items()) {
+        if (!child->visible()) continue;
+        if (child->separator()) {
+            into->addSeparator();
+        } else if (!child->items().empty()) {
+            fill_menu(into->addMenu(q(child->caption())), *child);
+        } else {
+            QAction* a = into->addAction(q(child->caption()));
+            a->setEnabled(child->enabled());
+            a->setCheckable(child->checked());
+            a->setChecked(child->checked());
+            QObject::connect(a, &QAction::triggered, [child] { run_handler([child] { child->click(); }); });
+        }
+    }
+}
+}  // namespace
+
+void QtHost::popup_menu(platform::MenuItem& menu) {
+    QMenu m;
+    fill_menu(&m, menu);
+    m.exec(QCursor::pos());
+}
+
+FormWindow* QtHost::window_of(platform::Form& form) {
+    auto it = windows_.find(&form);
+    return it == windows_.end() ? nullptr : it->second.get();
+}
+
+void QtHost::form_shown(platform::Form& form) {
+    auto& w = windows_[&form];
+    if (!w) w = std::make_unique<FormWindow>(form, *this);
+    w->sync_all();
+    w->show();
+    w->raise();
+}
+
+void QtHost::form_hidden(platform::Form& form) {
+    auto it = windows_.find(&form);
+    if (it == windows_.end()) return;
+    it->second->hide();
+    if (!form.loaded()) {
+        // The window goes with its form; delete it later, it may be inside one of its own events.
+        it->second.release()->deleteLater();
+        windows_.erase(it);
+    }
+}
+
+void QtHost::run_modal(platform::Form& form) {
+    FormWindow* w = window_of(form);
+    if (w) w->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (!form.visible() || platform::rt().ended()) loop.quit();
+    });
+    poll.start(20);
+    loop.exec();
+    if ((w = window_of(form))) w->setWindowModality(Qt::NonModal);
+}
+
+void QtHost::focus_changed(platform::Form& form) {
+    if (FormWindow* w = window_of(form)) w->activateWindow();
+}
+
+void QtHost::process_events() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void QtHost::timers_changed() {
+    int64_t due = platform::rt().timers().next_due();
+    if (due < 0) {
+        wake_.stop();
+        return;
+    }
+    int64_t wait = due - platform::rt().clock().now_ms();
+    wake_.start(static_cast<int>(wait < 0 ? 0 : wait));
+}
+
+void QtHost::fire_timers() {
+    platform::rt().timers().fire_due();
+    timers_changed();
+}
+
+void QtHost::window_closed(platform::Form& form) {
+    run_handler([&form] { form.unload(); });
+}
+
+}  // namespace gui

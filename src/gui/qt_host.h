@@ -1,0 +1,48 @@
+// The operator host of the program: Qt windows for the forms, Qt dialogs for the prompts, and the
+// Qt event loop driving the forms' timers.
+#pragma once
+#include <QObject>
+#include <QTimer>
+#include <map>
+#include <memory>
+
+#include "platform/host.h"
+
+namespace gui {
+
+class FormWindow;
+
+class QtHost : public QObject, public platform::Host {
+    Q_OBJECT
+public:
+    QtHost();
+    ~QtHost() override;
+
+    int message_box(const std::string& text, int buttons, const std::string& title) override;
+    std::string input_box(const std::string& prompt, const std::string& title, const std::string& default_text) override;
+    void beep() override;
+    bool open_text_file(const std::string& host_path) override;
+    bool start_program(const std::string& host_path) override;
+    void popup_menu(platform::MenuItem& menu) override;
+    void form_shown(platform::Form& form) override;
+    void form_hidden(platform::Form& form) override;
+    void run_modal(platform::Form& form) override;
+    void focus_changed(platform::Form& form) override;
+    void process_events() override;
+    void timers_changed() override;
+
+    // The window of a form, made when the form is first shown; null when it has none.
+    FormWindow* window_of(platform::Form& form);
+    // Called by a window when the operator closes it.
+    void window_closed(platform::Form& form);
+
+private:
+    void fire_timers();
+    QTimer wake_;
+    std::map<platform::Form*, std::unique_ptr<FormWindow>> windows_;
+};
+
+// Runs a handler from a Qt event: errors are shown, the end of the program quits the event loop.
+void run_handler(const std::function<void()>& handler);
+
+}  // namespace gui

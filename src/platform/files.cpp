@@ -1,0 +1,482 @@
+#include "platform/files.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sys/stat.h>
+
+#include "platform/convert.h"
+
+namespace fs = std::filesystem;
+
+namespace platform::files {
+
+std::function<void(const fs::path&)> testing::before_rename;
+
+namespace {
+
+fs::path g_root;
+std::string g_current_directory = "C:\\marlo\\";
+
+[[noreturn]] void fail(int number, const std::string& text) { throw RuntimeError(number, text); }
+
+[[noreturn]] void fail_from_errno(int err) {
+    switch (err) {
+        case ENOENT: fail(kErrPathNotFound, "Path not found");
+        case ENOSPC: fail(kErrDiskFull, "Disk full");
+        case EACCES: case EPERM: case EROFS: case EEXIST: case EISDIR: case ENOTDIR:
+            fail(kErrPathFileAccess, "Path/File access error");
+        default: fail(kErrDeviceIO, "Device I/O error");
+    }
+}
+
+struct Parsed {
+    char drive = 'c';
+    std::vector<std::string> names;
+};
+
+std::vector<std::string> split_names(std::string_view p) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (char ch : p) {
+        if (ch == '\\' || ch == '/') {
+            if (!cur.empty()) out.push_back(cur);
+            cur.clear();
+        } else {
+            cur += ch;
+        }
+    }
+    if (!cur.empty()) out.push_back(cur);
+    return out;
+}
+
+// Resolves "." and "..", never above the drive's root.
+void push_names(std::vector<std::string>& into, const std::vector<std::string>& names) {
+    for (const auto& n : names) {
+        if (n == ".") continue;
+        if (n == "..") {
+            if (!into.empty()) into.pop_back();
+            continue;
+        }
+        into.push_back(n);
+    }
+}
+
+Parsed parse(std::string_view path) {
+    Parsed base;
+    std::string cd = g_current_directory;
+    if (cd.size() >= 2 && cd[1] == ':') {
+        base.drive = static_cast<char>(std::tolower(static_cast<unsigned char>(cd[0])));
+        push_names(base.names, split_names(cd.substr(2)));
+    }
+    Parsed p;
+    p.drive = base.drive;
+    std::string_view rest = path;
+    if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
+        p.drive = static_cast<char>(std::tolower(static_cast<unsigned char>(rest[0])));
+        rest = rest.substr(2);
+        push_names(p.names, split_names(rest));  // "c:x" is taken from the drive's root
+        return p;
+    }
+    if (!rest.empty() && (rest[0] == '\\' || rest[0] == '/')) {
+        push_names(p.names, split_names(rest));
+        return p;
+    }
+    p.names = base.names;
+    push_names(p.names, split_names(rest));
+    return p;
+}
+
+// An existing entry of dir whose name equals name ignoring case, else name itself.
+std::string match_name(const fs::path& dir, const std::string& name) {
+    std::error_code ec;
+    if (fs::exists(dir / name, ec)) return name;
+    std::string want = to_lower_ascii(name);
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string n = it->path().filename().string();
+        if (to_lower_ascii(n) == want) return n;
+    }
+    return name;
+}
+
+fs::path temp_beside(const fs::path& target) {
+    static int counter = 0;
+    return target.parent_path() /
+           (target.filename().string() + ".tmp~" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
+}
+
+void write_file(const fs::path& p, std::string_view bytes, std::ios::openmode mode) {
+    errno = 0;
+    std::ofstream out(p, std::ios::binary | mode);
+    if (!out) fail_from_errno(errno ? errno : ENOENT);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) fail_from_errno(errno ? errno : ENOSPC);
+}
+
+}  // namespace
+
+fs::path default_root() {
+    if (const char* r = std::getenv("MARLO_ROOT"); r && *r) return fs::path(r);
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return fs::path(x) / "marlo";
+    if (const char* h = std::getenv("HOME"); h && *h) return fs::path(h) / ".local" / "share" / "marlo";
+    return fs::temp_directory_path() / "marlo";
+}
+
+fs::path root() {
+    if (g_root.empty()) g_root = default_root();
+    return g_root;
+}
+
+void set_root(const fs::path& p) { g_root = p; }
+
+std::string current_directory() { return g_current_directory; }
+
+void set_current_directory(const std::string& windows_path) {
+    std::string p = windows_path;
+    if (p.empty() || (p.back() != '\\' && p.back() != '/')) p += '\\';
+    g_current_directory = p;
+}
+
+fs::path host_path(std::string_view windows_path) {
+    Parsed p = parse(windows_path);
+    fs::path out = root();
+    out /= match_name(out, std::string(1, p.drive));
+    for (const auto& n : p.names) out /= match_name(out, n);
+    return out;
+}
+
+std::string normalize(std::string_view windows_path) {
+    Parsed p = parse(windows_path);
+    std::string out(1, static_cast<char>(std::toupper(static_cast<unsigned char>(p.drive))));
+    out += ":";
+    if (p.names.empty()) return out + "\\";
+    for (const auto& n : p.names) out += "\\" + n;
+    return out;
+}
+
+std::string file_name_of(std::string_view windows_path) {
+    size_t k = windows_path.find_last_of("\\/");
+    return std::string(k == std::string_view::npos ? windows_path : windows_path.substr(k + 1));
+}
+
+std::string folder_of(std::string_view windows_path) {
+    size_t k = windows_path.find_last_of("\\/");
+    return k == std::string_view::npos ? std::string() : std::string(windows_path.substr(0, k));
+}
+
+std::string join(std::string_view folder, std::string_view name) {
+    std::string f(folder);
+    if (!f.empty() && f.back() != '\\' && f.back() != '/') f += '\\';
+    return f + std::string(name);
+}
+
+bool exists(std::string_view p) {
+    std::error_code ec;
+    return fs::exists(host_path(p), ec);
+}
+
+bool is_folder(std::string_view p) {
+    std::error_code ec;
+    return fs::is_directory(host_path(p), ec);
+}
+
+void make_folder(std::string_view p) {
+    fs::path h = host_path(p);
+    if (::mkdir(h.c_str(), 0777) != 0) fail_from_errno(errno == ENOENT ? ENOENT : EEXIST);
+}
+
+void make_folders(std::string_view p) {
+    std::error_code ec;
+    fs::create_directories(host_path(p), ec);
+    if (ec && !fs::is_directory(host_path(p))) fail_from_errno(ec.value());
+}
+
+void remove_file(std::string_view p) {
+    fs::path h = host_path(p);
+    std::error_code ec;
+    if (!fs::is_regular_file(h, ec)) fail(kErrFileNotFound, "File not found");
+    if (!fs::remove(h, ec)) fail_from_errno(ec.value());
+}
+
+void rename_file(std::string_view from, std::string_view to) {
+    fs::path a = host_path(from);
+    std::error_code ec;
+    if (!fs::exists(a, ec)) fail(kErrFileNotFound, "File not found");
+    fs::rename(a, host_path(to), ec);
+    if (ec) fail_from_errno(ec.value());
+}
+
+void copy_file(std::string_view from, std::string_view to) {
+    write_bytes_atomic(to, read_bytes(from));
+}
+
+int64_t file_length(std::string_view p) {
+    std::error_code ec;
+    auto n = fs::file_size(host_path(p), ec);
+    if (ec) fail(kErrFileNotFound, "File not found");
+    return static_cast<int64_t>(n);
+}
+
+std::string read_bytes(std::string_view p) {
+    fs::path h = host_path(p);
+    std::error_code ec;
+    if (!fs::is_regular_file(h, ec)) {
+        if (!fs::is_directory(h.parent_path(), ec)) fail(kErrPathNotFound, "Path not found");
+        fail(kErrFileNotFound, "File not found");
+    }
+    std::ifstream in(h, std::ios::binary);
+    if (!in) fail(kErrPathFileAccess, "Path/File access error");
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return data;
+}
+
+void write_bytes_atomic(std::string_view p, std::string_view bytes) {
+    fs::path target = host_path(p);
+    std::error_code ec;
+    if (!fs::is_directory(target.parent_path(), ec)) fail(kErrPathNotFound, "Path not found");
+    fs::path temp = temp_beside(target);
+    try {
+        write_file(temp, bytes, std::ios::trunc);
+        if (testing::before_rename) testing::before_rename(temp);
+    } catch (...) {
+        fs::remove(temp, ec);
+        throw;
+    }
+    fs::rename(temp, target, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        fail_from_errno(ec.value());
+    }
+}
+
+void append_bytes(std::string_view p, std::string_view bytes) {
+    fs::path target = host_path(p);
+    std::error_code ec;
+    if (!fs::is_directory(target.parent_path(), ec)) fail(kErrPathNotFound, "Path not found");
+    write_file(target, bytes, std::ios::app);
+}
+
+std::vector<std::string> list_files(std::string_view folder) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(host_path(folder), ec), end; !ec && it != end; it.increment(ec)) {
+        std::string n = it->path().filename().string();
+        if (it->is_regular_file(ec) && n.find(".tmp~") == std::string::npos) out.push_back(n);
+    }
+    return out;
+}
+
+std::vector<std::string> list_folders(std::string_view folder) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(host_path(folder), ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_directory(ec)) out.push_back(it->path().filename().string());
+    return out;
+}
+
+std::vector<std::string> drives() {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(root(), ec), end; !ec && it != end; it.increment(ec)) {
+        std::string n = it->path().filename().string();
+        if (n.size() == 1 && std::isalpha(static_cast<unsigned char>(n[0])) && it->is_directory(ec))
+            out.push_back(to_lower_ascii(n));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+namespace {
+struct stat stat_of(std::string_view p) {
+    struct stat st {};
+    if (::stat(host_path(p).c_str(), &st) != 0) fail(kErrFileNotFound, "File not found");
+    return st;
+}
+}  // namespace
+
+std::string modified_text(std::string_view p) {
+    time_t t = stat_of(p).st_mtime;
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%d/%m/%Y %H:%M:%S", &tm);
+    return buf;
+}
+
+int64_t modified_seconds(std::string_view p) { return static_cast<int64_t>(stat_of(p).st_mtime); }
+int64_t accessed_seconds(std::string_view p) { return static_cast<int64_t>(stat_of(p).st_atime); }
+
+void install_missing(const fs::path& host_source, std::string_view windows_folder) {
+    make_folders(windows_folder);
+    std::error_code ec;
+    for (fs::directory_iterator it(host_source, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        std::string name = it->path().filename().string();
+        fs::path target = host_path(join(windows_folder, name));
+        if (!fs::exists(target, ec)) fs::copy_file(it->path(), target, ec);
+    }
+}
+
+namespace {
+bool match_one(std::string_view n, std::string_view pat) {
+    // Iterative wildcard match with backtracking on the last "*".
+    size_t i = 0, j = 0, star = std::string_view::npos, mark = 0;
+    auto eq = [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    };
+    while (i < n.size()) {
+        if (j < pat.size() && (pat[j] == '?' || eq(pat[j], n[i]))) { ++i; ++j; }
+        else if (j < pat.size() && pat[j] == '*') { star = j++; mark = i; }
+        else if (star != std::string_view::npos) { j = star + 1; i = ++mark; }
+        else return false;
+    }
+    while (j < pat.size() && pat[j] == '*') ++j;
+    if (j == pat.size()) return true;
+    // "*.*" also matches a name without a dot, as the Windows file boxes do.
+    return pat.substr(j) == ".*" && n.find('.') == std::string_view::npos;
+}
+}  // namespace
+
+bool matches_pattern(std::string_view name, std::string_view pattern) {
+    size_t start = 0;
+    while (start <= pattern.size()) {
+        size_t k = pattern.find(';', start);
+        std::string one = trim(pattern.substr(start, k == std::string_view::npos ? std::string_view::npos : k - start));
+        if (!one.empty() && match_one(name, one)) return true;
+        if (k == std::string_view::npos) break;
+        start = k + 1;
+    }
+    return false;
+}
+
+namespace {
+// Upper halves of the two code pages; 0 marks a byte the code page leaves undefined, which maps
+// to the C1 control of the same number so that every byte survives a round trip.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+constexpr char16_t kCp1251High[64] = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0,      0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
+
+char32_t to_unicode(unsigned char b, CodePage cp) {
+    if (b < 0x80) return b;
+    char16_t u = 0;
+    if (cp == CodePage::Windows1252) {
+        if (b >= 0xA0) return b;
+        u = kCp1252High[b - 0x80];
+    } else {
+        if (b >= 0xC0) return 0x0410 + (b - 0xC0);
+        u = kCp1251High[b - 0x80];
+    }
+    return u ? u : b;
+}
+
+void put_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Next code point of a UTF-8 text; a malformed byte stands for itself.
+char32_t next_utf8(std::string_view s, size_t& i) {
+    unsigned char b = static_cast<unsigned char>(s[i]);
+    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + static_cast<size_t>(len) > s.size()) { ++i; return b; }
+    char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+    for (int k = 1; k < len; ++k) {
+        unsigned char cc = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+        if ((cc >> 6) != 2) { ++i; return b; }
+        c = (c << 6) | (cc & 0x3F);
+    }
+    i += static_cast<size_t>(len);
+    return c;
+}
+}  // namespace
+
+std::string decode(std::string_view bytes, CodePage cp) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (char ch : bytes) put_utf8(out, to_unicode(static_cast<unsigned char>(ch), cp));
+    return out;
+}
+
+std::string encode(std::string_view utf8, CodePage cp) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        char32_t c = next_utf8(utf8, i);
+        if (c < 0x80) { out += static_cast<char>(c); continue; }
+        char byte = '?';
+        for (int b = 0x80; b <= 0xFF; ++b)
+            if (to_unicode(static_cast<unsigned char>(b), cp) == c) { byte = static_cast<char>(b); break; }
+        out += byte;
+    }
+    return out;
+}
+
+std::string read_text(std::string_view p, CodePage cp) { return decode(read_bytes(p), cp); }
+
+void write_text_atomic(std::string_view p, std::string_view utf8_text, CodePage cp) {
+    write_bytes_atomic(p, encode(utf8_text, cp));
+}
+
+std::string TextReader::line_input() {
+    if (eof()) throw RuntimeError(kErrInputPastEnd, "Input past end of file");
+    size_t k = text_.find_first_of("\r\n", pos_);
+    std::string line = text_.substr(pos_, k == std::string::npos ? std::string::npos : k - pos_);
+    if (k == std::string::npos) {
+        pos_ = text_.size();
+    } else {
+        pos_ = k + 1;
+        if (text_[k] == '\r' && pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+    }
+    return line;
+}
+
+std::string TextReader::input_field() {
+    if (eof()) throw RuntimeError(kErrInputPastEnd, "Input past end of file");
+    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
+    std::string field;
+    if (pos_ < text_.size() && text_[pos_] == '"') {
+        size_t close = text_.find('"', pos_ + 1);
+        size_t end = close == std::string::npos ? text_.size() : close;
+        field = text_.substr(pos_ + 1, end - pos_ - 1);
+        pos_ = close == std::string::npos ? text_.size() : close + 1;
+        while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != '\r' && text_[pos_] != '\n') ++pos_;
+    } else {
+        size_t k = text_.find_first_of(",\r\n", pos_);
+        size_t end = k == std::string::npos ? text_.size() : k;
+        field = trim(text_.substr(pos_, end - pos_));
+        pos_ = end;
+    }
+    if (pos_ < text_.size()) {
+        char d = text_[pos_++];
+        if (d == '\r' && pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+    }
+    return field;
+}
+
+}  // namespace platform::files

@@ -1,0 +1,100 @@
+// Files and paths. The program speaks Windows-style paths ("C:\marlo_config\marloc.cfg") and shows
+// them unchanged; host_path turns them into host paths under MARLO_ROOT at the point of I/O.
+// Text files are 8-bit (code page 1252, 1251 for Cyrillic) with CR LF; in memory texts are UTF-8.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::files {
+
+// The folder that holds one folder per drive letter ("c", "d" ...).
+std::filesystem::path root();
+void set_root(const std::filesystem::path& p);
+// MARLO_ROOT from the environment, else a per-user data folder.
+std::filesystem::path default_root();
+
+// The program folder as the program names it, ending in "\" (e.g. "C:\marlo\").
+std::string current_directory();
+void set_current_directory(const std::string& windows_path);
+
+// Maps a Windows-style path to the host: the drive letter (any case) is a folder under root(),
+// "\" and "/" separate names, "." and ".." are resolved and never climb above the drive's root,
+// each name falls back to a case-insensitive match of an existing entry. A path without a drive
+// is on the program folder's drive; one without a leading "\" is inside the program folder.
+std::filesystem::path host_path(std::string_view windows_path);
+// The same path in the program's canonical spelling ("C:\a\b"), for comparisons.
+std::string normalize(std::string_view windows_path);
+
+// Windows-style path helpers.
+std::string file_name_of(std::string_view windows_path);   // after the last "\"
+std::string folder_of(std::string_view windows_path);      // before the last "\"
+std::string join(std::string_view folder, std::string_view name);
+
+bool exists(std::string_view windows_path);
+bool is_folder(std::string_view windows_path);
+// Each of these reports a failure as platform::RuntimeError with the runtime's number and text.
+void make_folder(std::string_view windows_path);            // 75 when it exists or cannot be made
+void make_folders(std::string_view windows_path);           // all missing folders; no error when it exists
+void remove_file(std::string_view windows_path);            // 53 when missing
+void rename_file(std::string_view from, std::string_view to);
+void copy_file(std::string_view from, std::string_view to);
+int64_t file_length(std::string_view windows_path);         // 53 when missing
+std::string read_bytes(std::string_view windows_path);      // 53 when missing, 76 when the folder is
+// Writes a temporary file beside the target and renames it over the old one, so a failure or a
+// crash never leaves half a file: the old one stays whole.
+void write_bytes_atomic(std::string_view windows_path, std::string_view bytes);
+void append_bytes(std::string_view windows_path, std::string_view bytes);
+// Names (not paths) of the files or folders in a folder, in no particular order.
+std::vector<std::string> list_files(std::string_view folder);
+std::vector<std::string> list_folders(std::string_view folder);
+// Drive letters present under root(), lower case ("c", "d").
+std::vector<std::string> drives();
+// Modification time as "dd/mm/yyyy hh:mm:ss" and as seconds, and the last-access time in seconds.
+std::string modified_text(std::string_view windows_path);
+int64_t modified_seconds(std::string_view windows_path);
+int64_t accessed_seconds(std::string_view windows_path);
+
+// Copies every file of a host folder that the Windows-style folder lacks (the folder is made);
+// files already there are left as they are.
+void install_missing(const std::filesystem::path& host_source, std::string_view windows_folder);
+
+// Pattern match with "*" and "?", case-insensitive; several patterns separated by ";".
+bool matches_pattern(std::string_view name, std::string_view pattern);
+
+// 8-bit code pages.
+enum class CodePage { Windows1252 = 1252, Windows1251 = 1251 };
+std::string decode(std::string_view bytes, CodePage cp = CodePage::Windows1252);
+std::string encode(std::string_view utf8, CodePage cp = CodePage::Windows1252);
+
+// Whole text files: lines joined/split at CR LF.
+std::string read_text(std::string_view windows_path, CodePage cp = CodePage::Windows1252);
+void write_text_atomic(std::string_view windows_path, std::string_view utf8_text,
+                       CodePage cp = CodePage::Windows1252);
+
+// Reading a text by lines and by comma-separated input fields, as the forms read their files.
+class TextReader {
+public:
+    explicit TextReader(std::string text) : text_(std::move(text)) {}
+    bool eof() const { return pos_ >= text_.size(); }
+    // One line without its end (CR LF, CR or LF); RuntimeError(62) past the end.
+    std::string line_input();
+    // One input field: blanks before it skipped, up to "," or the line's end (which is consumed);
+    // a quoted field is taken between its quotes. RuntimeError(62) past the end.
+    std::string input_field();
+
+private:
+    std::string text_;
+    size_t pos_ = 0;
+};
+
+namespace testing {
+// Called between writing a temporary file and renaming it over the target; a test throws from it
+// to stand for a crash at the worst moment.
+extern std::function<void(const std::filesystem::path& temp)> before_rename;
+}  // namespace testing
+
+}  // namespace platform::files

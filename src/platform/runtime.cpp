@@ -1,0 +1,74 @@
+#include "platform/runtime.h"
+
+#include <algorithm>
+
+#include "platform/convert.h"
+#include "platform/form.h"
+
+namespace platform {
+
+namespace {
+Runtime* g_runtime = nullptr;
+}
+
+Runtime::Runtime(std::unique_ptr<Host> host, std::unique_ptr<Clock> clock)
+    : host_(std::move(host)), clock_(std::move(clock)) {
+    g_runtime = this;
+}
+
+Runtime::~Runtime() {
+    // Forms and module state go in the reverse order of their making; the runtime stays reachable
+    // while they go, since their destructors unregister themselves.
+    for (auto it = order_.rbegin(); it != order_.rend(); ++it) instances_.erase(*it);
+    g_runtime = nullptr;
+}
+
+void Runtime::register_form(Form* f) { forms_.push_back(f); }
+
+void Runtime::end_design(Form& f) { f.end_design(); }
+
+void Runtime::unregister_form(Form* f) { forms_.erase(std::remove(forms_.begin(), forms_.end(), f), forms_.end()); }
+
+Form* Runtime::find_form(const std::string& name) const {
+    for (Form* f : forms_)
+        if (f->name() == name) return f;
+    return nullptr;
+}
+
+void Runtime::run_shutdown_actions() {
+    auto actions = std::move(shutdown_);
+    shutdown_.clear();
+    for (auto& a : actions) {
+        try {
+            a();
+        } catch (...) {
+            // Closing what is left open must not stop the end of the program.
+        }
+    }
+}
+
+Runtime& rt() { return *g_runtime; }
+bool has_runtime() { return g_runtime != nullptr; }
+
+void end_program() {
+    if (has_runtime()) {
+        rt().mark_ended();
+        rt().run_shutdown_actions();
+    }
+    throw ProgramEnd();
+}
+
+void dispatch(const std::function<void()>& handler) {
+    if (has_runtime() && rt().ended()) return;
+    try {
+        handler();
+    } catch (const ProgramEnd&) {
+        throw;
+    } catch (const RuntimeError& e) {
+        rt().host().message_box("Run-time error '" + std::to_string(e.number()) + "':\r\r" + e.what(), vbOKOnly, "Marlo");
+    } catch (const std::exception& e) {
+        rt().host().message_box(std::string("Unexpected error: ") + e.what(), vbOKOnly, "Marlo");
+    }
+}
+
+}  // namespace platform

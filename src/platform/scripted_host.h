@@ -1,0 +1,78 @@
+// The operator as a script, for tests: every text shown is logged, prompts are answered from the
+// script, and a prompt nobody expected is reported as a failure.
+#pragma once
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+
+namespace platform {
+
+class ScriptedHost : public Host {
+public:
+    struct Shown {
+        std::string text;
+        int buttons;
+        std::string title;
+        int answer;
+    };
+
+    // Answers for the next message boxes, in order. An expected text, when given, must match.
+    void answer_next_message(int answer);
+    void expect_message(const std::string& text, int answer = vbOK);
+    // Message boxes with only an OK button are answered OK without a script entry.
+    void allow_ok_messages(bool allow) { allow_ok_ = allow; }
+    void answer_next_input(const std::string& text);
+    // What to do when the named form is shown modal (click its buttons, set its values ...).
+    void on_modal(const std::string& form_name, std::function<void(Form&)> action);
+    void choose_next_popup(const std::string& item_name);
+    void set_open_text_result(bool ok) { open_text_ok_ = ok; }
+    void set_start_program_result(bool ok) { start_program_ok_ = ok; }
+
+    const std::vector<Shown>& shown() const { return shown_; }
+    std::vector<std::string> messages() const;
+    std::string last_message() const;
+    const std::vector<std::string>& opened_text_files() const { return opened_; }
+    const std::vector<std::string>& started_programs() const { return started_; }
+    int beeps() const { return beeps_; }
+    // Forms in the order they were shown.
+    const std::vector<std::string>& shown_forms() const { return shown_forms_; }
+    // Answers that were scripted and never used.
+    size_t pending_answers() const { return answers_.size() + inputs_.size(); }
+
+    // Where a failure goes; the test support reports it to the test framework.
+    std::function<void(const std::string&)> on_failure;
+
+    int message_box(const std::string& text, int buttons, const std::string& title) override;
+    std::string input_box(const std::string& prompt, const std::string& title, const std::string& default_text) override;
+    void beep() override { ++beeps_; }
+    bool open_text_file(const std::string& host_path) override;
+    bool start_program(const std::string& host_path) override;
+    void popup_menu(MenuItem& menu) override;
+    void form_shown(Form& form) override;
+    void form_hidden(Form& form) override;
+    void run_modal(Form& form) override;
+
+private:
+    void fail(const std::string& what);
+    struct Answer {
+        bool check_text;
+        std::string text;
+        int answer;
+    };
+    std::deque<Answer> answers_;
+    std::deque<std::string> inputs_;
+    std::deque<std::string> popups_;
+    std::map<std::string, std::function<void(Form&)>> modal_actions_;
+    std::vector<Shown> shown_;
+    std::vector<std::string> opened_, started_, shown_forms_;
+    bool allow_ok_ = false;
+    bool open_text_ok_ = true;
+    bool start_program_ok_ = true;
+    int beeps_ = 0;
+};
+
+}  // namespace platform

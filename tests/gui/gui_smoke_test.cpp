@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "core/form1.h"
+#include "gui/form_window.h"
+#include "gui/qt_host.h"
+#include "platform/drawing.h"
+#include "platform/files.h"
+#include "platform/runtime.h"
+
+namespace {
+
+QApplication& app() {
+    static int argc = 1;
+    static char name[] = "gui_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication a(argc, argv);
+    return a;
+}
+
+struct GuiRun {
+    std::filesystem::path root = std::filesystem::temp_directory_path() / ("marlo_gui_" + std::to_string(::getpid()));
+    gui::QtHost* host;
+    std::unique_ptr<platform::Runtime> runtime;
+    GuiRun() {
+        app();
+        platform::files::set_root(root);
+        platform::files::set_current_directory("C:\\marlo\\");
+        auto h = std::make_unique<gui::QtHost>();
+        host = h.get();
+        runtime = std::make_unique<platform::Runtime>(std::move(h), std::make_unique<platform::RealClock>());
+    }
+    ~GuiRun() {
+        runtime.reset();
+        std::filesystem::remove_all(root);
+    }
+};
+
+}  // namespace
+
+TEST(GuiSmoke, MainWindowRendersItsCaptionsAndExitEndsTheProgram) {
+    GuiRun run;
+    auto& f = forms::get<Form1>();
+    gui::run_handler([&] { f.show(); });
+    gui::FormWindow* w = run.host->window_of(f);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Halvard Systems");
+    EXPECT_EQ(static_cast<QLabel*>(w->widget_of("Label6"))->text(), "10.0.58");
+    auto* exit_button = static_cast<QPushButton*>(w->widget_of("Command5"));
+    EXPECT_EQ(exit_button->text(), "Exit ");
+    QStringList menus;
+    for (QAction* a : w->menuBar()->actions()) menus << a->text();
+    EXPECT_EQ(menus, (QStringList{"File", "Settings", "Plotter ", "Firmware", "Demo's", "Info"}));
+
+    f.Label3.set_caption("Calibrazione e Controllo");
+    EXPECT_EQ(static_cast<QLabel*>(w->widget_of("Label3"))->text(), "Calibrazione e Controllo");
+
+    exit_button->click();
+    EXPECT_TRUE(run.runtime->ended());
+}
+
+TEST(GuiSmoke, OptionClickReachesTheModelAndItsGroup) {
+    GuiRun run;
+    auto& f = forms::get<Form1>();
+    gui::run_handler([&] { f.show(); });
+    gui::FormWindow* w = run.host->window_of(f);
+    static_cast<QRadioButton*>(w->widget_of("Option2"))->click();
+    EXPECT_TRUE(f.Option2.value());
+    static_cast<QRadioButton*>(w->widget_of("Option4"))->click();
+    EXPECT_FALSE(f.Option2.value());
+    EXPECT_FALSE(static_cast<QRadioButton*>(w->widget_of("Option2"))->isChecked());
+}
+
+TEST(GuiSmoke, DrawingSurfacePaints) {
+    struct Canvas : platform::Form {
+        platform::DrawingSurface Picture1{this, "Picture1"};
+        Canvas() : Form("Canvas", "Canvas") { hints.fill_surface = true; }
+    };
+    GuiRun run;
+    auto& c = forms::get<Canvas>();
+    gui::run_handler([&] { c.show(); });
+    QWidget* surface = run.host->window_of(c)->widget_of("Picture1");
+    surface->resize(100, 100);
+    c.Picture1.set_client_size(100, 100);
+    c.Picture1.set_scale(0, 0, 10, 10);
+    c.Picture1.line(0, 5, 10, 5, platform::RGB(255, 0, 0));
+    QImage img(100, 100, QImage::Format_RGB32);
+    surface->render(&img);
+    EXPECT_EQ(QColor(img.pixel(50, 50)), QColor(255, 0, 0));
+    EXPECT_EQ(QColor(img.pixel(50, 20)), QColor(255, 255, 255));
+}

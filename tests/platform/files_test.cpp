@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "platform/convert.h"
+#include "platform/files.h"
+#include "support/test_runtime.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+TEST(Paths, DriveAndNamesIgnoreCase) {
+    TestRuntime rt;
+    rt.write_file("C:\\Marlo_Config\\marloc.cfg", "one\r\n");
+    EXPECT_EQ(files::host_path("C:\\Marlo_Config\\marloc.cfg"), files::host_path("c:\\marlo_config\\MARLOC.CFG"));
+    EXPECT_EQ(files::read_bytes("c:\\marlo_config\\MARLOC.CFG"), "one\r\n");
+    EXPECT_EQ(files::host_path("C:\\x\\y.txt"), rt.root / "c" / "x" / "y.txt");
+}
+
+TEST(Paths, ResolveAgainstTheProgramFolderAndNeverLeaveTheRoot) {
+    TestRuntime rt;
+    struct Case {
+        const char* windows;
+        const char* host;  // under the root
+    } cases[] = {
+        {"plot.tmp", "c/marlo/plot.tmp"},
+        {"\\marlo_plot_files\\a.plt", "c/marlo_plot_files/a.plt"},
+        {"d:\\data\\..\\x.plt", "d/x.plt"},
+        {"C:\\..\\..\\..\\etc\\passwd", "c/etc/passwd"},
+        {"..\\..\\..\\..\\escape", "c/escape"},
+        {"c:/mixed\\slashes/./f", "c/mixed/slashes/f"},
+        {"E:", "e"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(files::host_path(c.windows), rt.root / c.host) << c.windows;
+    EXPECT_EQ(files::normalize("c:\\a\\..\\b\\"), "C:\\b");
+}
+
+TEST(Files, MissingFilesAndFoldersAreErrorsTheCallerSees) {
+    TestRuntime rt;
+    auto number = [](auto f) {
+        try {
+            f();
+        } catch (const RuntimeError& e) {
+            return e.number();
+        }
+        return 0;
+    };
+    EXPECT_EQ(number([] { files::read_bytes("C:\\marlo\\nothing.plt"); }), 53);
+    EXPECT_EQ(number([] { files::read_bytes("C:\\no_folder\\nothing.plt"); }), 76);
+    EXPECT_EQ(number([] { files::write_bytes_atomic("C:\\no_folder\\x.cfg", "x"); }), 76);
+    EXPECT_EQ(number([] { files::remove_file("C:\\marlo\\nothing.plt"); }), 53);
+    EXPECT_EQ(number([] { files::file_length("C:\\marlo\\nothing.plt"); }), 53);
+    files::make_folder("C:\\new_folder");
+    EXPECT_EQ(number([] { files::make_folder("C:\\new_folder"); }), 75);
+}
+
+TEST(Files, AnInterruptedRewriteLeavesTheOldFileWhole) {
+    TestRuntime rt;
+    files::make_folders("C:\\marlo_config");
+    files::write_text_atomic("C:\\marlo_config\\marloc.cfg", "old 1\r\nold 2\r\n");
+    files::testing::before_rename = [](const fs::path&) { throw std::runtime_error("power cut"); };
+    EXPECT_THROW(files::write_text_atomic("C:\\marlo_config\\marloc.cfg", "new\r\n"), std::runtime_error);
+    files::testing::before_rename = nullptr;
+    EXPECT_EQ(files::read_bytes("C:\\marlo_config\\marloc.cfg"), "old 1\r\nold 2\r\n");
+    EXPECT_EQ(files::list_files("C:\\marlo_config"), std::vector<std::string>{"marloc.cfg"}) << "no temporary left";
+}
+
+TEST(Files, EightBitTextsSurviveARoundTrip) {
+    TestRuntime rt;
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    for (auto cp : {files::CodePage::Windows1252, files::CodePage::Windows1251})
+        EXPECT_EQ(files::encode(files::decode(all, cp), cp), all);
+    EXPECT_EQ(files::decode("\xC0\xE1\xE2", files::CodePage::Windows1251), "Абв");
+    EXPECT_EQ(files::decode("\xE9\x80", files::CodePage::Windows1252), "é€");
+    EXPECT_EQ(files::encode("Ж", files::CodePage::Windows1252), "?");
+}
+
+TEST(Files, ReaderTakesLinesAndInputFields) {
+    files::TextReader r("12, 34 \r\n\"a,b\"\r\n\r\nlast");
+    EXPECT_EQ(r.input_field(), "12");
+    EXPECT_EQ(r.input_field(), "34");
+    EXPECT_EQ(r.input_field(), "a,b");
+    EXPECT_EQ(r.input_field(), "");
+    EXPECT_EQ(r.line_input(), "last");
+    EXPECT_TRUE(r.eof());
+    EXPECT_THROW(r.line_input(), RuntimeError);
+}
+
+TEST(Files, PatternsMatchLikeTheFileBoxes) {
+    struct Case {
+        const char* name;
+        const char* pattern;
+        bool match;
+    } cases[] = {
+        {"A.PLT", "*.plt", true}, {"a.p20", "*.p??", true}, {"a.p2", "*.p??", false}, {"noext", "*.*", true},
+        {"x.gbr", "*.plt;*.gbr", true}, {"x.hpg", "*.plt;*.gbr", false}, {"abc", "a?c", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(files::matches_pattern(c.name, c.pattern), c.match) << c.name << " " << c.pattern;
+}

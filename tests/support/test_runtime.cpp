@@ -1,0 +1,88 @@
+#include "support/test_runtime.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <unistd.h>
+
+#include "platform/files.h"
+
+namespace {
+std::unique_ptr<platform::ScriptedHost> make_host() {
+    auto h = std::make_unique<platform::ScriptedHost>();
+    h->on_failure = [](const std::string& what) { ADD_FAILURE() << what; };
+    return h;
+}
+
+std::filesystem::path fresh_root() {
+    static std::atomic<int> counter{0};
+    auto p = std::filesystem::temp_directory_path() /
+             ("marlo_test_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
+    std::filesystem::remove_all(p);
+    std::filesystem::create_directories(p / "c");
+    return p;
+}
+}  // namespace
+
+TestRuntime::TestRuntime()
+    : TestRuntime(make_host(), std::make_unique<platform::VirtualClock>()) {}
+
+TestRuntime::TestRuntime(std::unique_ptr<platform::ScriptedHost> h, std::unique_ptr<platform::VirtualClock> c)
+    : host(*h), clock(*c), root(fresh_root()) {
+    platform::files::set_root(root);
+    platform::files::set_current_directory("C:\\marlo\\");
+    platform::files::install_missing(std::filesystem::path(MARLO_SOURCE_DIR) / "lang", "C:\\marlo");
+    platform::files::install_missing(std::filesystem::path(MARLO_SOURCE_DIR) / "data", "C:\\marlo");
+    runtime_ = std::make_unique<platform::Runtime>(std::move(h), std::move(c));
+}
+
+TestRuntime::~TestRuntime() {
+    runtime_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+}
+
+std::filesystem::path TestRuntime::host_path(const std::string& windows_path) const {
+    return platform::files::host_path(windows_path);
+}
+
+void TestRuntime::write_file(const std::string& windows_path, const std::string& bytes) const {
+    auto p = host_path(windows_path);
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::string TestRuntime::read_file(const std::string& windows_path) const {
+    std::ifstream in(host_path(windows_path), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void TestRuntime::run_for(int64_t ms) {
+    int64_t end = clock.now_ms() + ms;
+    run_until([&] { return clock.now_ms() >= end; }, ms);
+}
+
+bool TestRuntime::run_until(const std::function<bool()>& done, int64_t max_ms) {
+    int64_t end = clock.now_ms() + max_ms;
+    for (;;) {
+        if (done()) return true;
+        if (runtime_->ended()) return false;
+        int64_t next = runtime_->timers().next_due();
+        if (next < 0 || next > end) {
+            clock.advance(end - clock.now_ms());
+            return done();
+        }
+        if (next > clock.now_ms()) clock.advance(next - clock.now_ms());
+        event([this] { runtime_->timers().fire_due(); });
+    }
+}
+
+bool TestRuntime::event(const std::function<void()>& handler) {
+    try {
+        platform::dispatch(handler);
+    } catch (const platform::ProgramEnd&) {
+        return true;
+    }
+    return runtime_->ended();
+}
