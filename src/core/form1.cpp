@@ -20,6 +20,10 @@ void Form1::Command5_Click() { exit_all(); }
 
 void Form1::exit_Click() { exit_all(); }
 
+void Form1::settings() {}
+
+void Form1::version() {}
+
 void Form1::exit_all() {
     if (shutting_down_) return;
     shutting_down_ = true;

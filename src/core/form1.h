@@ -1,6 +1,9 @@
 // The main window: start-up, the current settings and shut-down, with the buttons and menus
 // that open the rest of the program.
 #pragma once
+#include <cstdint>
+#include <string>
+
 #include "platform/controls.h"
 
 class Form1 : public platform::Form {
@@ -58,8 +61,42 @@ public:
     void Command5_Click();
     void exit_Click();
 
+    // Rewrites the current-settings text from the model, port, baud and link.
+    void settings();
+    // Reads the plotter's firmware version once per run and chooses the send block size.
+    void version();
     // Shuts the program down.
     void exit_all();
+
+    // Public values other windows read and set.
+    std::string current_directory;  // program folder, ending in "\"
+    std::string current_drive;      // its drive letter
+    std::string temp_file_name;     // program folder + "display.tmp"
+    std::string scan_file_name;     // program folder + "scan.tmp"
+    std::string hpgl_file_name;     // program folder + "plot.tmp": the plot stream
+    std::string split_file_name;    // program folder + "split.tmp"
+    std::string fig_file_name;      // the settings file
+    uint8_t no_file = 0;            // 1 on a first installation
+    uint8_t f_load = 0;             // 1 after a good read of the settings file
+    double ver = 0;                 // plotter firmware version
+    uint8_t do_once = 0;            // 0 until the version has been read in this run, then 255
+    int16_t new_block = 50;         // characters sent per send-timer tick: 500 or 50
+    int16_t neg_offset = 0;         // field 4 of the last version reply
+    std::string ram;                // plotter memory text
+    int32_t inkjet_frame = 1200;    // plotter units taken off the frame for a trailing knife or inkjet head
+    uint8_t tamra = 0;              // 1 while the queue window runs as the plot-only window
+    uint8_t now_sending = 0;        // 1 while the send timer runs
+    uint8_t time_find = 0;          // 1 while a timed plot runs
+    std::string time_start;         // time of day at the start of a timed plot
+    int16_t sp_keep = 0;            // last tool written to the plot stream
+    uint8_t test_hys = 0;           // 1 while a backlash test figure is plotted
+    int16_t test_plot_step = 0;     // number of the test plot sent last
+    int32_t model_number = 0;       // the plotter's machine code
+    uint8_t sheet_size = 0;         // sensor sheet size: 1 small, 2 large
+    uint8_t scanner = 0;
+    uint8_t oncom = 0;
+    uint8_t disable_oncom = 0;
+    uint8_t scan_display = 0;
 
 private:
     bool shutting_down_ = false;

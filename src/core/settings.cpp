@@ -1,0 +1,5 @@
+#include "core/settings.h"
+
+#include "platform/runtime.h"
+
+Settings& cfg() { return platform::instance<Settings>(); }
