@@ -4,6 +4,7 @@
 
 Form1::Form1() : Form("Form1", "Halvard Systems") {
     hints.columns = 2;
+    hints.min_width = 560;
     Text1.set_locked(true);
     Command5.on_click = [this] { Command5_Click(); };
     exit.on_click = [this] { exit_Click(); };
