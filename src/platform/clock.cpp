@@ -8,6 +8,7 @@
 
 #include "platform/controls.h"
 #include "platform/runtime.h"
+#include "platform/serial.h"
 
 namespace platform {
 
@@ -64,6 +65,7 @@ void do_events() {
     if (rt().ended()) throw ProgramEnd();
     rt().host().process_events();
     if (rt().ended()) throw ProgramEnd();
+    serve_port_events();
     rt().timers().fire_due();
 }
 

@@ -55,7 +55,8 @@ private:
 
 // Blocks for ms milliseconds of the clock in use; serves no events (the operating system's sleep).
 void sleep_ms(int64_t ms);
-// Serves pending events: the front end's, then due timers. Nested calls are allowed.
+// Serves pending events: the front end's, the ports' receive events, then due timers. Nested calls
+// are allowed.
 void do_events();
 int64_t now_ms();
 // Seconds since midnight, as the runtime's Timer function gives them.

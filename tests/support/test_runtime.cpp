@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/files.h"
+#include "platform/serial.h"
 
 namespace {
 std::unique_ptr<platform::ScriptedHost> make_host() {
@@ -71,10 +72,14 @@ bool TestRuntime::run_until(const std::function<bool()>& done, int64_t max_ms) {
         int64_t next = runtime_->timers().next_due();
         if (next < 0 || next > end) {
             clock.advance(end - clock.now_ms());
+            event([] { platform::serve_port_events(); });
             return done();
         }
         if (next > clock.now_ms()) clock.advance(next - clock.now_ms());
-        event([this] { runtime_->timers().fire_due(); });
+        event([this] {
+            platform::serve_port_events();
+            runtime_->timers().fire_due();
+        });
     }
 }
 

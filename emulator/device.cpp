@@ -1,0 +1,404 @@
+#include "emulator/device.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+namespace emulator {
+
+namespace {
+
+bool is_value_char(char c) {
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == ',' || c == ' ';
+}
+
+bool is_letter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+
+std::string trimmed(std::string_view t) {
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    return std::string(t);
+}
+
+std::vector<std::string> split_values(std::string_view values) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t i = 0; i <= values.size(); ++i) {
+        if (i == values.size() || values[i] == ',') {
+            out.push_back(trimmed(values.substr(start, i - start)));
+            start = i + 1;
+        }
+    }
+    return out;
+}
+
+long number_of(const std::string& t) { return std::strtol(t.c_str(), nullptr, 10); }
+
+std::string printable(std::string_view bytes) {
+    std::string out;
+    for (char c : bytes) {
+        auto u = static_cast<unsigned char>(c);
+        if (u >= 32 && u < 127) {
+            out += c;
+        } else {
+            out += "<" + std::to_string(u) + ">";
+        }
+    }
+    return out;
+}
+
+void add_setters(Profile& p, const char* letters, char query, const int* fields) {
+    for (size_t i = 0; letters[i]; ++i) p.setters[letters[i]] = {query, fields[i]};
+}
+
+void plotter_fields(Profile& p) {
+    p.fields['o'] = {"1", p.model == 4 ? "0" : "1", p.model == 4 ? "0" : "1"};
+    p.fields['m'] = {"0", "0", "100", "40", "0", "15"};
+    p.fields['E'] = {p.model == 4 ? "4" : "2", "1", "0", "1", "4", "0"};
+    p.fields['e'] = {"20", "0", "0", "0", "960", "2"};
+    static const int o_fields[] = {1, 2, 2, 3, 3};
+    add_setters(p, "pDatv", 'o', o_fields);
+    static const int m_fields[] = {5, 2, 3, 4, 6};
+    add_setters(p, "lkqry", 'm', m_fields);
+    static const int E_fields[] = {3, 2, 6, 5};
+    add_setters(p, "sSTL", 'E', E_fields);
+    static const int e_fields[] = {3, 1, 6, 4, 4, 2, 5};
+    add_setters(p, "jiH$F@b", 'e', e_fields);
+    // The centre line offset of later firmware, the head 3 offset of earlier.
+    p.setters['K'] = p.firmware > 50.0 ? FieldTarget{'e', 2} : FieldTarget{'m', 2};
+    if (p.model == 4) {
+        p.fields['g'] = {"0", "0", "0", "0", "0"};
+        p.answered_with_values = "g";
+    }
+}
+
+void cutter_fields(Profile& p) {
+    p.fields['o'] = {"1", "400", "4000"};
+    p.fields['m'] = {"0", "0", "0", "0", "0", "1"};
+    p.fields['E'] = {"5", "500", "150", "5", "30", "1"};
+    p.fields['e'] = {"50", "30", "0", "5", "0"};
+    p.fields['n'] = {"20", "20", "30", "30", "0", "100", "100", "0", "10", "5"};
+    static const int o_fields[] = {2};
+    add_setters(p, "C", 'o', o_fields);
+    static const int m_fields[] = {6};
+    add_setters(p, "+", 'm', m_fields);
+    static const int E_fields[] = {2, 6, 3, 1, 5, 4};
+    add_setters(p, "xKaDRP", 'E', E_fields);
+    static const int e_fields[] = {2, 5, 4};
+    add_setters(p, "cTd", 'e', e_fields);
+    static const int n_fields[] = {6, 7, 2, 4, 8, 1, 3, 10, 5};
+    add_setters(p, "ghuQlUJ{t", 'n', n_fields);
+}
+
+}  // namespace
+
+Profile make_profile(int model, double firmware) {
+    Profile p;
+    p.model = model;
+    p.firmware = firmware;
+    p.fields['O'] = {"0", "10000", "10000", "500", std::to_string(std::lround(firmware * 10))};
+    p.fields['H'] = {"0", "0"};
+    if (model >= 5) {
+        cutter_fields(p);
+    } else {
+        plotter_fields(p);
+    }
+    p.setters['M'] = {'O', 2};
+    p.setters['X'] = {'O', 4};
+    return p;
+}
+
+Device::Device(Profile p) : working_(p), stored_(std::move(p)) { line_rate_ = working_.baud; }
+
+void Device::set_line_rate(int baud) { line_rate_ = baud > 0 ? baud : 1; }
+
+int64_t Device::rate() const { return std::max<int64_t>(1, line_rate_ / 10); }
+
+void Device::receive(std::string_view bytes, int64_t now_ms) {
+    advance(now_ms);
+    received_ += bytes;
+    if (faults.strict_baud && line_rate_ != working_.baud) {
+        note(now_, std::string(bytes),
+             "not heard: line at " + std::to_string(line_rate_) + ", device at " + std::to_string(working_.baud));
+        return;
+    }
+    for (char c : bytes) take_in(c, now_);
+}
+
+void Device::take_in(char c, int64_t t) {
+    if (escape_byte(c, t)) return;
+    if (buffer_.size() >= working_.buffer_size) {
+        ++lost_;
+        note(t, std::string(1, c), "lost: receive buffer full");
+        return;
+    }
+    if (buffer_.empty()) {
+        anchor_ = t;
+        worked_since_anchor_ = 0;
+    }
+    buffer_.push_back(c);
+    if (!xoff_sent_ && buffer_.size() > working_.high_water) {
+        xoff_sent_ = true;
+        send(std::string(1, XOFF), t);
+    }
+}
+
+bool Device::escape_byte(char c, int64_t t) {
+    switch (esc_) {
+        case Esc::None:
+            if (c != ESC) return false;
+            esc_ = Esc::Escape;
+            return true;
+        case Esc::Escape:
+            esc_ = Esc::None;
+            if (c == '.') {
+                esc_ = Esc::Dot;
+            } else if (c == 'P') {
+                advance(t);
+                paused_ = true;
+                note(t, "\x1bP", "pause");
+            } else if (c == 'C') {
+                advance(t);
+                paused_ = false;
+                anchor_ = t;
+                worked_since_anchor_ = 0;
+                note(t, "\x1b" "C", "continue");
+            } else if (c == 'S') {
+                note(t, "\x1bS", "stop jog");
+            } else {
+                note(t, std::string("\x1b") + c, "not understood");
+            }
+            return true;
+        case Esc::Dot:
+            esc_ = Esc::None;
+            if (c == 'K') {
+                buffer_.clear();
+                parse_ = Parse::Idle;
+                token_.clear();
+                note(t, "\x1b.K", "abort: buffer emptied");
+                if (xoff_sent_) {
+                    xoff_sent_ = false;
+                    send(std::string(1, XON), t);
+                }
+            } else if (c == 'O') {
+                esc_ = Esc::DotO;
+            } else {
+                note(t, std::string("\x1b.") + c, "not understood");
+            }
+            return true;
+        case Esc::DotO:
+            esc_ = Esc::None;
+            note(t, "\x1b.O;", idle() ? "status: idle" : "status: busy");
+            send(idle() ? "8\r" : "0\r", t);
+            return c == ';';
+    }
+    return false;
+}
+
+void Device::advance(int64_t now_ms) {
+    if (now_ms < now_) now_ms = now_;
+    while (!buffer_.empty() && !paused_) {
+        int64_t k = worked_since_anchor_ + 1;
+        int64_t t = anchor_ + (k * 1000 + rate() - 1) / rate();
+        if (t > now_ms) break;
+        char c = buffer_.front();
+        buffer_.pop_front();
+        ++worked_since_anchor_;
+        consumed_ += c;
+        work_off(c, t);
+        if (xoff_sent_ && buffer_.size() < working_.low_water) {
+            xoff_sent_ = false;
+            send(std::string(1, XON), t);
+        }
+    }
+    if (buffer_.empty() || paused_) {
+        anchor_ = now_ms;
+        worked_since_anchor_ = 0;
+    }
+    now_ = now_ms;
+}
+
+void Device::work_off(char c, int64_t t) {
+    switch (parse_) {
+        case Parse::Idle:
+            if (c == '!') {
+                parse_ = Parse::Bang;
+                token_ = "!";
+            } else if (is_letter(c)) {
+                parse_ = Parse::Mnemonic;
+                token_ = std::string(1, c);
+            } else if (c != ';' && c != '\r' && c != '\n' && c != ' ' && c != '\t') {
+                note(t, std::string(1, c), "not understood");
+            }
+            return;
+        case Parse::Bang:
+            token_ += c;
+            parse_ = Parse::BangValues;
+            if (c == ';') {
+                note(t, token_, "not understood");
+                parse_ = Parse::Idle;
+            }
+            return;
+        case Parse::BangValues:
+            if (c == ';' || is_value_char(c)) {
+                token_ += c;
+                if (c == ';') end_command(t);
+                return;
+            }
+            end_command(t);
+            work_off(c, t);  // the byte that ended the command starts the next
+            return;
+        case Parse::Mnemonic:
+            if (!is_letter(c)) {
+                note(t, token_ + c, "not understood");
+                parse_ = Parse::Idle;
+                return;
+            }
+            token_ += c;
+            parse_ = (token_ == "LD" || token_ == "LB") ? Parse::Label : Parse::Params;
+            return;
+        case Parse::Params:
+            if (c == ';' || is_value_char(c)) {
+                token_ += c;
+                if (c == ';') end_command(t);
+                return;
+            }
+            end_command(t);
+            work_off(c, t);
+            return;
+        case Parse::Label:
+            token_ += c;
+            if (c == ETX) {
+                note(t, token_, "label " + token_.substr(2, token_.size() - 3));
+                parse_ = Parse::Idle;
+            }
+            return;
+    }
+}
+
+void Device::end_command(int64_t t) {
+    if (parse_ == Parse::BangValues) {
+        device_command(t);
+    } else {
+        plot_command(t);
+    }
+    parse_ = Parse::Idle;
+    token_.clear();
+}
+
+void Device::device_command(int64_t t) {
+    char letter = token_[1];
+    std::string values = token_.substr(2);
+    if (!values.empty() && values.back() == ';') values.pop_back();
+    values = trimmed(values);
+    auto answer = working_.fields.find(letter);
+    if (letter == '&') {
+        bool known = values == "6595" || values == "7269";
+        if (known) stored_ = working_;
+        note(t, token_, known ? "store" : "store code not known");
+    } else if (answer != working_.fields.end() &&
+               (values.empty() || working_.answered_with_values.find(letter) != std::string::npos)) {
+        note(t, token_, std::string("query !") + letter);
+        reply(answer->second, t);
+    } else if (letter == 'S' && working_.model >= 5 && !values.empty()) {
+        auto v = split_values(values);
+        long x = number_of(v[0]), y = v.size() > 1 ? number_of(v[1]) : 0;
+        auto [mx, my] = mark.value_or(std::pair<long, long>{x + 400, y + 400});
+        note(t, token_, "sensor pass");
+        reply({std::to_string(mx - 20), std::to_string(mx + 20), std::to_string(my - 20), std::to_string(my + 20)}, t);
+    } else if (auto to = working_.setters.find(letter); to != working_.setters.end() && !values.empty()) {
+        set_values(to->second, values);
+        if (letter == 'b') working_.baud = static_cast<int>(number_of(values) * 10);
+        note(t, token_, std::string("set !") + letter + " " + values);
+    } else {
+        note(t, token_, std::string("command !") + letter + (values.empty() ? "" : " " + values));
+    }
+}
+
+void Device::plot_command(int64_t t) {
+    std::string params = token_.substr(2);
+    if (!params.empty() && params.back() == ';') params.pop_back();
+    std::string mnemonic = token_.substr(0, 2);
+    if ((mnemonic == "PU" || mnemonic == "PD") && !params.empty()) {
+        auto v = split_values(params);
+        if (v.size() >= 2) {
+            size_t last = (v.size() - 2) / 2 * 2;
+            working_.fields['H'] = {std::to_string(number_of(v[last])), std::to_string(number_of(v[last + 1]))};
+        }
+    }
+    note(t, token_, "plot " + mnemonic + (params.empty() ? "" : " " + params));
+}
+
+void Device::set_values(FieldTarget to, const std::string& values) {
+    auto& f = working_.fields[to.query];
+    auto v = split_values(values);
+    for (size_t i = 0; i < v.size(); ++i) {
+        size_t at = static_cast<size_t>(to.field - 1) + i;
+        if (f.size() <= at) f.resize(at + 1, "0");
+        f[at] = v[i];
+    }
+}
+
+void Device::reply(const std::vector<std::string>& fields, int64_t t) {
+    std::vector<std::string> all = fields;
+    if (faults.reply_fields > 0 && all.size() < static_cast<size_t>(faults.reply_fields))
+        all.resize(static_cast<size_t>(faults.reply_fields), "0");
+    std::string text;
+    for (size_t i = 0; i < all.size(); ++i) text += (i ? "," : "") + all[i];
+    if (faults.cr_in_middle) {
+        size_t comma = text.find(',');
+        text.insert(comma == std::string::npos ? text.size() / 2 : comma, "\r");
+    }
+    if (!faults.no_cr) text += '\r';
+    send(text, t + faults.reply_delay_ms);
+}
+
+void Device::send(std::string_view bytes, int64_t due) {
+    if (faults.silent) return;
+    auto at = std::upper_bound(out_.begin(), out_.end(), due, [](int64_t d, const auto& e) { return d < e.first; });
+    for (char c : bytes) at = out_.insert(at, {due, c}) + 1;
+}
+
+bool Device::has_output(int64_t now_ms) const { return !out_.empty() && out_.front().first <= now_ms; }
+
+std::string Device::take_output(int64_t now_ms) {
+    std::string out;
+    size_t n = 0;
+    while (n < out_.size() && out_[n].first <= now_ms) out += out_[n++].second;
+    out_.erase(out_.begin(), out_.begin() + static_cast<long>(n));
+    return out;
+}
+
+void Device::power_cycle(int64_t now_ms) {
+    advance(now_ms);
+    working_ = stored_;
+    buffer_.clear();
+    out_.clear();
+    token_.clear();
+    parse_ = Parse::Idle;
+    esc_ = Esc::None;
+    xoff_sent_ = paused_ = false;
+    note(now_, "", "power cycle");
+}
+
+std::vector<std::string> Device::meanings() const {
+    std::vector<std::string> out;
+    for (const auto& e : log_) out.push_back(e.meaning);
+    return out;
+}
+
+std::string Device::field(char query, int n) const {
+    auto it = working_.fields.find(query);
+    if (it == working_.fields.end() || n < 1 || static_cast<size_t>(n) > it->second.size()) return "";
+    return it->second[static_cast<size_t>(n - 1)];
+}
+
+void Device::set_field(char query, int n, const std::string& value) { set_values({query, n}, value); }
+
+void Device::note(int64_t t, std::string bytes, std::string meaning) {
+    log_.push_back({t, printable(bytes), std::move(meaning)});
+    if (on_log) on_log(log_.back());
+}
+
+}  // namespace emulator

@@ -1,0 +1,135 @@
+// An emulated plotter or cutter as the program sees it on its serial line: stored parameters that
+// the "!" queries answer, set commands, the store command and a power cycle, a receive buffer that
+// the device works off at the line rate with XON/XOFF around it, the ESC sequences, a log of every
+// byte received, and faults to inject. Time is given by the caller in milliseconds.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace emulator {
+
+constexpr char XON = 17;
+constexpr char XOFF = 19;
+constexpr char ESC = 27;
+constexpr char ETX = 3;
+
+// Where the values of a set command go: the query whose reply shows them, and its first field.
+struct FieldTarget {
+    char query;
+    int field;
+};
+
+struct Profile {
+    int model = 1;            // 1 to 6, as the program's model codes
+    double firmware = 52.1;   // "!O;" field 5 is ten times this
+    int baud = 9600;          // the device's own line rate ("!b" changes it)
+    // Stored reply fields of each query "!<letter>;", field 1 first.
+    std::map<char, std::vector<std::string>> fields;
+    // Set commands "!<letter>v1,v2;" and where their values go.
+    std::map<char, FieldTarget> setters;
+    // Letters answered from `fields` even when the command carries values (the jet test "!g0;").
+    std::string answered_with_values;
+    size_t buffer_size = 16384;
+    size_t high_water = 12288;  // XOFF once more than this waits
+    size_t low_water = 4096;    // XON once fewer than this wait after an XOFF
+};
+
+// A plausible device of the model and firmware; tests change what they need.
+Profile make_profile(int model, double firmware);
+
+struct Faults {
+    bool silent = false;           // sends nothing at all
+    bool no_cr = false;            // replies lack their closing CR
+    bool cr_in_middle = false;     // a CR after the first field as well as at the end
+    int64_t reply_delay_ms = 0;    // replies leave this much later
+    bool strict_baud = false;      // hears only at its own line rate (Profile::baud)
+    int reply_fields = 0;          // replies padded with "0" fields up to this many
+};
+
+struct LogEntry {
+    int64_t at_ms;
+    std::string bytes;    // what it took in for this entry
+    std::string meaning;  // what it understood
+};
+
+class Device {
+public:
+    explicit Device(Profile p);
+
+    Faults faults;
+
+    // The host's end of the line.
+    void set_line_rate(int baud);
+    int line_rate() const { return line_rate_; }
+    void receive(std::string_view bytes, int64_t now_ms);
+    // Works off the buffer up to now.
+    void advance(int64_t now_ms);
+    bool has_output(int64_t now_ms) const;
+    // Bytes sent towards the host up to now, in the order they left.
+    std::string take_output(int64_t now_ms);
+    // Switched off and on: the working values become the stored ones, everything in flight is lost.
+    void power_cycle(int64_t now_ms);
+
+    // What it holds and what it saw.
+    const std::string& received() const { return received_; }
+    // The bytes it worked off, in order (ESC sequences are acted on when they arrive).
+    const std::string& consumed() const { return consumed_; }
+    const std::vector<LogEntry>& log() const { return log_; }
+    std::vector<std::string> meanings() const;
+    size_t buffered() const { return buffer_.size(); }
+    size_t lost() const { return lost_; }
+    bool holding() const { return xoff_sent_; }
+    bool paused() const { return paused_; }
+    int baud() const { return working_.baud; }
+    const Profile& working() const { return working_; }
+    const Profile& stored() const { return stored_; }
+    std::string field(char query, int n) const;
+    void set_field(char query, int n, const std::string& value);
+    // Where the next sensor pass finds its mark (plotter units); default 400 units past the start.
+    std::optional<std::pair<long, long>> mark;
+    // Called with every log entry as it is made (the pseudo-terminal server prints them).
+    std::function<void(const LogEntry&)> on_log;
+
+private:
+    enum class Esc { None, Escape, Dot, DotO };
+    enum class Parse { Idle, Bang, BangValues, Mnemonic, Params, Label };
+
+    void take_in(char c, int64_t t);
+    bool escape_byte(char c, int64_t t);
+    void work_off(char c, int64_t t);
+    void end_command(int64_t t);
+    void device_command(int64_t t);
+    void plot_command(int64_t t);
+    void reply(const std::vector<std::string>& fields, int64_t t);
+    void send(std::string_view bytes, int64_t due);
+    void note(int64_t t, std::string bytes, std::string meaning);
+    void set_values(FieldTarget to, const std::string& values);
+    bool idle() const { return buffer_.empty() && parse_ == Parse::Idle; }
+    int64_t rate() const;
+
+    Profile working_, stored_;
+    int line_rate_ = 9600;
+    int64_t now_ = 0;
+    std::string received_, consumed_;
+    std::deque<char> buffer_;
+    int64_t anchor_ = 0;       // time from which the bytes now waiting are worked off
+    int64_t worked_since_anchor_ = 0;
+    bool xoff_sent_ = false;
+    bool paused_ = false;
+    size_t lost_ = 0;
+    Esc esc_ = Esc::None;
+    Parse parse_ = Parse::Idle;
+    std::string token_;        // the command being read
+    std::vector<std::pair<int64_t, char>> out_;  // bytes towards the host with the time they leave
+    std::vector<LogEntry> log_;
+};
+
+}  // namespace emulator

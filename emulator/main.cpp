@@ -1,0 +1,183 @@
+// marlo-emulator: serves one emulated plotter or cutter on a pseudo-terminal, so the program can
+// plot without hardware. It prints the line to put into the environment (MARLO_COM<n>=<path>),
+// writes every byte it receives to a file, and runs until it is stopped.
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "emulator/device.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void on_signal(int) { g_stop = 1; }
+
+struct Options {
+    int com = 1;
+    int model = 4;
+    double firmware = 52.1;
+    int baud = 9600;
+    std::string received_file = "marlo-emulator-received.bin";
+    bool verbose = false;
+    emulator::Faults faults;
+};
+
+void usage() {
+    std::cerr << "usage: marlo-emulator [--com N] [--model 1-6] [--firmware V] [--baud 9600|38400]\n"
+                 "                      [--received FILE] [--verbose]\n"
+                 "                      [--silent] [--no-cr] [--cr-in-middle] [--late MS] [--strict-baud]\n"
+                 "                      [--fields N]\n";
+}
+
+bool parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        const char* v = nullptr;
+        if (a == "--silent") {
+            o.faults.silent = true;
+        } else if (a == "--no-cr") {
+            o.faults.no_cr = true;
+        } else if (a == "--cr-in-middle") {
+            o.faults.cr_in_middle = true;
+        } else if (a == "--strict-baud") {
+            o.faults.strict_baud = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
+        } else if ((a == "--com" || a == "--model" || a == "--firmware" || a == "--baud" || a == "--received" ||
+                    a == "--late" || a == "--fields") &&
+                   (v = next())) {
+            if (a == "--com") o.com = std::atoi(v);
+            if (a == "--model") o.model = std::atoi(v);
+            if (a == "--firmware") o.firmware = std::atof(v);
+            if (a == "--baud") o.baud = std::atoi(v);
+            if (a == "--received") o.received_file = v;
+            if (a == "--late") o.faults.reply_delay_ms = std::atoll(v);
+            if (a == "--fields") o.faults.reply_fields = std::atoi(v);
+        } else {
+            return false;
+        }
+    }
+    return o.com >= 1 && o.model >= 1 && o.model <= 6 && o.firmware > 0 && o.baud > 0;
+}
+
+int64_t now_ms() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int baud_of(speed_t s) {
+    switch (s) {
+        case B1200: return 1200;
+        case B2400: return 2400;
+        case B4800: return 4800;
+        case B9600: return 9600;
+        case B19200: return 19200;
+        case B38400: return 38400;
+        case B57600: return 57600;
+        case B115200: return 115200;
+        default: return 0;
+    }
+}
+
+// The line rate the program set on its end of the pseudo-terminal.
+int line_rate(int master, int fallback) {
+    termios t{};
+    if (tcgetattr(master, &t) != 0) return fallback;
+    int b = baud_of(cfgetospeed(&t));
+    return b ? b : fallback;
+}
+
+bool write_all(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+            pollfd p{fd, POLLOUT, 0};
+            poll(&p, 1, 50);
+            continue;
+        }
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parse(argc, argv, o)) {
+        usage();
+        return 2;
+    }
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+        std::perror("marlo-emulator: pseudo-terminal");
+        return 1;
+    }
+    std::string path = ptsname(master);
+    // Our own hold on the far end keeps the line up between the program's openings, raw so that
+    // nothing is echoed or translated before the program sets its own modes.
+    int hold = ::open(path.c_str(), O_RDWR | O_NOCTTY);
+    termios raw{};
+    if (hold < 0 || tcgetattr(hold, &raw) != 0) {
+        std::perror("marlo-emulator: far end");
+        return 1;
+    }
+    cfmakeraw(&raw);
+    cfsetspeed(&raw, B9600);
+    tcsetattr(hold, TCSANOW, &raw);
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+
+    std::ofstream received(o.received_file, std::ios::binary | std::ios::trunc);
+    if (!received) {
+        std::cerr << "marlo-emulator: cannot write " << o.received_file << "\n";
+        return 1;
+    }
+    emulator::Profile profile = emulator::make_profile(o.model, o.firmware);
+    profile.baud = o.baud;
+    emulator::Device device(profile);
+    device.faults = o.faults;
+    if (o.verbose)
+        device.on_log = [](const emulator::LogEntry& e) { std::cerr << e.at_ms << " " << e.bytes << "  " << e.meaning << "\n"; };
+
+    std::signal(SIGINT, on_signal);
+    std::signal(SIGTERM, on_signal);
+    std::signal(SIGPIPE, SIG_IGN);
+    std::cout << "MARLO_COM" << o.com << "=" << path << std::endl;
+
+    const int64_t start = now_ms();
+    char buf[4096];
+    while (!g_stop) {
+        pollfd p{master, POLLIN, 0};
+        poll(&p, 1, 2);
+        int64_t t = now_ms() - start;
+        device.set_line_rate(line_rate(master, o.baud));
+        ssize_t n = ::read(master, buf, sizeof buf);
+        if (n > 0) {
+            received.write(buf, n);
+            received.flush();
+            device.receive(std::string_view(buf, static_cast<size_t>(n)), t);
+        }
+        device.advance(t);
+        std::string out = device.take_output(t);
+        if (!out.empty() && !write_all(master, out)) break;
+    }
+    ::close(hold);
+    ::close(master);
+    return 0;
+}

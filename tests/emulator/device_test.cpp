@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "emulator/device.h"
+
+using emulator::Device;
+using emulator::XOFF;
+using emulator::XON;
+
+namespace {
+
+emulator::Profile small_buffer(int model = 4) {
+    auto p = emulator::make_profile(model, 52.1);
+    p.buffer_size = 1000;
+    p.high_water = 800;
+    p.low_water = 200;
+    return p;
+}
+
+// A plot stream of numbered moves, so that any loss or reordering shows.
+std::string plot_stream(int moves) {
+    std::string s;
+    for (int i = 0; i < moves; ++i) s += "PD" + std::to_string(i) + "," + std::to_string(2 * i) + ";";
+    return s;
+}
+
+}  // namespace
+
+TEST(EmulatedDevice, SendsXoffPastTheHighWaterMarkAndXonOnceWorkedOffBelowTheLowOne) {
+    Device d(small_buffer());
+    d.receive(std::string(800, ';'), 0);
+    EXPECT_EQ(d.take_output(0), "") << "at the mark itself it still takes more";
+    d.receive(";", 0);
+    EXPECT_EQ(d.take_output(0), std::string(1, XOFF));
+    EXPECT_TRUE(d.holding());
+    // 801 waiting at 960 bytes a second: below 200 after 602 bytes, that is at 627.08 ms.
+    d.advance(627);
+    EXPECT_EQ(d.take_output(627), "");
+    d.advance(628);
+    EXPECT_EQ(d.take_output(628), std::string(1, XON));
+    EXPECT_EQ(d.buffered(), 199u);
+}
+
+TEST(EmulatedDevice, ASenderThatObeysXonXoffLosesNothingAndKeepsTheOrder) {
+    Device d(small_buffer());
+    const std::string stream = plot_stream(2000);
+    size_t sent = 0;
+    bool held = false;
+    int xoffs = 0, xons = 0;
+    size_t most_waiting = 0;
+    for (int64_t t = 0; t < 600000 && (sent < stream.size() || d.buffered() > 0); ++t) {
+        d.advance(t);
+        for (char c : d.take_output(t)) {
+            if (c == XOFF) ++xoffs, held = true;
+            if (c == XON) ++xons, held = false;
+        }
+        if (!held && sent < stream.size()) {
+            size_t n = std::min<size_t>(50, stream.size() - sent);
+            d.receive(stream.substr(sent, n), t);
+            sent += n;
+        }
+        most_waiting = std::max(most_waiting, d.buffered());
+    }
+    EXPECT_GT(xoffs, 0);
+    EXPECT_EQ(xons, xoffs);
+    EXPECT_EQ(d.lost(), 0u);
+    EXPECT_LE(most_waiting, 1000u);
+    EXPECT_EQ(d.consumed(), stream);
+    EXPECT_EQ(d.received(), stream);
+}
+
+TEST(EmulatedDevice, BytesPastAFullBufferAreLostAndLogged) {
+    Device d(small_buffer());
+    d.receive(std::string(1005, ';'), 0);
+    EXPECT_EQ(d.lost(), 5u);
+    EXPECT_EQ(d.meanings().back(), "lost: receive buffer full");
+}
+
+TEST(EmulatedDevice, AnswersQueriesFromItsStoredFieldsAfterWorkingOffTheQuery) {
+    Device d(emulator::make_profile(4, 52.1));
+    d.receive(";!O;", 0);
+    d.advance(3);
+    EXPECT_EQ(d.take_output(3), "") << "four bytes at 960 a second take 4.2 ms";
+    d.advance(5);
+    EXPECT_EQ(d.take_output(5), "0,10000,10000,500,521\r");
+    EXPECT_EQ(d.meanings(), std::vector<std::string>{"query !O"});
+}
+
+TEST(EmulatedDevice, SetCommandsChangeTheWorkingValuesAndOnlyStoredOnesSurviveAPowerCycle) {
+    for (const char* store : {"!&6595;", "!&7269;"}) {
+        Device d(emulator::make_profile(5, 80.0));
+        d.receive("!M9990,10010;", 0);
+        d.receive(store, 0);
+        d.receive("!R30;", 0);  // knife offset, never stored
+        d.advance(1000);
+        EXPECT_EQ(d.field('O', 2), "9990");
+        EXPECT_EQ(d.field('E', 5), "30");
+        d.power_cycle(1000);
+        EXPECT_EQ(d.field('O', 2), "9990") << store;
+        EXPECT_EQ(d.field('O', 3), "10010");
+        EXPECT_EQ(d.field('E', 5), "30") << "the profile's own value";
+        d.receive("!n;", 1000);
+        d.advance(2000);
+        EXPECT_EQ(d.take_output(2000), "20,20,30,30,0,100,100,0,10,5\r");
+    }
+    Device d(emulator::make_profile(5, 80.0));
+    d.receive("!R44;!&1234;", 0);
+    d.advance(1000);
+    d.power_cycle(1000);
+    EXPECT_EQ(d.field('E', 5), "30") << "an unknown store code stores nothing";
+}
+
+TEST(EmulatedDevice, CommandsWithoutSemicolonEndAtTheNextCommand) {
+    Device d(emulator::make_profile(5, 80.0));
+    d.receive("!C400,4000;!K1;!a120!D5!N0;!d7!&6595;", 0);
+    d.advance(1000);
+    EXPECT_EQ(d.field('E', 3), "120");
+    EXPECT_EQ(d.field('E', 1), "5");
+    EXPECT_EQ(d.field('e', 4), "7");
+    EXPECT_EQ(d.meanings(), (std::vector<std::string>{"set !C 400,4000", "set !K 1", "set !a 120", "set !D 5",
+                                                      "command !N 0", "set !d 7", "store"}));
+}
+
+TEST(EmulatedDevice, LogsEveryByteAndWhatItUnderstood) {
+    Device d(emulator::make_profile(1, 12.0));
+    d.receive("LDka1850\x03ML1000;PU0,0;PD100,200;?!H;", 0);
+    d.advance(1000);
+    EXPECT_EQ(d.received(), "LDka1850\x03ML1000;PU0,0;PD100,200;?!H;");
+    EXPECT_EQ(d.meanings(), (std::vector<std::string>{"label ka1850", "plot ML 1000", "plot PU 0,0", "plot PD 100,200",
+                                                      "not understood", "query !H"}));
+    EXPECT_EQ(d.take_output(1000), "100,200\r") << "the head stands where the last move left it";
+}
+
+TEST(EmulatedDevice, EscapeSequencesActAsTheyArrive) {
+    Device d(small_buffer());
+    d.receive("\x1b.O;", 0);
+    EXPECT_EQ(d.take_output(0), "8\r") << "idle";
+    d.receive(std::string(900, ';'), 0);
+    d.receive("\x1b.O;", 0);
+    EXPECT_EQ(d.take_output(0), std::string(1, XOFF) + "0\r") << "busy";
+    d.receive("\x1bP", 0);
+    d.advance(5000);
+    EXPECT_EQ(d.buffered(), 900u) << "paused: nothing is worked off";
+    d.receive("\x1b" "C", 5000);
+    d.advance(5100);
+    EXPECT_EQ(d.buffered(), 804u);
+    d.receive("\x1b.K", 5100);
+    EXPECT_EQ(d.buffered(), 0u);
+    EXPECT_EQ(d.take_output(5100), std::string(1, XON)) << "an abort lets the sender go again";
+    EXPECT_EQ(d.meanings(), (std::vector<std::string>{"status: idle", "status: busy", "pause", "continue",
+                                                      "abort: buffer emptied"}));
+}
+
+TEST(EmulatedDevice, InjectedFaultsShapeTheReply) {
+    struct Case {
+        const char* name;
+        emulator::Faults faults;
+        int line_rate;
+        int64_t read_at;
+        std::string expect;
+    };
+    emulator::Faults silent, no_cr, cr_mid, late, strict, many;
+    silent.silent = true;
+    no_cr.no_cr = true;
+    cr_mid.cr_in_middle = true;
+    late.reply_delay_ms = 1500;
+    strict.strict_baud = true;
+    many.reply_fields = 102;
+    std::string hundred_and_two = "0,10000,10000,500,521";
+    for (int i = 6; i <= 102; ++i) hundred_and_two += ",0";
+    const Case cases[] = {
+        {"silent", silent, 9600, 800, ""},
+        {"no CR", no_cr, 9600, 800, "0,10000,10000,500,521"},
+        {"CR in the middle", cr_mid, 9600, 800, "0\r,10000,10000,500,521\r"},
+        {"late, not yet", late, 9600, 800, ""},
+        {"late, then", late, 9600, 1600, "0,10000,10000,500,521\r"},
+        {"strict at the wrong rate", strict, 38400, 800, ""},
+        {"strict at its own rate", strict, 9600, 800, "0,10000,10000,500,521\r"},
+        {"102 fields", many, 9600, 800, hundred_and_two + "\r"},
+    };
+    for (const auto& c : cases) {
+        Device d(emulator::make_profile(4, 52.1));
+        d.faults = c.faults;
+        d.set_line_rate(c.line_rate);
+        d.receive(";!O;", 0);
+        d.advance(c.read_at);
+        EXPECT_EQ(d.take_output(c.read_at), c.expect) << c.name;
+        EXPECT_EQ(d.received(), ";!O;") << c.name;
+    }
+}
+
+TEST(EmulatedDevice, BaudCommandMovesTheDeviceToTheNewRate) {
+    Device d(emulator::make_profile(4, 52.1));
+    d.faults.strict_baud = true;
+    d.receive("!b3840;", 0);
+    d.advance(100);
+    EXPECT_EQ(d.baud(), 38400);
+    EXPECT_EQ(d.field('e', 5), "3840");
+    d.receive(";!O;", 100);
+    d.advance(1000);
+    EXPECT_EQ(d.take_output(1000), "") << "the host still runs at 9600";
+    d.set_line_rate(38400);
+    d.receive(";!O;", 1000);
+    d.advance(1100);
+    EXPECT_EQ(d.take_output(1100), "0,10000,10000,500,521\r");
+}
+
+TEST(EmulatedDevice, SensorPassReportsTheEdgesOfTheMark) {
+    Device d(emulator::make_profile(6, 80.0));
+    d.receive("!I0;;!S 400,-100;SP1;", 0);
+    d.advance(1000);
+    EXPECT_EQ(d.take_output(1000), "780,820,280,320\r");
+    d.mark = std::pair<long, long>{2000, 3000};
+    d.receive(";!S 0, 0;", 1000);
+    d.advance(2000);
+    EXPECT_EQ(d.take_output(2000), "1980,2020,2980,3020\r");
+}
