@@ -5,6 +5,7 @@
 
 #include "core/form1.h"
 #include "gui/qt_host.h"
+#include "gui/qt_serial.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
 
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     platform::Runtime runtime(std::make_unique<gui::QtHost>(), std::make_unique<platform::RealClock>());
+    gui::install_serial_ports();
     bool started = false;
     gui::run_handler([&] {
         forms::get<Form1>().show();
