@@ -35,8 +35,9 @@ int main(int argc, char** argv) {
     platform::Runtime runtime(std::make_unique<gui::QtHost>(), std::make_unique<platform::RealClock>());
     gui::install_serial_ports();
     bool started = false;
+    // Loading the main window brings the program up; its start-up decides which windows show.
     gui::run_handler([&] {
-        forms::get<Form1>().show();
+        forms::get<Form1>().load();
         started = true;
     });
     if (!started || runtime.ended()) return 0;

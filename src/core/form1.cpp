@@ -1,34 +1,223 @@
 #include "core/form1.h"
 
+#include <vector>
+
+#include "core/config_file.h"
+#include "core/form10.h"
+#include "core/language.h"
+#include "core/settings.h"
+#include "platform/convert.h"
+#include "platform/files.h"
+#include "platform/process.h"
 #include "platform/runtime.h"
+#include "viewer/form8.h"
 
 Form1::Form1() : Form("Form1", "Halvard Systems") {
     hints.columns = 2;
     hints.min_width = 560;
     Text1.set_locked(true);
+    Command4.on_click = [this] { Command4_Click(); };
     Command5.on_click = [this] { Command5_Click(); };
     exit.on_click = [this] { exit_Click(); };
+    Option1.on_click = [this] { Option1_Click(); };
+    Option2.on_click = [this] { Option2_Click(); };
+    Option4.on_click = [this] { Option4_Click(); };
 }
 
-void Form1::Form_Load() {}
+void Form1::Form_Load() {
+    Settings& s = cfg();
+    if (!platform::acquire_single_instance()) {
+        platform::MsgBox("The program is already running ", platform::vbOKOnly);
+        exit_all();
+        return;
+    }
+    s.not_first_run = 1;
+    inkjet_frame = 1200;
+    s.query_busy = 0;
+    s.use_text_store = 0;
+    s.baud_div10 = 960;
+    s.dxf_reading = 0;
+    set_program_paths();
+    give_queue_window_folders();
+    s.simulate_on = 0;
+    tamra = 0;
+    now_sending = 0;
+    time_find = 0;
+
+    config_file().fig_file_name = fig_file_name;
+    config_file().after_save = [this] { settings(); };
+    if (read_config()) {
+        f_load = 1;
+        no_file = 0;
+    } else {
+        no_file = 1;
+    }
+    load_language();
+    do_once = 0;
+    ram = "128K";
+    if (s.last_drive.empty()) s.last_drive = "c:";
+
+    // Shown before the windows that may hide it again (the units dialog of a first installation,
+    // "Always Run").
+    show();
+    if (no_file == 1) show_first_installation();
+    settings();
+    set_always_run_options();
+    if (s.always_run_vizor > 254) {
+        hide();
+        Command4_Click();
+    }
+    set_language_captions();
+}
+
+void Form1::set_program_paths() {
+    current_directory = platform::files::current_directory();
+    current_drive = current_directory.substr(0, 1);
+    temp_file_name = current_directory + "display.tmp";
+    hpgl_file_name = current_directory + "plot.tmp";
+    scan_file_name = current_directory + "scan.tmp";
+    split_file_name = current_directory + "split.tmp";
+    fig_file_name = current_drive + ":\\marlo_config\\marloc.cfg";
+    cfg().user_files_folder = current_drive + ":\\marlo_config\\marlo_user_files";
+}
+
+void Form1::give_queue_window_folders() {
+    Form8& queue = forms::get<Form8>();
+    queue.save_plotter_log = current_drive + ":\\marlo_config";
+    queue.notepad_directory = current_drive + ":\\windows";
+}
+
+// The port, units and model dialogs open here too, all modeless, beside the welcome page.
+void Form1::show_first_installation() { forms::get<Form10>().show(); }
+
+void Form1::set_always_run_options() {
+    const Settings& s = cfg();
+    Option1.set_value(s.always_run_option1 != 0);
+    Option2.set_value(s.always_run_vizor != 0);
+    if (s.always_run_option1 == 0 && s.always_run_vizor == 0 && s.exit_after_scan == 0) Option4.set_value(true);
+}
+
+void Form1::set_language_captions() {
+    auto text = [](int item) { return language_text(1, item); };
+    Label3.set_caption(text(1));
+    Label4.set_caption(text(2));
+    Label2.set_caption(text(3));
+    Label5.set_caption(text(4));
+    Label10.set_caption(text(5));
+    Command4.set_caption(text(6));
+    Command5.set_caption(text(7));
+    Command6.set_caption(text(8));
+    Command7.set_caption(text(9));
+    Command8.set_caption(text(10));
+    Command9.set_caption(text(11));
+    Option2.set_caption(text(12));
+    Option4.set_caption(text(13));
+    Command10.set_caption(text(14));
+    for (size_t i = 0; i < help_texts_.size(); ++i) help_texts_[i] = text(15 + static_cast<int>(i));
+}
 
 void Form1::Form_Unload(int& cancel) {
     (void)cancel;
     exit_all();
 }
 
+// The "Vizor" button opens the viewer with the queue window, once they exist.
+void Form1::Command4_Click() {}
+
 void Form1::Command5_Click() { exit_all(); }
 
 void Form1::exit_Click() { exit_all(); }
 
-void Form1::settings() {}
+void Form1::Option1_Click() { store_always_run(); }
+
+void Form1::Option2_Click() { store_always_run(); }
+
+void Form1::Option4_Click() { store_always_run(); }
+
+void Form1::store_always_run() {
+    cfg().always_run_vizor = Option2.value() ? 255 : 0;
+    cfg().always_run_option1 = Option1.value() ? 255 : 0;
+    save_config();
+}
+
+namespace {
+
+struct ModelText {
+    const char* serial;     // followed by port, " @ ", baud rate, then `baud_end`
+    const char* baud_end;
+    const char* usb;        // followed by port
+};
+
+// Models 1 to 6, with their texts exactly as operators know them (model 1's trailing blank,
+// models 3 and 6 without a blank before the port).
+const ModelText kModelTexts[] = {
+    {"Arden on Com ", " Baud ", "Arden on USB-Com "},
+    {"Borvex on Com ", " Baud", "Borvex on USB-Com "},
+    {"QZ on Com", " Baud", "QZ on USB-Com "},
+    {"Inkora on Com ", " Baud", "Inkora on USB-Com "},
+    {"Cutter on Com ", " Baud", "Cutter on USB-Com "},
+    {"AutoFeed Cutter on Com", " Baud", "AutoFeed Cutter on USB-Com "},
+};
+
+}  // namespace
+
+void Form1::settings() {
+    const Settings& s = cfg();
+    if (s.plotter_model == 0) {
+        Text1.set_text("No Plotter Selected");
+        return;
+    }
+    if (s.plotter_model < 1 || s.plotter_model > 6) return;
+    const ModelText& m = kModelTexts[s.plotter_model - 1];
+    std::string port = std::to_string(s.com_port);
+    if (s.usb_connection != 0) {
+        Text1.set_text(m.usb + port);
+        return;
+    }
+    std::string baud = std::to_string(int64_t{s.baud_div10} * 10);
+    Text1.set_text(m.serial + port + " @ " + baud + m.baud_end);
+}
 
 void Form1::version() {}
 
+namespace {
+
+// Unloads the form of that name when it has been made (a form never made is not loaded).
+void unload_form_named(const std::string& name) {
+    std::vector<platform::Form*> made = platform::rt().forms();  // unload actions may make forms
+    for (platform::Form* f : made)
+        if (platform::to_lower_ascii(f->name()) == platform::to_lower_ascii(name)) f->unload();
+}
+
+std::vector<std::string> shut_down_order() {
+    std::vector<std::string> names;
+    for (int n = 1; n <= 33; ++n) names.push_back("Form" + std::to_string(n));
+    names.insert(names.end(), {"Form36", "Form37"});
+    return names;
+}
+
+}  // namespace
+
 void Form1::exit_all() {
+    // Unloading the main window below runs its Form_Unload, which must not start over.
     if (shutting_down_) return;
     shutting_down_ = true;
-    unload();
-    shutting_down_ = false;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{shutting_down_};
+    set_viewer_exit_flag();
+    close_plotter_port();
+    for (const std::string& name : shut_down_order()) unload_form_named(name);
+    // With the folder watch on the program keeps running: the queue window's unload action has
+    // brought the main window back.
+    if (cfg().auto_detect_files != 0) return;
+    unload_form_named("Form8");
     platform::end_program();
 }
+
+// The viewer's flag that tells it the program is shutting down is set here once the viewer exists.
+void Form1::set_viewer_exit_flag() {}
+
+// The plotter port is closed here once the link exists.
+void Form1::close_plotter_port() {}

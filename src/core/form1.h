@@ -1,6 +1,7 @@
 // The main window: start-up, the current settings and shut-down, with the buttons and menus
 // that open the rest of the program.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -58,15 +59,21 @@ public:
 
     void Form_Load() override;
     void Form_Unload(int& cancel) override;
+    void Command4_Click();
     void Command5_Click();
     void exit_Click();
+    void Option1_Click();
+    void Option2_Click();
+    void Option4_Click();
 
     // Rewrites the current-settings text from the model, port, baud and link.
     void settings();
     // Reads the plotter's firmware version once per run and chooses the send block size.
     void version();
-    // Shuts the program down.
+    // Shuts the program down: ends it, unless the queue window's folder watch is on.
     void exit_all();
+    // Takes the window's captions and help texts from the language table.
+    void set_language_captions();
 
     // Public values other windows read and set.
     std::string current_directory;  // program folder, ending in "\"
@@ -99,5 +106,14 @@ public:
     uint8_t scan_display = 0;
 
 private:
+    void set_program_paths();
+    void give_queue_window_folders();
+    void show_first_installation();
+    void set_always_run_options();
+    void store_always_run();
+    void set_viewer_exit_flag();
+    void close_plotter_port();
+
+    std::array<std::string, 8> help_texts_;  // language items 15 to 22: the "Help" buttons' text
     bool shutting_down_ = false;
 };

@@ -46,7 +46,7 @@ struct Settings {
     uint8_t digitiser_mode{};  // 38: 2 = the digitiser sends 5-byte packets, else comma-separated text; changed only by edit...
     uint8_t reserved_setting_39{};  // 39: Stored in this file only, nothing else reads it
     int16_t reserved_setting_40{};  // 40: Stored in this file only, nothing else reads it
-    double scale_factor{};  // 41: User scale factor (1 = unchanged), used when value 42 is 1; read specially (below)
+    double scale_factor{};  // 41: User scale factor (1 = unchanged), used when value 42 is 1
     uint8_t scale_plot{};  // 42: 1 = the user scale of value 41 is applied
     uint8_t pause_on_new_file{};  // 43: Queue option "Show this Window and Pause each time a new File is found before Plotting"...
     uint8_t auto_detect_files{};  // 44: Queue option "Auto Detect all Files in the current folder" (`Form8` `Check1`)
@@ -56,7 +56,7 @@ struct Settings {
     std::string recall_queue{};  // 48: Queue recall string: the last queue, each entry followed by ";"; written as an empty li...
     uint8_t merge_nest{};  // 49: 1 = merge/nest of queued markers on
     int16_t merge_gap{};  // 50: Minimum gap between merged markers, mm
-    uint8_t frame_advance_each_file{};  // 51: 1 = frame advance after each file: the after-plot feed of models 4 and 6 (Part 1.105)
+    uint8_t frame_advance_each_file{};  // 51: 1 = frame advance after each file: the after-plot feed of models 4 and 6
     int32_t sensor_mark_1{};  // 52: First registration-mark sensor value (`Form47` `Text1`), mm
     int32_t sensor_mark_2{};  // 53: Registration-mark sensor value (`Form47` `Text2`), mm
     int32_t sensor_mark_3{};  // 54: Registration-mark sensor value (`Form47` `Text3`), mm
@@ -68,7 +68,7 @@ struct Settings {
     double xadjust_factor{};  // 60: Distance-calibration correction factor (`Form51` "Correction factor")
     int32_t paper_width{};  // 61: Paper width entered in `Form51`, mm
     double skew_error{};  // 62: Skew error entered in `Form53`, mm (top sheet higher = positive)
-    int16_t language_code{};  // 63: Language code `language_code` (Part 1.103)
+    int16_t language_code{};  // 63: Language code: chooses the language file
     int32_t hys_y_correction_neg{};  // 64: Backlash: Y correction after a negative X move, plotter units (`Form58`)
     int16_t max_bad_jets{};  // 65: Jet sensor: largest number of bad jets allowed (`Form34`)
     uint8_t plot_options_hidden{};  // 66: "Do Not Show these options at Plot time" (`Form42`)
@@ -85,7 +85,7 @@ struct Settings {
     uint8_t usb_connection{};  // 77: 1 = the plotter is on a USB-serial link (`form2` `Option1` "USB", `Option2` "Serial"); ...
     int16_t line_type_gap{};  // 78: Dashed-line gap, plotter units
     int16_t line_type_length{};  // 79: Dashed-line length, plotter units
-    uint8_t cut_off_on{};  // 80: 1 = the end of a plot makes the cut-off moves (Part 1.105); viewer `Option8` on, `Optio...
+    uint8_t cut_off_on{};  // 80: 1 = the end of a plot makes the cut-off moves; viewer `Option8` on, `Optio...
     int32_t cut_off_width{};  // 81: Cut-off width, mm (x40 at the end of a plot); 0 = the pattern height
     int32_t plot_width_mm{};  // 82: Plot width for the inkjet test patterns, mm; 0 = taken from the plotter's bed code
     uint8_t file_order_date{};  // 83: Order of the file list in the queue window: 0 "Alpha", 1 "Date"
@@ -134,6 +134,8 @@ struct Settings {
     uint8_t use_sensor = 0;               // 1 while the registration-mark sensor is in use
     uint8_t scan_before_plot = 0;
     uint8_t digitiser_input = 0;
+
+    bool operator==(const Settings&) const = default;
 };
 
 // The settings of this run.

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "core/config_file.h"
 #include "core/form1.h"
 #include "gui/form_window.h"
 #include "gui/qt_host.h"
@@ -31,9 +32,18 @@ struct GuiRun {
         app();
         platform::files::set_root(root);
         platform::files::set_current_directory("C:\\marlo\\");
+        lay_out_earlier_installation();
         auto h = std::make_unique<gui::QtHost>();
         host = h.get();
         runtime = std::make_unique<platform::Runtime>(std::move(h), std::make_unique<platform::RealClock>());
+    }
+    // The program folder and a settings file, so that start-up asks the operator nothing.
+    static void lay_out_earlier_installation() {
+        platform::files::install_missing(std::filesystem::path(MARLO_SOURCE_DIR) / "lang", "C:\\marlo");
+        Settings s;
+        set_new_installation_defaults(s);
+        platform::files::make_folders("C:\\marlo_config");
+        platform::files::write_text_atomic("C:\\marlo_config\\marloc.cfg", config_text(s));
     }
     ~GuiRun() {
         runtime.reset();

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/files.h"
+#include "platform/process.h"
 #include "platform/serial.h"
 
 namespace {
@@ -40,6 +41,7 @@ TestRuntime::TestRuntime(std::unique_ptr<platform::ScriptedHost> h, std::unique_
 
 TestRuntime::~TestRuntime() {
     runtime_.reset();
+    platform::release_single_instance();  // the next run has its own root and its own lock
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
 }

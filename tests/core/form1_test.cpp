@@ -1,0 +1,214 @@
+#include "core/form1.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "core/config_file.h"
+#include "core/form10.h"
+#include "platform/process.h"
+#include "support/start_up.h"
+#include "support/test_runtime.h"
+#include "viewer/form8.h"
+
+namespace {
+
+bool was_shown(const TestRuntime& rt, const std::string& form) {
+    const auto& shown = rt.host.shown_forms();
+    return std::find(shown.begin(), shown.end(), form) != shown.end();
+}
+
+TEST(StartUp, SecondCopyIsToldAndEnds) {
+    TestRuntime rt;
+    platform::release_single_instance();
+    int other_copy = ::open((rt.root / ".marlo.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(other_copy, 0);
+    ASSERT_EQ(::flock(other_copy, LOCK_EX | LOCK_NB), 0);
+
+    rt.host.expect_message("The program is already running ");
+    EXPECT_TRUE(start_marlo(rt));
+    EXPECT_FALSE(std::filesystem::exists(rt.host_path(kSettingsFile)));
+    EXPECT_FALSE(was_shown(rt, "Form1"));
+    ::close(other_copy);
+}
+
+TEST(StartUp, FirstInstallationOpensItsPageOverTheMainWindow) {
+    TestRuntime rt;
+    rt.host.expect_message("New installation 'C:\\marlo_config\\marloc.cfg' not found make one");
+    EXPECT_FALSE(start_marlo(rt));
+    auto& main = forms::get<Form1>();
+    EXPECT_EQ(main.no_file, 1);
+    EXPECT_TRUE(main.visible());
+    EXPECT_TRUE(forms::get<Form10>().visible());
+    EXPECT_EQ(forms::get<Form10>().Label1.caption(), "Welcome to Marlo");
+    EXPECT_EQ(main.Text1.text(), "No Plotter Selected");
+    EXPECT_TRUE(main.Option4.value());
+    EXPECT_EQ(main.Label3.caption(), "Calibration and Control");
+    EXPECT_EQ(main.fig_file_name, "C:\\marlo_config\\marloc.cfg");
+    EXPECT_EQ(main.hpgl_file_name, "C:\\marlo\\plot.tmp");
+    EXPECT_EQ(cfg().user_files_folder, "C:\\marlo_config\\marlo_user_files");
+    EXPECT_EQ(forms::get<Form8>().save_plotter_log, "C:\\marlo_config");
+    EXPECT_EQ(forms::get<Form8>().notepad_directory, "C:\\windows");
+    EXPECT_TRUE(std::filesystem::exists(rt.host_path(kSettingsFile)));
+}
+
+TEST(StartUp, NextStartShowsTheSavedPlotterPortAndBaud) {
+    std::string saved;
+    {
+        TestRuntime rt;
+        rt.host.expect_message("New installation 'C:\\marlo_config\\marloc.cfg' not found make one");
+        start_marlo(rt);
+        cfg().plotter_model = 3;
+        cfg().plotter1_port = 2;
+        cfg().com_port = 2;
+        save_config();
+        saved = rt.read_file(kSettingsFile);
+    }
+    TestRuntime rt;
+    rt.write_file(kSettingsFile, saved);
+    EXPECT_FALSE(start_marlo(rt));
+    auto& main = forms::get<Form1>();
+    EXPECT_EQ(main.no_file, 0);
+    EXPECT_EQ(main.f_load, 1);
+    EXPECT_EQ(main.Text1.text(), "QZ on Com2 @ 9600 Baud");
+    EXPECT_TRUE(main.visible());
+    EXPECT_FALSE(was_shown(rt, "Form10"));
+}
+
+TEST(StartUp, BaudCodeIsKeptOnlyForTheInkjetPlotter) {
+    struct Case {
+        int16_t model;
+        const char* text;
+    };
+    for (Case c : {Case{2, "Borvex on Com 1 @ 9600 Baud"}, Case{4, "Inkora on Com 1 @ 38400 Baud"}}) {
+        TestRuntime rt;
+        write_settings_file(rt, [&](Settings& s) {
+            s.plotter_model = c.model;
+            s.plotter1_port = 1;
+            s.baud_div10 = 3840;
+        });
+        start_marlo(rt);
+        EXPECT_EQ(forms::get<Form1>().Text1.text(), c.text);
+    }
+}
+
+TEST(StartUp, SettingsTextPerModelAndLink) {
+    TestRuntime rt;
+    write_settings_file(rt);
+    start_marlo(rt);
+    auto& main = forms::get<Form1>();
+    struct Case {
+        int16_t model;
+        int16_t port;
+        int32_t baud;
+        uint8_t usb;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1, 1, 960, 0, "Arden on Com 1 @ 9600 Baud "},
+        {1, 1, 960, 1, "Arden on USB-Com 1"},
+        {2, 4, 1920, 0, "Borvex on Com 4 @ 19200 Baud"},
+        {3, 2, 960, 0, "QZ on Com2 @ 9600 Baud"},
+        {3, 2, 960, 1, "QZ on USB-Com 2"},
+        {4, 12, 3840, 0, "Inkora on Com 12 @ 38400 Baud"},
+        {5, 3, 960, 0, "Cutter on Com 3 @ 9600 Baud"},
+        {6, 3, 960, 0, "AutoFeed Cutter on Com3 @ 9600 Baud"},
+        {6, 3, 960, 1, "AutoFeed Cutter on USB-Com 3"},
+        {0, 3, 960, 1, "No Plotter Selected"},
+        {7, 3, 960, 0, "No Plotter Selected"},  // any other model leaves the text as it was
+    };
+    for (const Case& c : cases) {
+        cfg().plotter_model = c.model;
+        cfg().com_port = c.port;
+        cfg().baud_div10 = c.baud;
+        cfg().usb_connection = c.usb;
+        main.settings();
+        EXPECT_EQ(main.Text1.text(), c.text) << "model " << c.model << (c.usb ? " on USB" : "");
+    }
+}
+
+TEST(StartUp, AlwaysRunForVizorHidesTheMainWindowAndStaysStored) {
+    TestRuntime rt;
+    write_settings_file(rt, [](Settings& s) { s.always_run_vizor = 255; });
+    start_marlo(rt);
+    auto& main = forms::get<Form1>();
+    EXPECT_TRUE(main.Option2.value());
+    EXPECT_FALSE(main.Option4.value());
+    EXPECT_FALSE(main.visible());
+    EXPECT_EQ(cfg().always_run_vizor, 255);
+
+    cfg() = Settings{};
+    ASSERT_TRUE(read_config());
+    EXPECT_EQ(cfg().always_run_vizor, 255);
+}
+
+TEST(StartUp, CaptionsComeFromTheChosenLanguage) {
+    TestRuntime rt;
+    write_settings_file(rt, [](Settings& s) { s.language_code = 3; });
+    start_marlo(rt);
+    auto& main = forms::get<Form1>();
+    EXPECT_EQ(main.Label3.caption(), "Calibrage et Contrôle");
+    EXPECT_EQ(main.Command5.caption(), "Quitter ");
+    EXPECT_EQ(main.Option4.caption(), "Toujours Lancer désactivé");
+    EXPECT_EQ(main.Label1.caption(), "Halvard Systems");  // not a language item
+}
+
+// Stands in for the queue window: counts its unloads and, like it, can bring the main window back.
+struct QueueWindowStandIn : platform::Form {
+    QueueWindowStandIn() : Form("Form8", "Queue") {}
+    void Form_Unload(int&) override {
+        ++unloads;
+        if (brings_main_window_back) forms::get<Form1>().show();
+    }
+    int unloads = 0;
+    bool brings_main_window_back = false;
+};
+
+class ShutDown : public ::testing::Test {
+protected:
+    void start_with_folder_watch(bool on) {
+        write_settings_file(rt, [on](Settings& s) { s.auto_detect_files = on ? 1 : 0; });
+        start_marlo(rt);
+        queue.show();
+    }
+    TestRuntime rt;
+    Form1& main = forms::get<Form1>();
+    QueueWindowStandIn& queue = forms::get<QueueWindowStandIn>();
+};
+
+TEST_F(ShutDown, ExitEndsTheProgramWithTheFolderWatchOff) {
+    start_with_folder_watch(false);
+    EXPECT_TRUE(rt.event([&] { main.Command5.click(); }));
+    EXPECT_FALSE(main.loaded());
+    EXPECT_FALSE(queue.loaded());
+    EXPECT_EQ(queue.unloads, 1);
+}
+
+TEST_F(ShutDown, ExitKeepsTheProgramRunningWithTheFolderWatchOn) {
+    start_with_folder_watch(true);
+    queue.brings_main_window_back = true;
+    EXPECT_FALSE(rt.event([&] { main.exit.click(); }));
+    EXPECT_FALSE(queue.loaded());
+    // The queue window's unload brought the main window back, and its start-up ran anew.
+    EXPECT_TRUE(main.visible());
+    EXPECT_EQ(main.Text1.text(), "No Plotter Selected");
+    EXPECT_FALSE(rt.runtime().ended());
+}
+
+class ShutDownByFolderWatch : public ShutDown, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ShutDownByFolderWatch, ClosingTheMainWindowShutsDownOnce) {
+    bool watch = GetParam();
+    start_with_folder_watch(watch);
+    EXPECT_EQ(rt.event([&] { main.unload(); }), !watch);
+    EXPECT_TRUE(!watch || !main.loaded());  // an ended program leaves its windows as they were
+    EXPECT_EQ(queue.unloads, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(FolderWatch, ShutDownByFolderWatch, ::testing::Bool(),
+                         [](const auto& p) { return p.param ? "On" : "Off"; });
+
+}  // namespace

@@ -1,0 +1,24 @@
+// Start-up helpers for tests of programs that link the core: a settings file as an earlier run
+// would have left it, and the start of the program as main() makes it.
+#pragma once
+#include <functional>
+
+#include "core/config_file.h"
+#include "core/form1.h"
+#include "platform/files.h"
+#include "support/test_runtime.h"
+
+inline const char* const kSettingsFile = "C:\\marlo_config\\marloc.cfg";
+
+// Writes the new-installation values, changed as the test asks, as the settings file.
+inline void write_settings_file(const TestRuntime& rt, const std::function<void(Settings&)>& change = {}) {
+    Settings s;
+    set_new_installation_defaults(s);
+    if (change) change(s);
+    rt.write_file(kSettingsFile, platform::files::encode(config_text(s)));
+}
+
+// Loads the main window, whose Form_Load brings the program up; true when the program ended.
+inline bool start_marlo(TestRuntime& rt) {
+    return rt.event([] { forms::get<Form1>().load(); });
+}
