@@ -397,7 +397,7 @@ std::string Device::field(char query, int n) const {
 void Device::set_field(char query, int n, const std::string& value) { set_values({query, n}, value); }
 
 void Device::note(int64_t t, std::string bytes, std::string meaning) {
-    log_.push_back({t, printable(bytes), std::move(meaning)});
+    log_.push_back({t, printable(bytes), std::move(meaning), line_rate_});
     if (on_log) on_log(log_.back());
 }
 

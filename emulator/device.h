@@ -58,6 +58,7 @@ struct LogEntry {
     int64_t at_ms;
     std::string bytes;    // what it took in for this entry
     std::string meaning;  // what it understood
+    int line_rate;        // the rate the line ran at
 };
 
 class Device {
@@ -92,7 +93,9 @@ public:
     const Profile& working() const { return working_; }
     const Profile& stored() const { return stored_; }
     std::string field(char query, int n) const;
+    // Sets fields from n on ("1,2" sets two); set_reply gives a query its whole reply.
     void set_field(char query, int n, const std::string& value);
+    void set_reply(char query, std::vector<std::string> fields) { working_.fields[query] = std::move(fields); }
     // Where the next sensor pass finds its mark (plotter units); default 400 units past the start.
     std::optional<std::pair<long, long>> mark;
     // Called with every log entry as it is made (the pseudo-terminal server prints them).

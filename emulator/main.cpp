@@ -34,8 +34,8 @@ struct Options {
     emulator::Faults faults;
 };
 
-void usage() {
-    std::cerr << "usage: marlo-emulator [--com N] [--model 1-6] [--firmware V] [--baud 9600|38400]\n"
+void usage(std::ostream& out) {
+    out << "usage: marlo-emulator [--com N] [--model 1-6] [--firmware V] [--baud 9600|38400]\n"
                  "                      [--received FILE] [--verbose]\n"
                  "                      [--silent] [--no-cr] [--cr-in-middle] [--late MS] [--strict-baud]\n"
                  "                      [--fields N]\n";
@@ -120,8 +120,12 @@ bool write_all(int fd, const std::string& bytes) {
 
 int main(int argc, char** argv) {
     Options o;
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        usage(std::cout);
+        return 0;
+    }
     if (!parse(argc, argv, o)) {
-        usage();
+        usage(std::cerr);
         return 2;
     }
     int master = posix_openpt(O_RDWR | O_NOCTTY);

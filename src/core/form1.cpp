@@ -4,7 +4,9 @@
 
 #include "core/config_file.h"
 #include "core/form10.h"
+#include "core/form11.h"
 #include "core/language.h"
+#include "core/link.h"
 #include "core/settings.h"
 #include "platform/convert.h"
 #include "platform/files.h"
@@ -178,7 +180,36 @@ void Form1::settings() {
     Text1.set_text(m.serial + port + " @ " + baud + m.baud_end);
 }
 
-void Form1::version() {}
+void Form1::version() {
+    if (do_once != 0) return;
+    // With the stream going to a file there is no plotter to ask; the next plot asks again.
+    if (cfg().com_port == kFilePort) return;
+    query_version();
+    const auto& fields = link().reply_fields;
+    ver = platform::Val(fields[5]) / 10;
+    if (ver > 100) ver = ver / 10;
+    choose_block_size();
+    double offset = platform::Val(fields[4]);
+    if (platform::fits_CInt(offset)) neg_offset = platform::CInt(offset);  // out of range: kept
+    if (ver >= 1 && ver <= 99) {
+        do_once = 255;
+        return;
+    }
+    platform::MsgBox("Incorrect response from Plotter");
+    platform::end_program();
+}
+
+void Form1::choose_block_size() {
+    auto& progress = forms::get<form11>();
+    if ((ver >= 42 && ver < 50) || (ver >= 53 && ver < 60) || (ver > 63 && ver < 90)) {
+        new_block = 500;
+        progress.Label2.set_caption("ST-B/S = 500");
+        return;
+    }
+    progress.Label2.set_caption("IN-B/S = 50");
+    new_block = 50;
+    if (cfg().usb_connection == 0) progress.Label9.set_visible(true);
+}
 
 namespace {
 
@@ -219,5 +250,7 @@ void Form1::exit_all() {
 // The viewer's flag that tells it the program is shutting down is set here once the viewer exists.
 void Form1::set_viewer_exit_flag() {}
 
-// The plotter port is closed here once the link exists.
-void Form1::close_plotter_port() {}
+void Form1::close_plotter_port() {
+    close_port();
+    shut_port();
+}

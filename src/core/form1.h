@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/controls.h"
+#include "platform/serial.h"
 
 class Form1 : public platform::Form {
 public:
@@ -32,6 +33,8 @@ public:
     platform::CommandButton Command1{this, "Command1", "Help"};
     platform::CommandButton Command5{this, "Command5", "Exit "};
     platform::Timer Timer1{this, "Timer1"};
+    platform::MSComm MSComm1{this, "MSComm1"};  // the plotter port
+    platform::MSComm MSComm2{this, "MSComm2"};  // the second port: digitiser and scanner
 
     platform::MenuItem File{this, "File", "File"};
     platform::MenuItem exit{File, "exit", "Exit"};
@@ -113,6 +116,7 @@ private:
     void store_always_run();
     void set_viewer_exit_flag();
     void close_plotter_port();
+    void choose_block_size();
 
     std::array<std::string, 8> help_texts_;  // language items 15 to 22: the "Help" buttons' text
     bool shutting_down_ = false;

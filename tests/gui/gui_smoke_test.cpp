@@ -10,19 +10,12 @@
 #include "core/form1.h"
 #include "gui/form_window.h"
 #include "gui/qt_host.h"
+#include "gui/test_app.h"
 #include "platform/drawing.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
 
 namespace {
-
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "gui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication a(argc, argv);
-    return a;
-}
 
 struct GuiRun {
     std::filesystem::path root = std::filesystem::temp_directory_path() / ("marlo_gui_" + std::to_string(::getpid()));

@@ -1,0 +1,253 @@
+#include "core/link.h"
+
+#include <optional>
+
+#include "core/config_file.h"
+#include "core/form1.h"
+#include "core/form12.h"
+#include "core/form38.h"
+#include "core/settings.h"
+#include "platform/clock.h"
+#include "platform/convert.h"
+#include "platform/process.h"
+#include "platform/runtime.h"
+#include "platform/serial.h"
+
+using platform::MsgBox;
+
+namespace {
+
+platform::MSComm& plotter_port() { return forms::get<Form1>().MSComm1; }
+
+bool file_port() { return cfg().com_port == kFilePort; }
+
+// A reply field as a whole number of the given range; nothing when it is not one.
+std::optional<double> whole_field(const std::string& field, double low, double high) {
+    if (!platform::is_plain_number(field)) return std::nullopt;
+    double v = platform::round_half_even(platform::Val(field));
+    if (v < low || v > high) return std::nullopt;
+    return v;
+}
+
+// Converts fields 1 and 2 into x and y in turn; the first that is not a number shows the message
+// and leaves itself and what follows unchanged.
+template <class T>
+void read_position(T& x, T& y, double low, double high, const char* message) {
+    auto& f = link().reply_fields;
+    for (auto [field, into] : {std::pair{1, &x}, std::pair{2, &y}}) {
+        auto v = whole_field(f[static_cast<size_t>(field)], low, high);
+        if (!v) {
+            MsgBox(message);
+            return;
+        }
+        *into = static_cast<T>(*v);
+    }
+}
+
+void change_baud_code(int counter) {
+    int32_t& code = cfg().baud_div10;
+    if (code == 960) {
+        code = counter == 1 ? 3840 : 1920;
+    } else {
+        code = counter == 1 ? 960 : counter == 2 ? 1920 : 3840;
+    }
+}
+
+void show_baud_change() {
+    std::string rate = platform::CStr(cfg().baud_div10 * 10.0);
+    auto& f38 = forms::get<Form38>();
+    f38.show();
+    f38.Text1.set_text("Plotter Not Responding Trying again at " + rate + " Baud Rate");
+    f38.Text1.set_focus();
+    forms::get<Form1>().Text1.set_text("Inkora on Com" + platform::CStr(cfg().com_port) + " @ " + rate + " Baud");
+}
+
+// An Inkora on a serial link may have been left at another rate: ask again at the other codes.
+void baud_hunt(const std::string& command) {
+    for (int counter = 0;;) {
+        if (counter > 0) {
+            change_baud_code(counter);
+            shut_port();
+            open_port();
+            show_baud_change();
+        }
+        ++counter;
+        platform::sleep_ms(500);
+        query_once(command);
+        if (link().reply_status == 0 || counter >= 4) break;
+    }
+    forms::get<Form38>().unload();
+}
+
+void retry_or_end(const std::string& command) {
+    shut_port();
+    open_port();
+    platform::sleep_ms(500);
+    query_once(command);
+    if (link().reply_status == 0) return;
+    platform::sleep_ms(500);
+    query_once(command);
+    if (link().reply_status == 0) return;
+    MsgBox("No Data from Plotter, Check Connections and Port Numbers, Program will Close");
+    platform::end_program();
+}
+
+}  // namespace
+
+Link& link() { return platform::instance<Link>(); }
+
+std::string port_settings(int32_t baud_code) {
+    return baud_code == 3840 || baud_code == 1920 ? "38400,n,8,1" : "9600,n,8,1";
+}
+
+void open_port() {
+    auto& c = cfg();
+    auto& l = link();
+    if (c.com_port < 1) {
+        MsgBox("No Com Port Set");
+        return;
+    }
+    if (l.port_open == 1) return;
+    // The plot stream goes to a file: there is no port to open.
+    if (file_port()) return;
+    try {
+        l.port_open = 1;
+        auto& port = plotter_port();
+        if (c.com_port <= 98) port.set_CommPort(c.com_port);
+        port.set_Settings(port_settings(c.baud_div10));
+        l.xoff_held = 0;
+        port.set_Handshaking(platform::comNone);
+        port.set_InBufferCount(0);
+        port.set_OutBufferCount(0);
+        port.set_PortOpen(true);
+    } catch (const platform::RuntimeError&) {
+        MsgBox("open com " + platform::Str(c.com_port) + " error");
+        l.port_open = 0;
+    }
+}
+
+void close_port() {
+    auto& l = link();
+    if (l.port_open != 1) return;
+    plotter_port().set_PortOpen(false);
+    l.port_open = 0;
+}
+
+void shut_port() { close_port(); }
+
+void reopen_port() {
+    auto& l = link();
+    if (l.port_open != 0 || file_port()) return;
+    l.port_open = 1;
+    l.xoff_held = 0;
+    try {
+        plotter_port().set_PortOpen(true);
+    } catch (...) {
+        l.port_open = 0;  // the flag never claims a port that did not open
+        throw;
+    }
+}
+
+void port_output(const std::string& text) {
+    // Sent only where a port is open: after a failed opening or for file output it goes nowhere.
+    auto& port = plotter_port();
+    if (file_port() || !port.PortOpen()) return;
+    port.Output(text);
+}
+
+void read_reply() {
+    auto& l = link();
+    l.reply_text.clear();
+    if (file_port()) {
+        l.reply_status = 255;
+        return;
+    }
+    platform::sleep_ms(800);
+    auto& port = plotter_port();
+    if (port.InBufferCount() > 1) {
+        l.reply_text = port.Input();
+    } else {
+        l.reply_status = 255;
+    }
+    auto cr = l.reply_text.find('\r');
+    if (cr == std::string::npos || cr + 1 != l.reply_text.size()) l.reply_status = 255;
+}
+
+void split_reply() {
+    auto& l = link();
+    auto& fields = l.reply_fields;
+    size_t index = 1;
+    fields[1].clear();
+    for (size_t k = 0; k + 1 < l.reply_text.size(); ++k) {
+        char c = l.reply_text[k];
+        if (c == ',') {
+            ++index;
+            if (index <= kMaxReplyFields) fields[index].clear();
+        } else if (index <= kMaxReplyFields) {
+            fields[index] += c;  // fields past the last one kept are dropped
+        }
+    }
+}
+
+void query_once(const std::string& command) {
+    auto& l = link();
+    l.no_reply = 0;
+    l.reply_status = 0;
+    open_port();
+    port_output(";" + command);
+    read_reply();
+    split_reply();
+    close_port();
+}
+
+void query_plotter(const std::string& command) {
+    query_once(command);
+    auto& l = link();
+    // For file output the failed query is the whole answer: nothing to retry, nothing to end.
+    if (!file_port()) {
+        if (l.reply_status == 255) l.no_reply = 255;
+        auto& c = cfg();
+        if (c.usb_connection == 0 && c.plotter_model == 4 && l.no_reply == 255) baud_hunt(command);
+        if (l.no_reply == 255) retry_or_end(command);
+        if (c.plotter_model == 4) save_config();
+    }
+    forms::get<Form12>().hide();
+}
+
+void query_blade_settings() { query_plotter("!n;"); }
+void query_alignment_settings() { query_plotter("!e;"); }
+void query_control_settings() { query_plotter("!E;"); }
+void query_version() { query_plotter("!O;"); }
+void query_machine_settings() { query_plotter("!m;"); }
+void query_option_settings() { query_plotter("!o;"); }
+
+void query_jet_test() {
+    cfg().query_busy = 1;
+    query_once("!g0;");
+    cfg().query_busy = 0;
+}
+
+void send_i0() {
+    open_port();
+    port_output("!I0;");
+    close_port();
+}
+
+void query_sensor_pass(int32_t a, int32_t b) {
+    send_i0();
+    query_once("!S" + platform::Str(a) + "," + platform::Str(b) + ";" + "SP1;");
+}
+
+void read_head_position() {
+    if (cfg().plotter_model <= 4) return;
+    query_once("!H;");
+    auto& l = link();
+    read_position(l.head_x, l.head_y, -32768, 32767, "Can not read position from Plotter");
+}
+
+void read_origin_position() {
+    if (cfg().plotter_model <= 4) return;
+    query_once("!H;");
+    auto& l = link();
+    read_position(l.origin_x, l.origin_y, -2147483648.0, 2147483647.0, "Can not read Origin position from Plotter");
+}

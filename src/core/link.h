@@ -1,0 +1,54 @@
+// The plotter link: opening and closing the plotter port (the main window's MSComm1), sending
+// device commands as they stand, and the "!" queries whose comma-separated replies land in the
+// shared reply fields. The link is polled only; it never waits for a port event.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+// Run values of the link (module-level, not in the settings file).
+struct Link {
+    uint8_t port_open = 0;    // 1 while the link holds the port open; never for port number 99
+    uint8_t xoff_held = 0;    // 1 after the plotter sent XOFF; cleared at every opening
+    std::string reply_text;   // the raw text of the last reply
+    std::array<std::string, 101> reply_fields{};  // fields of the last reply from index 1; 0 unused
+    uint8_t reply_status = 0; // 0 the last reply was valid, 255 none or malformed
+    uint8_t no_reply = 0;     // 255 once query_plotter found its first reply missing
+    int16_t head_x = 0;       // cutter head position as read_head_position last read it
+    int16_t head_y = 0;
+    int32_t origin_x = 0;     // origin as read_origin_position last read it
+    int32_t origin_y = 0;
+};
+
+Link& link();
+
+// The port number that sends the plot stream to a file instead of a port.
+constexpr int16_t kFilePort = 99;
+// At most this many reply fields are kept.
+constexpr size_t kMaxReplyFields = 100;
+
+// Port text by baud code: 3840 and 1920 run at 38400, any other code at 9600.
+std::string port_settings(int32_t baud_code);
+
+void open_port();
+void close_port();
+void shut_port();
+void reopen_port();
+void port_output(const std::string& text);
+void query_once(const std::string& command);
+void read_reply();
+void query_plotter(const std::string& command);
+// Splits reply_text into reply_fields (the last character is never stored).
+void split_reply();
+
+void query_blade_settings();
+void query_alignment_settings();
+void query_control_settings();
+void query_version();
+void query_machine_settings();
+void query_option_settings();
+void query_jet_test();
+void send_i0();
+void query_sensor_pass(int32_t a, int32_t b);
+void read_head_position();
+void read_origin_position();
