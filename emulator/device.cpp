@@ -117,7 +117,7 @@ int64_t Device::rate() const { return std::max<int64_t>(1, line_rate_ / 10); }
 
 void Device::receive(std::string_view bytes, int64_t now_ms) {
     advance(now_ms);
-    received_ += bytes;
+    if (keep_history) received_ += bytes;
     if (faults.strict_baud && line_rate_ != working_.baud) {
         note(now_, std::string(bytes),
              "not heard: line at " + std::to_string(line_rate_) + ", device at " + std::to_string(working_.baud));
@@ -205,7 +205,7 @@ void Device::advance(int64_t now_ms) {
         char c = buffer_.front();
         buffer_.pop_front();
         ++worked_since_anchor_;
-        consumed_ += c;
+        if (keep_history) consumed_ += c;
         work_off(c, t);
         if (xoff_sent_ && buffer_.size() < working_.low_water) {
             xoff_sent_ = false;
@@ -240,15 +240,6 @@ void Device::work_off(char c, int64_t t) {
                 parse_ = Parse::Idle;
             }
             return;
-        case Parse::BangValues:
-            if (c == ';' || is_value_char(c)) {
-                token_ += c;
-                if (c == ';') end_command(t);
-                return;
-            }
-            end_command(t);
-            work_off(c, t);  // the byte that ended the command starts the next
-            return;
         case Parse::Mnemonic:
             if (!is_letter(c)) {
                 note(t, token_ + c, "not understood");
@@ -258,6 +249,7 @@ void Device::work_off(char c, int64_t t) {
             token_ += c;
             parse_ = (token_ == "LD" || token_ == "LB") ? Parse::Label : Parse::Params;
             return;
+        case Parse::BangValues:
         case Parse::Params:
             if (c == ';' || is_value_char(c)) {
                 token_ += c;
@@ -265,7 +257,7 @@ void Device::work_off(char c, int64_t t) {
                 return;
             }
             end_command(t);
-            work_off(c, t);
+            work_off(c, t);  // the byte that ended the command starts the next
             return;
         case Parse::Label:
             token_ += c;
@@ -397,8 +389,9 @@ std::string Device::field(char query, int n) const {
 void Device::set_field(char query, int n, const std::string& value) { set_values({query, n}, value); }
 
 void Device::note(int64_t t, std::string bytes, std::string meaning) {
-    log_.push_back({t, printable(bytes), std::move(meaning), line_rate_});
-    if (on_log) on_log(log_.back());
+    LogEntry e{t, printable(bytes), std::move(meaning), line_rate_};
+    if (on_log) on_log(e);
+    if (keep_history) log_.push_back(std::move(e));
 }
 
 }  // namespace emulator

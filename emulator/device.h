@@ -100,6 +100,8 @@ public:
     std::optional<std::pair<long, long>> mark;
     // Called with every log entry as it is made (the pseudo-terminal server prints them).
     std::function<void(const LogEntry&)> on_log;
+    // False: received(), consumed() and log() keep nothing (a long-running server).
+    bool keep_history = true;
 
 private:
     enum class Esc { None, Escape, Dot, DotO };

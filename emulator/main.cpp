@@ -156,6 +156,7 @@ int main(int argc, char** argv) {
     profile.baud = o.baud;
     emulator::Device device(profile);
     device.faults = o.faults;
+    device.keep_history = false;  // the file and the verbose print keep what is needed
     if (o.verbose)
         device.on_log = [](const emulator::LogEntry& e) { std::cerr << e.at_ms << " " << e.bytes << "  " << e.meaning << "\n"; };
 

@@ -51,6 +51,8 @@ bool QtSerialBackend::open(const platform::LineSettings& s, std::string& why) {
         port_.close();
         return false;
     }
+    // What the device sent while the port was closed is not for this opening.
+    port_.clear(QSerialPort::AllDirections);
     return true;
 }
 

@@ -78,6 +78,15 @@ void join(FakeLine& line, int port = 3) {
     });
 }
 
+// The test form's port, open on the fake line as COM3.
+MSComm& open_on(FakeLine& line) {
+    join(line);
+    auto& p = forms::get<PortForm>().MSComm1;
+    p.set_CommPort(3);
+    p.set_PortOpen(true);
+    return p;
+}
+
 int error_of(const std::function<void()>& f) {
     try {
         f();
@@ -132,10 +141,7 @@ TEST(SerialPort, MisuseGivesTheControlsRunTimeErrors) {
 TEST(SerialPort, AnOutputThatDoesNotFitWaitsForTheLineAndNothingIsLost) {
     TestRuntime rt;
     FakeLine line;
-    join(line);
-    auto& p = forms::get<PortForm>().MSComm1;
-    p.set_CommPort(3);
-    p.set_PortOpen(true);
+    auto& p = open_on(line);
     std::string block(500, 'a');
     p.Output(block);
     EXPECT_EQ(p.OutBufferCount(), 500);
@@ -153,14 +159,13 @@ TEST(SerialPort, AnOutputThatDoesNotFitWaitsForTheLineAndNothingIsLost) {
 TEST(SerialPort, OpeningAndSettingsReachTheLine) {
     TestRuntime rt;
     FakeLine line;
-    join(line);
-    auto& p = forms::get<PortForm>().MSComm1;
-    p.set_CommPort(3);
-    p.set_Settings("38400,n,8,1");
-    p.set_PortOpen(true);
-    EXPECT_EQ(line.baud, 38400);
-    p.set_Settings("9600,n,8,1");
+    auto& p = open_on(line);
     EXPECT_EQ(line.baud, 9600);
+    p.set_Settings("38400,n,8,1");
+    EXPECT_EQ(line.baud, 38400);
+    p.set_PortOpen(false);
+    p.set_PortOpen(true);
+    EXPECT_EQ(line.baud, 38400) << "the port opens with its settings";
     forms::get<PortForm>().unload();
     EXPECT_FALSE(p.PortOpen()) << "unloading the form closes its port";
     EXPECT_EQ(p.Settings(), "9600,n,8,1");
@@ -169,10 +174,7 @@ TEST(SerialPort, OpeningAndSettingsReachTheLine) {
 TEST(SerialPort, InputTakesInputLenBytesOrAllAndEmptyingDropsWhatWaits) {
     TestRuntime rt;
     FakeLine line;
-    join(line);
-    auto& p = forms::get<PortForm>().MSComm1;
-    p.set_CommPort(3);
-    p.set_PortOpen(true);
+    auto& p = open_on(line);
     line.incoming = "abc";
     EXPECT_EQ(p.InBufferCount(), 3);
     p.set_InputLen(1);
@@ -189,8 +191,7 @@ TEST(SerialPort, InputTakesInputLenBytesOrAllAndEmptyingDropsWhatWaits) {
 TEST(SerialPort, TheReceiveEventComesWithTheOtherEventsNeverInsideASleep) {
     TestRuntime rt;
     FakeLine line;
-    join(line);
-    auto& p = forms::get<PortForm>().MSComm1;
+    auto& p = open_on(line);
     int events = 0;
     std::string got;
     p.on_comm = [&] {
@@ -198,8 +199,6 @@ TEST(SerialPort, TheReceiveEventComesWithTheOtherEventsNeverInsideASleep) {
         EXPECT_EQ(p.CommEvent(), comEvReceive);
         got += p.Input();
     };
-    p.set_CommPort(3);
-    p.set_PortOpen(true);
     line.incoming = "12345";
     line.arrival();
     sleep_ms(100);
