@@ -12,6 +12,7 @@
 #include "gui/qt_serial.h"
 #include "gui/test_app.h"
 #include "platform/files.h"
+#include "platform/process.h"
 #include "platform/runtime.h"
 #include "platform/scripted_host.h"
 
@@ -39,6 +40,18 @@ struct Emulator {
     }
 };
 
+// An Inkora on COM1 over a serial link, as an earlier run left the settings.
+void write_settings() {
+    Settings s;
+    set_new_installation_defaults(s);
+    s.plotter_model = 4;
+    s.plotter1_port = 1;
+    s.baud_div10 = 960;
+    s.usb_connection = 0;
+    platform::files::make_folders("C:\\marlo_config");
+    platform::files::write_bytes_atomic("C:\\marlo_config\\marloc.cfg", platform::files::encode(config_text(s)));
+}
+
 }  // namespace
 
 TEST(SerialEndToEnd, VersionIsReadFromTheEmulatorThroughTheRealPort) {
@@ -57,25 +70,21 @@ TEST(SerialEndToEnd, VersionIsReadFromTheEmulatorThroughTheRealPort) {
         {
             platform::files::set_root(root);
             platform::files::set_current_directory("C:\\marlo\\");
+            platform::files::install_missing(std::filesystem::path(MARLO_SOURCE_DIR) / "lang", "C:\\marlo");
             auto host = std::make_unique<platform::ScriptedHost>();
             host->on_failure = [](const std::string& what) { ADD_FAILURE() << what; };
             platform::Runtime runtime(std::move(host), std::make_unique<platform::RealClock>());
             gui::install_serial_ports();
+            write_settings();
             auto& f1 = forms::get<Form1>();
-            f1.load();
-            auto& s = cfg();
-            s.com_port = 1;
-            s.plotter_model = 4;
-            s.baud_div10 = 960;
-            s.usb_connection = 0;
-            config_file().fig_file_name = "C:\\marlo_config\\marloc.cfg";
-            make_config_folder();
+            platform::dispatch([&] { f1.load(); });
             platform::dispatch([&] { f1.version(); });
             EXPECT_NEAR(f1.ver, c.ver, 1e-9) << c.firmware;
             EXPECT_EQ(f1.new_block, c.block) << c.firmware;
             EXPECT_EQ(f1.do_once, 255);
             EXPECT_FALSE(f1.MSComm1.PortOpen());
         }
+        platform::release_single_instance();
         EXPECT_EQ(emulator.what_it_received(), ";!O;") << c.firmware;
         ::unsetenv("MARLO_COM1");
         std::filesystem::remove_all(root);

@@ -1,14 +1,14 @@
-// A run of the program with an emulated plotter or cutter on COM1 through the in-memory line.
+// A run of the program with an emulated plotter or cutter on a COM port through the in-memory
+// line: the settings file names the model and the port, and the program has started.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 
-#include "core/config_file.h"
-#include "core/form1.h"
-#include "core/settings.h"
 #include "emulator/device.h"
 #include "emulator/memory_port.h"
-#include "support/test_runtime.h"
+#include "support/start_up.h"
 
 struct PlotterRun {
     TestRuntime rt;
@@ -17,19 +17,18 @@ struct PlotterRun {
     PlotterRun(int model, double firmware, int com = 1)
         : device(std::make_shared<emulator::Device>(emulator::make_profile(model, firmware))) {
         emulator::connect(com, device);
-        forms::get<Form1>().load();
-        config_file().fig_file_name = "C:\\marlo_config\\marloc.cfg";
-        make_config_folder();
-        auto& c = cfg();
-        c.plotter_model = static_cast<int16_t>(model);
-        c.com_port = static_cast<int16_t>(com);
-        c.baud_div10 = 960;
-        c.usb_connection = 0;
+        write_settings_file(rt, [&](Settings& s) {
+            s.plotter_model = static_cast<int16_t>(model);
+            s.plotter1_port = static_cast<uint8_t>(com);
+            s.baud_div10 = 960;
+            s.usb_connection = 0;
+        });
+        EXPECT_FALSE(start_marlo(rt));
     }
 
     // Line n (from 1) of the settings file as it stands.
     std::string settings_line(int n) const {
-        std::string text = rt.read_file(config_file().fig_file_name);
+        std::string text = rt.read_file(kSettingsFile);
         size_t start = 0;
         for (int i = 1; i < n; ++i) {
             start = text.find("\r\n", start);
