@@ -148,9 +148,18 @@ TEST(PlotterLink, AnInkoraOnUsbThatNeverAnswersEndsTheProgramLikeTheOthers) {
 TEST(PlotterLink, AnInkoraOnASerialLinkThatNeverAnswersHuntsForItsRateAndGoesOn) {
     PlotterRun run(4, 52.1);
     run.device->faults.silent = true;
+    std::vector<int32_t> codes;
+    std::vector<std::string> told;
+    run.device->on_log = [&](const emulator::LogEntry& e) {
+        if (e.meaning.rfind("query", 0) != 0) return;
+        codes.push_back(cfg().baud_div10);
+        told.push_back(forms::get<Form38>().loaded() ? forms::get<Form38>().Text1.text() : "");
+    };
     EXPECT_FALSE(run.rt.event([] { query_version(); }));
     EXPECT_EQ(queries_of(*run.device), (std::vector<std::string>{"!O; @9600", "!O; @9600", "!O; @38400",
                                                                   "!O; @38400", "!O; @38400"}));
+    EXPECT_EQ(codes, (std::vector<int32_t>{960, 960, 3840, 1920, 3840}));
+    EXPECT_EQ(told[3], "Plotter Not Responding Trying again at 19200 Baud Rate");
     EXPECT_EQ(run.rt.clock.now_ms(), 800 + 4 * (500 + 800));
     auto shown = run.rt.host.shown_forms();
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "Form38"), 1);
@@ -338,4 +347,12 @@ TEST(PlotterLink, WaitWindowIsHiddenWhenAQueryEndsAndBaudWindowShowsItsText) {
     EXPECT_EQ(port_settings(1920), "38400,n,8,1");
     EXPECT_EQ(port_settings(3840), "38400,n,8,1");
     EXPECT_EQ(port_settings(0), "9600,n,8,1");
+}
+
+TEST(PlotterLink, ShutDownClosesThePlotterPort) {
+    PlotterRun run(1, 12.0);
+    ASSERT_FALSE(run.rt.event([] { open_port(); }));
+    ASSERT_TRUE(forms::get<Form1>().MSComm1.PortOpen());
+    EXPECT_TRUE(run.rt.event([] { forms::get<Form1>().exit_all(); }));
+    EXPECT_EQ(link().port_open, 0);
 }
