@@ -1,0 +1,323 @@
+// Pen moves: every coordinate pair of a pen command is cleaned (very close points, knife lifts,
+// Point Removal or redundant points), turned into plotter units, scaled, made absolute, shifted by
+// the marker offset and handed on to the road into the store. The drawing's extents are kept here.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/convert.h"
+#include "plotfiles/reader.h"
+
+namespace plotfiles {
+
+namespace {
+constexpr double kPi = 3.1415926;  // the program's own value, kept so that angles match
+constexpr int32_t kNoBoxMin = 9999999;
+}  // namespace
+
+void Reader::run_pen_command() {
+    if (s_.remove_line_notch == 1)
+        notch_pipeline_step();
+    else
+        process_coordinate_pair();
+}
+
+void Reader::process_coordinate_pair() {
+    auto& c = carried;
+    char letter = c.mnemonic[1];
+    const int32_t d = s_.very_close_distance;
+    if (s_.very_close_removal == 1 && std::llabs(static_cast<int64_t>(param_x) - c.removal_ref_x) < d &&
+        std::llabs(static_cast<int64_t>(param_y) - c.removal_ref_y) < d) {
+        param_x = c.removal_ref_x;
+        param_y = c.removal_ref_y;
+    }
+    if (s_.knife_lift_remove == 1) {
+        // A lift to the point where the cut ended becomes a zero-length cut: the knife stays down.
+        if (letter == 'U' && c.lift_ref_letter == 'D' && param_x == c.lift_ref_x && param_y == c.lift_ref_y)
+            letter = 'D';
+        c.lift_ref_x = param_x;
+        c.lift_ref_y = param_y;
+        c.lift_ref_letter = letter;
+    }
+    const int32_t x = param_x, y = param_y;
+    if (s_.point_removal == 1 && c.current_pen < 3) {
+        point_removal_step(letter);
+    } else if (s_.redundant_points_remove == 1) {
+        redundant_removal_step(letter);
+    } else if (letter == 'U' || letter == 'D') {
+        pen_state = letter == 'U' ? cmd::PU : cmd::PD;
+        add_plot_point();
+    } else if (letter == 'A' || letter == 'R') {
+        c.relative_mode = letter == 'R';
+        add_plot_point();
+    }
+    c.removal_ref_x = x;
+    c.removal_ref_y = y;
+}
+
+void Reader::point_removal_step(char letter) {
+    auto& c = carried;
+    if (letter == 'D') {
+        ++c.removal_run_count;
+        c.removal_dx = static_cast<int64_t>(param_x) - c.removal_ref_x;
+        c.removal_dy = static_cast<int64_t>(param_y) - c.removal_ref_y;
+        const double dx = static_cast<double>(c.removal_dx), dy = static_cast<double>(c.removal_dy);
+        const double length = std::sqrt(dx * dx + dy * dy);
+        c.removal_accum = static_cast<int64_t>(platform::round_half_even(static_cast<double>(c.removal_accum) + length));
+        compute_vector_angle();
+        if (c.removal_held == 1 && c.turn_angle > s_.point_removal_angle_limit) {
+            // The path turns at the point held back: it is put back.
+            pen_state = cmd::PD;
+            param_digit_seen = 1;
+            c.redundant_held_x = c.removal_ref_x;
+            c.redundant_held_y = c.removal_ref_y;
+            add_pen_down_point();
+        }
+        if (c.removal_accum <= s_.point_removal_distance && c.removal_run_count >= 3) {
+            c.removal_held = 1;
+        } else {
+            pen_state = cmd::PD;
+            add_plot_point();
+            c.removal_accum = 0;
+            c.removal_held = 0;
+        }
+        return;
+    }
+    c.removal_run_count = 0;
+    if (letter == 'U') {
+        if (c.removal_accum > 0) {
+            param_digit_seen = 1;
+            c.redundant_held_x = c.removal_ref_x;
+            c.redundant_held_y = c.removal_ref_y;
+            add_pen_down_point();
+        }
+        pen_state = cmd::PU;
+        add_plot_point();
+    } else if (letter == 'A' || letter == 'R') {
+        c.relative_mode = letter == 'R';
+        add_plot_point();
+    }
+    c.removal_accum = 0;
+}
+
+void Reader::compute_vector_angle() {
+    auto& c = carried;
+    const double ax = std::fabs(static_cast<double>(c.removal_dx));
+    const double ay = std::fabs(static_cast<double>(c.removal_dy));
+    int a = 90;
+    if (ax != 0 && ay / ax <= 32) a = static_cast<int>(platform::round_half_even(std::atan(ay / ax) * 180 / kPi));
+    const int64_t dx = c.removal_dx, dy = c.removal_dy;
+    int direction = a;
+    if (dx < 0 && dy >= 1)
+        direction = 180 - a;
+    else if (dx <= 0 && dy <= 0)
+        direction = 180 + a;
+    else if (dx >= 1 && dy < 0)
+        direction = 360 - a;
+    int turn = std::abs(direction - c.vector_direction);
+    if (turn > 180) turn = 360 - turn;
+    c.turn_angle = static_cast<int16_t>(turn);
+    c.vector_direction = static_cast<int16_t>(direction);
+}
+
+// Interior points of runs along one x or one y are held back; the end of a run is plotted when
+// the run breaks. The point held back is never lost: a pen-up, an absolute or relative move and
+// the end of the file plot it first, and the run ends there.
+void Reader::redundant_removal_step(char letter) {
+    auto& c = carried;
+    int16_t& sx = c.redundant_state_x;
+    int16_t& sy = c.redundant_state_y;
+    const int32_t x = param_x, y = param_y;
+    if (letter == 'D') {
+        pen_state = cmd::PD;
+        if (sx == 0) {
+            if (c.redundant_held_x == x) sx = 1;
+        } else if (c.redundant_held_x == x) {
+            sx = 2;
+            sy = 0;
+        } else {
+            if (sy < 2) emit_held_point();
+            sx = 0;
+        }
+        if (sy == 0) {
+            if (c.redundant_held_y == y) sy = 1;
+        } else if (c.redundant_held_y == y) {
+            sy = 2;
+            sx = 0;
+        } else {
+            if (sx < 2) emit_held_point();
+            sy = 0;
+        }
+        if (sx == 0 && sy == 0) add_plot_point();
+        c.redundant_pending = sx != 0 || sy != 0;
+    } else if (letter == 'U' || letter == 'A' || letter == 'R') {
+        if (c.redundant_pending == 1) emit_held_point();
+        sx = sy = 0;
+        if (letter == 'U')
+            pen_state = cmd::PU;
+        else
+            c.relative_mode = letter == 'R';
+        add_plot_point();
+    }
+    c.redundant_held_x = x;
+    c.redundant_held_y = y;
+}
+
+void Reader::emit_held_point() {
+    param_digit_seen = 1;
+    add_pen_down_point();
+    carried.redundant_pending = 0;
+}
+
+void Reader::add_pen_down_point() {
+    const int32_t keep_x = param_x, keep_y = param_y;
+    const Cmd keep_state = pen_state;
+    param_x = carried.redundant_held_x;
+    param_y = carried.redundant_held_y;
+    pen_state = cmd::PD;
+    add_plot_point();
+    param_x = keep_x;
+    param_y = keep_y;
+    pen_state = keep_state;
+}
+
+// A point held back by either removal is plotted before the file ends.
+void Reader::flush_held_points() {
+    auto& c = carried;
+    if (c.removal_accum > 0) {
+        param_digit_seen = 1;
+        c.redundant_held_x = c.removal_ref_x;
+        c.redundant_held_y = c.removal_ref_y;
+        add_pen_down_point();
+        c.removal_accum = 0;
+        c.removal_held = 0;
+    }
+    if (c.redundant_pending == 1) emit_held_point();
+}
+
+void Reader::add_plot_point() {
+    auto& c = carried;
+    if (param_digit_seen == 1 || file_language == 2) {
+        param_x = to_coord(param_x * unit_scale);
+        param_y = to_coord(param_y * unit_scale);
+        if (s_.scale_plot == 1) {
+            param_x = to_coord(param_x * s_.scale_factor);
+            param_y = to_coord(param_y * s_.scale_factor);
+        }
+        update_position_and_extents();
+        const int64_t mark_x = s_.use_sensor == 1 ? s_.sensor_mark_1 : 0;
+        const int64_t mark_y = s_.use_sensor == 1 ? s_.sensor_mark_2 : 0;
+        if (s_.marker_offset_x != 0) param_x = checked(param_x + (s_.marker_offset_x - mark_x) * 40);
+        if (s_.marker_offset_y != 0) param_y = checked(param_y + (s_.marker_offset_y - mark_y) * 40);
+        if (c.line_type > 0 && s_.line_type_gap > 0 && s_.line_type_length > 0 &&
+            (param_x != c.dash_last_x || param_y != c.dash_last_y))
+            expand_dashed_line(param_x, param_y, c.dash_last_x, c.dash_last_y);
+        c.dash_last_x = param_x;
+        c.dash_last_y = param_y;
+        if (s_.change_drill_tool == 0) c.drill_shape_skip = 0;
+        route_point();
+    }
+    if (c.mnemonic[0] == 'P') {
+        label_anchor_x = checked(static_cast<int64_t>(param_x) - *links_.x_merge);
+        label_anchor_y = checked(static_cast<int64_t>(param_y) - *links_.y_merge);
+        label_origin_set = 0;
+    }
+    if (s_.change_drill_tool == 1) drill_tool_step();
+}
+
+// Where the point goes: punch markers in place of shapes, or the drawn Vector.
+void Reader::route_point() {
+    auto& c = carried;
+    const char letter = c.mnemonic[1];
+    if (pads_text_punch == 1) {
+        if (letter == 'D') {
+            ++c.pads_count;
+            c.pads_min_x = std::min(c.pads_min_x, param_x);
+            c.pads_max_x = std::max(c.pads_max_x, param_x);
+            c.pads_min_y = std::min(c.pads_min_y, param_y);
+            c.pads_max_y = std::max(c.pads_max_y, param_y);
+        } else if (letter == 'U') {
+            if (c.pads_count == 8 && param_x == c.pads_start_x && param_y == c.pads_start_y) {
+                const double cx = (static_cast<double>(c.pads_max_x) - c.pads_min_x) / 2 + c.pads_min_x;
+                const double cy = (static_cast<double>(c.pads_max_y) - c.pads_min_y) / 2 + c.pads_min_y;
+                add_vector(cmd::Punch, to_coord(cx), to_coord(cy));
+            }
+            c.pads_min_x = c.pads_min_y = kNoBoxMin;
+            c.pads_max_x = c.pads_max_y = 0;
+            c.pads_start_x = param_x;
+            c.pads_start_y = param_y;
+            c.pads_count = 0;
+        }
+    } else if (s_.substitute_punch == 1) {
+        filter_drill_cross(pen_state);
+    } else if (c.drill_shape_skip == 1) {
+    } else if (s_.substitute_punch == 2 && c.current_pen == 3) {
+        if (pen_state == cmd::PU) c.sp3_punch_made = 0;
+        if (c.sp3_punch_made == 0 && s_.no_punch != 1) add_vector(cmd::Punch, checked(param_x - 15LL), param_y);
+        c.sp3_punch_made = 1;
+    } else {
+        c.sp3_punch_made = 0;
+        if (s_.display_tool_only == 0 || s_.display_tool_only == c.current_pen) add_vector(pen_state, param_x, param_y);
+    }
+}
+
+void Reader::drill_tool_step() {
+    auto& c = carried;
+    const char letter = c.mnemonic[1];
+    if (letter == 'U') {
+        if (c.drill_pen == 1 && c.drill_start_pending == 1) store_command(cmd::SP, 1);
+        c.drill_start_pending = 0;
+        c.drill_shape_skip = 0;
+        add_vector(pen_state, param_x, param_y);
+    } else if (letter == 'D' && c.drill_start_pending == 1) {
+        c.drill_start_pending = 0;
+        if (s_.drill_hole_size > 0) {
+            make_drill_sp();
+            store_command(cmd::SP, 2);
+            add_vector(cmd::PU, param_x, param_y);
+            c.drill_shape_skip = 1;
+            store_command(cmd::SP, 3);
+        }
+    }
+    c.drill_centre_x = param_x;
+    c.drill_centre_y = param_y;
+}
+
+void Reader::update_position_and_extents() {
+    auto& c = carried;
+    if (c.relative_mode == 1) {
+        param_x = checked(static_cast<int64_t>(param_x) + c.last_abs_x);
+        param_y = checked(static_cast<int64_t>(param_y) + c.last_abs_y);
+    }
+    c.last_abs_x = param_x;
+    c.last_abs_y = param_y;
+    const int32_t t = std::max(param_x, label_extent_x);
+    if (t > advance_extent_x) {
+        advance_extent_x = t;
+        total_extent_x = to_coord(t + advance_offset * unit_scale);
+    }
+    if (t > file_extent_x) {
+        file_extent_x = t;
+        if (c.input_window_on != 1) c.display_extent_x = to_coord(file_extent_x * unit_scale);
+    }
+    if (param_y > total_extent_y) total_extent_y = param_y;
+}
+
+int32_t Reader::to_coord(double value) {
+    const double r = platform::round_half_even(value);
+    if (!(r >= INT32_MIN && r <= INT32_MAX)) {
+        coordinates_overflowed = true;
+        return 0;
+    }
+    return static_cast<int32_t>(r);
+}
+
+int32_t Reader::checked(int64_t value) {
+    if (value < INT32_MIN || value > INT32_MAX) {
+        coordinates_overflowed = true;
+        return 0;
+    }
+    return static_cast<int32_t>(value);
+}
+
+}  // namespace plotfiles

@@ -1,0 +1,233 @@
+// Reading a plot stream (HP-GL with the device's "!" commands, DMPL, Gerber) into the vector store:
+// the tokenizer, the interpreter, the pen moves with their point cleaning, and the road of every
+// Vector into the store. All the reading state is here, in one place; what is carried from one
+// file to the next is kept apart in `carried`.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/settings.h"
+#include "plotfiles/vector_store.h"
+#include "plotfiles/window_links.h"
+
+namespace plotfiles {
+
+constexpr int kLabelCapacity = 500;  // characters of one label; later ones are dropped
+
+class Reader {
+public:
+    Reader();
+
+    // ---- Entry points ----------------------------------------------------------------------
+    // Reads the whole file (Windows-style path) into the vector store.
+    void read_plot_file(const std::string& path);
+    // The resets the queue window makes before each file it reads (open_file).
+    void reset_reading_for_file();
+    // The label parameters to their defaults (before each file).
+    void reset_label_state();
+    // The first Vector of the next file is never taken for a repeat.
+    void reset_last_vector();
+    // Drill pen forgotten; the next drill shape starts with its tool change.
+    void reset_current_pen();
+
+    // ---- Tokenizer steps ---------------------------------------------------------------------
+    void end_hpgl_parameter();
+    void next_parameter();
+    void set_negative_sign();
+    void start_decimal_fraction();
+    void add_parameter_digit(int digit);
+    void add_mnemonic_char(char c);
+    void begin_label_text();
+    void end_label_text();
+
+    // ---- Interpreter -------------------------------------------------------------------------
+    void interpret_hpgl_command();
+    void read_units_command();
+    void interpret_gerber_block();
+    void interpret_bang_command();
+    void read_advance_option(double value);
+
+    // ---- Pen moves ---------------------------------------------------------------------------
+    void run_pen_command();
+    void process_coordinate_pair();
+    void add_plot_point();
+    void add_pen_down_point();
+    void compute_vector_angle();
+    void update_position_and_extents();
+
+    // ---- The road into the store ---------------------------------------------------------------
+    void add_vector(Cmd command, int32_t x, int32_t y);
+    void emit_vector(Cmd command, int32_t x, int32_t y);
+    void store_marker_vector(Cmd command, int32_t x, int32_t y);
+    void store_command(Cmd command, int32_t value);
+
+    // ---- Steps that the labels, drill holes, dashes, punches, notches and split fill in ----------
+    // Until they do, each passes its points through unchanged or draws nothing.
+    void layout_label_char();
+    void draw_label_char(char c);
+    void Make_drill();
+    void Make_drill_aa();
+    void make_drill_sp();
+    void expand_dashed_line(int32_t& x, int32_t& y, int32_t& last_x, int32_t& last_y);
+    void filter_drill_cross(Cmd command);
+    void notch_pipeline_step();
+    void pen_up_with_notch_check();
+    void split_vector(Cmd command, int32_t x, int32_t y);
+    void split_spill(Cmd command, int32_t x, int32_t y);
+    void split_finish();
+
+    // ---- Tokenizer state (per file) ------------------------------------------------------------
+    uint8_t current_char = 0;
+    uint8_t previous_char = 0;
+    uint8_t mnemonic_started = 0, mnemonic_complete = 0;
+    int32_t x_accum = 0, y_accum = 0;
+    double x_fraction = 0, y_fraction = 0;
+    int32_t x_divisor = 0, y_divisor = 0;
+    uint8_t x_in_fraction = 0, y_in_fraction = 0;
+    uint8_t x_negative = 0, y_negative = 0;
+    uint8_t param_digit_seen = 0, y_digit_seen = 0;
+    uint8_t second_param = 0;
+    int32_t param_x = 0, param_y = 0;  // the last closed pair, file units
+    uint8_t dmpl_start_seen = 0;
+    uint8_t in_comment = 0;
+    uint8_t raw_mode = 0, dt_pending = 0, label_mode = 0, escape_mode = 0;
+    uint8_t escape_numbers = 0;  // the device-control sequence carries numbers up to its ":"
+    int32_t escape_length = 0;
+    char label_terminator = 3;
+    uint8_t dmpl_text_mode = 0;
+    // The character that ends DMPL text ("_", or the one-digit text of ET's number); -1 when ET
+    // gave a longer text, which no single character can match.
+    int dmpl_text_terminator = '_';
+    std::array<char, kLabelCapacity + 1> label_text{};  // from index 1
+    int16_t label_count = 0;
+    int16_t label_index = 0;
+
+    // ---- Interpreter state (per file) ----------------------------------------------------------
+    uint8_t file_language = 0;  // 0 HP-GL, 1 DMPL, 2 Gerber
+    double unit_scale = 1.0;    // plotter units per file unit
+    Cmd pen_state = cmd::PU;
+    uint8_t iw_first_corner = 0;
+    int32_t gerber_x = 0, gerber_y = 0;
+    uint8_t gerber_point_pending = 0, gerber_skip_x = 0;
+    char dmpl_prev_letter = 0;
+    uint8_t dmpl_circle_pending = 0;
+    int32_t dmpl_circle_x = 0, dmpl_circle_y = 0;
+
+    // Label parameters.
+    int32_t char_width = 28, char_height = 25;  // plotter units per step of the font grid
+    int32_t si_unit_x = 100, si_unit_y = 67;
+    double dmpl_size_x = 1.75, dmpl_size_y = 1.167;
+    double di_run = 1.0, di_rise = 0.0;
+    int16_t label_direction = 0;
+    int32_t label_origin = 0;
+    int32_t label_start_x = 0, label_start_y = 0;
+    uint8_t label_origin_set = 0;
+    int32_t label_anchor_x = 0, label_anchor_y = 0;  // the point of the last pen command
+
+    // Extents of the drawing read so far, plotter units.
+    int32_t advance_extent_x = 0;  // largest x since the last advance
+    int32_t total_extent_x = 0;    // largest x plus the advance offset
+    int32_t file_extent_x = 0;     // largest x of the file
+    int32_t total_extent_y = 0;    // largest y
+    int32_t advance_offset = 0;
+    int32_t label_extent_x = 0;    // right-most label x
+
+    // The road: the last Vector let through, and the merge of several markers.
+    Cmd last_emitted_cmd = cmd::None;
+    int32_t last_emitted_x = 0, last_emitted_y = 0;
+    uint8_t merge_pass = 1;        // 0 while the queue only measures a file
+    int32_t marker_max_x = 0;      // largest x of the current marker
+    int32_t merge_offset_x = 0;    // added to every x of the current marker
+    uint8_t split_spill_open = 0;
+
+    // Set by the tools dialog; 0 at every start.
+    uint8_t pads_text_punch = 0;
+
+    // ---- Carried from one file to the next ------------------------------------------------------
+    struct Carried {
+        std::array<char, 2> mnemonic{};  // letters of the last command; a list of pairs reuses them
+        // add_vector: the last pen-up of a run, held back, and the last command given.
+        int32_t pending_pu_x = 0, pending_pu_y = 0;
+        uint8_t pending_pu_held = 0;
+        Cmd last_add_command = cmd::None;
+        uint8_t relative_mode = 0;  // PR in force; IN ends it
+        int32_t last_abs_x = 0, last_abs_y = 0;
+        int32_t current_pen = 0;
+        int32_t drill_pen = 0;
+        uint8_t drill_start_pending = 0;
+        int32_t line_type = 0;
+        uint8_t label_direction_set = 0;
+        uint8_t input_window_on = 0;
+        int32_t display_extent_x = 0;
+        int32_t feed_value = 0;
+        // Point cleaning.
+        int32_t removal_ref_x = 0, removal_ref_y = 0;
+        int64_t removal_accum = 0;
+        int32_t removal_run_count = 0;
+        uint8_t removal_held = 0;
+        int64_t removal_dx = 0, removal_dy = 0;
+        int16_t vector_direction = 0, turn_angle = 0;
+        int32_t lift_ref_x = 0, lift_ref_y = 0;
+        char lift_ref_letter = 0;
+        int32_t redundant_held_x = 0, redundant_held_y = 0;
+        int16_t redundant_state_x = 0, redundant_state_y = 0;
+        uint8_t redundant_pending = 0;  // the held point is not plotted yet
+        int32_t dash_last_x = 0, dash_last_y = 0;
+        // Punch and drill.
+        uint8_t sp3_punch_made = 0;
+        int32_t pads_count = 0;
+        int32_t pads_start_x = 0, pads_start_y = 0;
+        int32_t pads_min_x = 0, pads_max_x = 0, pads_min_y = 0, pads_max_y = 0;
+        uint8_t drill_shape_skip = 0;
+        int32_t drill_centre_x = 0, drill_centre_y = 0;
+    } carried;
+
+    // Set when a coordinate left the 32-bit range; the file is then refused.
+    bool coordinates_overflowed = false;
+
+private:
+    void begin_read(bool show_notice);
+    void read_stream(std::string_view bytes);
+    void classify_char(uint8_t c);
+    void raw_char(uint8_t c);
+    void escape_char(uint8_t c);
+    void draw_captured_label(bool test_display_tool);
+    void finish_file();
+    void flush_held_points();
+    void refuse_file(const std::string& message);
+    bool must_stop() const { return coordinates_overflowed || store_.overflowed(); }
+
+    void hpgl_table();
+    void select_pen(int32_t pen);
+    void feed_command(Cmd command, double value, bool advances);
+    void point_removal_step(char letter);
+    void redundant_removal_step(char letter);
+    void emit_held_point();
+    void route_point();
+    void drill_tool_step();
+
+    // Numbers of a command that may come without any: HP-GL's default of 0 then, never the
+    // numbers of the command before.
+    int32_t n() const { return param_digit_seen ? param_x : 0; }
+    int32_t m() const { return y_digit_seen ? param_y : 0; }
+    // Rounded (halves to even) or summed in 64 bits; outside 32 bits the file is refused.
+    int32_t to_coord(double value);
+    int32_t checked(int64_t value);
+
+    void show_info(InfoLabel which, const char* text);
+
+    const Settings& s_;
+    VectorStore& store_;
+    WindowLinks& links_;
+    std::array<const char*, 3> shown_info_{};
+};
+
+// The reader of this run.
+Reader& reader();
+
+// The stream reader as the queue window calls it.
+inline void read_plot_file(const std::string& path) { reader().read_plot_file(path); }
+
+}  // namespace plotfiles

@@ -1,0 +1,36 @@
+// Reading a plot stream the way the queue window does, and the store as text for comparisons.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "core/settings.h"
+#include "plotfiles/reader.h"
+#include "support/test_runtime.h"
+
+namespace plotfiles_test {
+
+// The stored Vectors as records ("PU,0,0").
+inline std::vector<std::string> stored() {
+    const auto& store = plotfiles::vector_store();
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < store.vector_count; ++i) {
+        const auto& v = store.at(i);
+        out.push_back(plotfiles::vector_record(v.command, v.x, v.y));
+    }
+    return out;
+}
+
+// Writes the bytes as a plot file and reads it after the per-file resets.
+inline std::vector<std::string> read_stream(TestRuntime& rt, const std::string& bytes,
+                                            const std::string& path = "C:\\marlo_plot_files\\test.plt") {
+    rt.write_file(path, bytes);
+    auto& r = plotfiles::reader();
+    r.reset_current_pen();
+    r.reset_reading_for_file();
+    r.read_plot_file(path);
+    return stored();
+}
+
+using Records = std::vector<std::string>;
+
+}  // namespace plotfiles_test

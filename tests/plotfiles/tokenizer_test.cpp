@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "plotfiles/reader.h"
+#include "reading.h"
+
+using namespace plotfiles;
+using namespace plotfiles_test;
+
+TEST(Tokenizer, CutsTheStreamIntoCommandsAndPairs) {
+    struct Case {
+        const char* stream;
+        Records want;
+    } cases[] = {
+        {"IN;SP1;PU0,0;PD1000,0,1000,1000;", {"SP,1,0", "PU,0,0", "PD,1000,0", "PD,1000,1000"}},
+        // A pair closes at the separator of the next number, at ";", at a line feed or at a letter.
+        {"PD;PA10,20,30,40;", {"PD,10,20", "PD,30,40"}},
+        {"PU0,0\nPD10,20\nPD30,40PU50,60PD70,80;", {"PU,0,0", "PD,10,20", "PD,30,40", "PU,50,60", "PD,70,80"}},
+        {"SP1PA1000,100PD2500,100\r\nPU650,1150;", {"SP,1,0", "PU,1000,100", "PD,2500,100", "PU,650,1150"}},
+        // A blank separates only after a digit.
+        {"SP1;PD 100 200;PD  300 ,400;", {"SP,1,0", "PD,100,200", "PD,300,0", "PD,400,0"}},
+        // The command the file ends on is finished without its ";".
+        {"PU0,0;PD100,100", {"PU,0,0", "PD,100,100"}},
+        {"PU0,0;PD100,100,", {"PU,0,0", "PD,100,100"}},
+        // Ten digits keep their first nine.
+        {"PD1234567890,-1234567890;", {"PD,123456789,-123456789"}},
+        // A comment runs to the first ";".
+        {"CO text;PU0,0;PD5,5;", {"PU,0,0", "PD,5,5"}},
+        {"<comment PD1,1;PU0,0;PD5,5;", {"PU,0,0", "PD,5,5"}},
+        // Device-control sequences never reach the interpreter, their numbers included.
+        {"PU0,0;\x1b.O;PD10,10;\x1b.KPD99,99;PD20,20;\x1b.(;\x1b.I81;;17:PD30,30;\x1b.N;19:IN;PD40,40;"
+         "\x1b.I81PD50,50;",
+         {"PU,0,0", "PD,10,10", "PD,20,20", "PD,30,30", "PD,40,40", "PD,50,50"}},
+        // Label text is captured up to its terminator, so the commands in it are not read.
+        {"PU0,0;LBPD5,5;\x03PD10,10;", {"PU,0,0", "PD,10,10"}},
+        {"DT@;PU0,0;LBHELLO;PD1,1@PD10,10;", {"PU,0,0", "PD,10,10"}},
+        {"PU0,0;LB\x03PD10,10;", {"PU,0,0", "PD,10,10"}},
+        // Commands are case-sensitive and "+" is no sign.
+        {"pd10,10;PD+20,20;PD30,30;", {"PD,30,30"}},
+    };
+    for (const auto& c : cases) {
+        TestRuntime rt;
+        EXPECT_EQ(read_stream(rt, c.stream), c.want) << c.stream;
+    }
+}
+
+TEST(Tokenizer, ACommandWithoutNumbersSeesTheNumbersBeforeIt) {
+    TestRuntime rt;
+    EXPECT_EQ(read_stream(rt, "IN;PU100,200;PD;"), Records({"PU,100,200"}));
+    auto& r = reader();
+    EXPECT_EQ(r.param_digit_seen, 0);
+    EXPECT_EQ(r.param_x, 100);
+    EXPECT_EQ(r.param_y, 200);
+    EXPECT_EQ(r.pen_state, cmd::PD);
+    // A bare SP is pen 0, as in HP-GL: no tool change to the coordinates before it.
+    EXPECT_EQ(read_stream(rt, "SP2;PD100,200;SP;PA300,200;"), Records({"SP,2,0", "PD,100,200", "PU,300,200"}));
+}
+
+TEST(Tokenizer, FractionsAreKeptToEightDigits) {
+    TestRuntime rt;
+    auto& r = reader();
+    read_stream(rt, "DI-1.5,2.25;");
+    EXPECT_DOUBLE_EQ(r.di_run, -1.5);
+    EXPECT_DOUBLE_EQ(r.di_rise, 2.25);
+    read_stream(rt, "DI0.5000000099999999,0.12345678912;");
+    EXPECT_EQ(r.di_run, 0.5);
+    EXPECT_DOUBLE_EQ(r.di_rise, 0.12345678);
+    read_stream(rt, "SI0.2,0.3;");
+    EXPECT_EQ(r.char_width, 20);
+    EXPECT_EQ(r.char_height, 20);
+}
+
+TEST(Tokenizer, ALabelKeepsItsFirst500Characters) {
+    TestRuntime rt;
+    auto& r = reader();
+    std::string text = "PU0,0;LB" + std::string(500, 'A') + std::string(100, 'B') + "\x03PD10,10;";
+    EXPECT_EQ(read_stream(rt, text), Records({"PU,0,0", "PD,10,10"}));
+    EXPECT_EQ(r.label_text[500], 'A');
+    EXPECT_EQ(r.label_count, 0);
+}
+
+TEST(Tokenizer, ALabelShowsTheInternalFont) {
+    TestRuntime rt;
+    std::map<InfoLabel, std::string> shown;
+    window_links().show_info = [&](InfoLabel which, const std::string& text) { shown[which] = text; };
+    read_stream(rt, "IN;PU0,0;LBAB\x03");
+    EXPECT_EQ(shown[InfoLabel::Font], "Internal");
+    EXPECT_EQ(shown[InfoLabel::Format], "HPGL");
+    EXPECT_EQ(shown[InfoLabel::Resolution], "0.025mm");
+}
+
+TEST(Tokenizer, AnUnreadableOrEmptyFileGivesAMessageAndAnEmptyDrawing) {
+    TestRuntime rt;
+    int notices = 0;
+    window_links().show_notice = [&](const std::string&) { ++notices; };
+    read_stream(rt, "IN;SP1;PR;PD100,0;");
+    ASSERT_EQ(vector_store().vector_count, 2);
+    notices = 0;
+    auto& r = reader();
+    r.reset_reading_for_file();
+    rt.host.expect_message("Cannot read file C:\\marlo_plot_files\\missing.plt");
+    r.read_plot_file("C:\\marlo_plot_files\\missing.plt");
+    EXPECT_EQ(vector_store().vector_count, 0);
+    EXPECT_EQ(r.file_extent_x, 0);
+    EXPECT_EQ(r.carried.relative_mode, 1);  // nothing else changed
+    EXPECT_EQ(notices, 0);
+
+    read_stream(rt, "IN;SP1;PD100,0;");
+    rt.host.expect_message("File C:\\marlo_plot_files\\test.plt is empty");
+    EXPECT_TRUE(read_stream(rt, "").empty());
+    EXPECT_EQ(notices, 1);
+}
+
+TEST(Tokenizer, TheReadingNoticeIsShownUnlessTheQueueRunsUnattended) {
+    TestRuntime rt;
+    std::vector<std::string> notices;
+    int hidden = 0;
+    window_links().show_notice = [&](const std::string& text) { notices.push_back(text); };
+    window_links().hide_notice = [&] { ++hidden; };
+    read_stream(rt, "PD1,1;");
+    EXPECT_EQ(notices, std::vector<std::string>({"Reading File - Please Wait"}));
+    EXPECT_EQ(hidden, 1);
+    cfg().auto_detect_files = 1;
+    read_stream(rt, "PD1,1;");
+    EXPECT_EQ(notices.size(), 1u);
+    cfg().pause_on_new_file = 1;
+    read_stream(rt, "PD1,1;");
+    EXPECT_EQ(notices.size(), 2u);
+}
+
+TEST(Tokenizer, MergedFilesAppendAndEndWithTheirMarker) {
+    TestRuntime rt;
+    cfg().merge_nest = 1;
+    read_stream(rt, "IN;SP1;PD5,5;");
+    EXPECT_EQ(read_stream(rt, "IN;SP2;PD6,6;"), Records({"SP,1,0", "PD,5,5", "!E,0,0", "SP,2,0", "PD,6,6", "!E,0,0"}));
+}
