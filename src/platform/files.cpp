@@ -233,7 +233,15 @@ std::string read_bytes(std::string_view p) {
     }
     std::ifstream in(h, std::ios::binary);
     if (!in) fail(kErrPathFileAccess, "Path/File access error");
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // One read of the whole file: plot files run to tens of megabytes.
+    std::string data;
+    auto size = fs::file_size(h, ec);
+    if (!ec) {
+        data.resize(static_cast<size_t>(size));
+        in.read(data.data(), static_cast<std::streamsize>(data.size()));
+        data.resize(static_cast<size_t>(in.gcount()));
+    }
+    if (in.good() || ec) data.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return data;
 }
 

@@ -84,6 +84,9 @@ void Reader::read_stream(std::string_view bytes) {
 void Reader::classify_char(uint8_t c) {
     switch (c) {
     case ' ':
+        // A blank separates only right after a digit, so "PD 100, 100" is one pair.
+        if (previous_char >= '0' && previous_char <= '9') next_parameter();
+        break;
     case ',':
         next_parameter();
         break;

@@ -18,8 +18,8 @@ TEST(Tokenizer, CutsTheStreamIntoCommandsAndPairs) {
         {"PD;PA10,20,30,40;", {"PD,10,20", "PD,30,40"}},
         {"PU0,0\nPD10,20\nPD30,40PU50,60PD70,80;", {"PU,0,0", "PD,10,20", "PD,30,40", "PU,50,60", "PD,70,80"}},
         {"SP1PA1000,100PD2500,100\r\nPU650,1150;", {"SP,1,0", "PU,1000,100", "PD,2500,100", "PU,650,1150"}},
-        // A blank separates only after a digit.
-        {"SP1;PD 100 200;PD  300 ,400;", {"SP,1,0", "PD,100,200", "PD,300,0", "PD,400,0"}},
+        // A blank separates only right after a digit.
+        {"SP1;PD 100 200;PD 300, 400,  500 , 600;", {"SP,1,0", "PD,100,200", "PD,300,400", "PD,500,0", "PD,600,0"}},
         // The command the file ends on is finished without its ";".
         {"PU0,0;PD100,100", {"PU,0,0", "PD,100,100"}},
         {"PU0,0;PD100,100,", {"PU,0,0", "PD,100,100"}},
