@@ -1,6 +1,15 @@
 #!/usr/bin/env bash
-# Builds and runs every test.
+# Builds and runs every test, then a one-minute fuzz run of the plot-file reader when clang is there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh
 (cd build && ctest --output-on-failure -j"$(nproc)" --timeout 600)
+
+if command -v clang++ >/dev/null 2>&1; then
+  cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DMARLO_FUZZ=ON -DMARLO_WERROR=OFF >/dev/null
+  cmake --build build-fuzz -j"$(nproc)" --target read_plot_file_fuzz
+  mkdir -p build-fuzz/corpus
+  build-fuzz/tests/read_plot_file_fuzz -max_total_time=60 -timeout=10 -rss_limit_mb=4096 \
+    build-fuzz/corpus tests/data/plot_seeds
+fi

@@ -69,6 +69,11 @@ void Reader::read_stream(std::string_view bytes) {
     for (char ch : bytes) {
         auto c = static_cast<uint8_t>(ch);
         current_char = c;
+        if (c >= '0' && c <= '9' && (in_comment | raw_mode) == 0) {  // the most frequent case first
+            add_parameter_digit(c - '0');
+            previous_char = c;
+            continue;
+        }
         if (in_comment) {
             if (c == ';') in_comment = mnemonic_started = 0;
         } else if (raw_mode) {
