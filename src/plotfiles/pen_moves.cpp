@@ -44,15 +44,22 @@ void Reader::process_coordinate_pair() {
         point_removal_step(letter);
     } else if (s_.redundant_points_remove == 1) {
         redundant_removal_step(letter);
-    } else if (letter == 'U' || letter == 'D') {
-        pen_state = letter == 'U' ? cmd::PU : cmd::PD;
-        add_plot_point();
-    } else if (letter == 'A' || letter == 'R') {
-        c.relative_mode = letter == 'R';
-        add_plot_point();
+    } else {
+        plain_pen_step(letter);
     }
     c.removal_ref_x = x;
     c.removal_ref_y = y;
+}
+
+// U and D set the pen, A and R absolute or relative moves; other letters add nothing.
+void Reader::plain_pen_step(char letter) {
+    if (letter == 'U' || letter == 'D') {
+        pen_state = letter == 'U' ? cmd::PU : cmd::PD;
+        add_plot_point();
+    } else if (letter == 'A' || letter == 'R') {
+        carried.relative_mode = letter == 'R';
+        add_plot_point();
+    }
 }
 
 void Reader::point_removal_step(char letter) {
@@ -84,20 +91,22 @@ void Reader::point_removal_step(char letter) {
         return;
     }
     c.removal_run_count = 0;
-    if (letter == 'U') {
-        if (c.removal_accum > 0) {
-            param_digit_seen = 1;
-            c.redundant_held_x = c.removal_ref_x;
-            c.redundant_held_y = c.removal_ref_y;
-            add_pen_down_point();
-        }
-        pen_state = cmd::PU;
-        add_plot_point();
-    } else if (letter == 'A' || letter == 'R') {
-        c.relative_mode = letter == 'R';
-        add_plot_point();
+    flush_removal_held();
+    plain_pen_step(letter);
+}
+
+// The last point held back by Point Removal is plotted before any other pair and at the end of
+// the file, so that no segment goes missing.
+void Reader::flush_removal_held() {
+    auto& c = carried;
+    if (c.removal_accum > 0) {
+        param_digit_seen = 1;
+        c.redundant_held_x = c.removal_ref_x;
+        c.redundant_held_y = c.removal_ref_y;
+        add_pen_down_point();
     }
     c.removal_accum = 0;
+    c.removal_held = 0;
 }
 
 void Reader::compute_vector_angle() {
@@ -121,8 +130,8 @@ void Reader::compute_vector_angle() {
 }
 
 // Interior points of runs along one x or one y are held back; the end of a run is plotted when
-// the run breaks. The point held back is never lost: a pen-up, an absolute or relative move and
-// the end of the file plot it first, and the run ends there.
+// the run breaks. The point held back is never lost: any other pair (a pen-up, an absolute or
+// relative move ...) and the end of the file plot it first, and the run ends there.
 void Reader::redundant_removal_step(char letter) {
     auto& c = carried;
     int16_t& sx = c.redundant_state_x;
@@ -130,37 +139,35 @@ void Reader::redundant_removal_step(char letter) {
     const int32_t x = param_x, y = param_y;
     if (letter == 'D') {
         pen_state = cmd::PD;
-        if (sx == 0) {
-            if (c.redundant_held_x == x) sx = 1;
-        } else if (c.redundant_held_x == x) {
-            sx = 2;
-            sy = 0;
-        } else {
-            if (sy < 2) emit_held_point();
-            sx = 0;
-        }
-        if (sy == 0) {
-            if (c.redundant_held_y == y) sy = 1;
-        } else if (c.redundant_held_y == y) {
-            sy = 2;
-            sx = 0;
-        } else {
-            if (sx < 2) emit_held_point();
-            sy = 0;
-        }
+        track_run(sx, sy, c.redundant_held_x, x);
+        track_run(sy, sx, c.redundant_held_y, y);
         if (sx == 0 && sy == 0) add_plot_point();
         c.redundant_pending = sx != 0 || sy != 0;
-    } else if (letter == 'U' || letter == 'A' || letter == 'R') {
-        if (c.redundant_pending == 1) emit_held_point();
-        sx = sy = 0;
-        if (letter == 'U')
-            pen_state = cmd::PU;
-        else
-            c.relative_mode = letter == 'R';
-        add_plot_point();
+    } else {
+        flush_redundant_held();
+        plain_pen_step(letter);
     }
     c.redundant_held_x = x;
     c.redundant_held_y = y;
+}
+
+// One axis of a run: its state goes 1 at the first point on the held point's line and 2 while the
+// run goes on along it; a point off the line ends the run and plots the held point.
+void Reader::track_run(int16_t& state, int16_t& other_state, int32_t held, int32_t value) {
+    if (state == 0) {
+        if (held == value) state = 1;
+    } else if (held == value) {
+        state = 2;
+        other_state = 0;
+    } else {
+        if (other_state < 2) emit_held_point();
+        state = 0;
+    }
+}
+
+void Reader::flush_redundant_held() {
+    if (carried.redundant_pending == 1) emit_held_point();
+    carried.redundant_state_x = carried.redundant_state_y = 0;
 }
 
 void Reader::emit_held_point() {
@@ -181,18 +188,9 @@ void Reader::add_pen_down_point() {
     pen_state = keep_state;
 }
 
-// A point held back by either removal is plotted before the file ends.
 void Reader::flush_held_points() {
-    auto& c = carried;
-    if (c.removal_accum > 0) {
-        param_digit_seen = 1;
-        c.redundant_held_x = c.removal_ref_x;
-        c.redundant_held_y = c.removal_ref_y;
-        add_pen_down_point();
-        c.removal_accum = 0;
-        c.removal_held = 0;
-    }
-    if (c.redundant_pending == 1) emit_held_point();
+    flush_removal_held();
+    flush_redundant_held();
 }
 
 void Reader::add_plot_point() {

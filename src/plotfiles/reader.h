@@ -202,9 +202,13 @@ private:
     void hpgl_table();
     void select_pen(int32_t pen);
     void feed_command(Cmd command, double value, bool advances);
+    void plain_pen_step(char letter);
     void point_removal_step(char letter);
     void redundant_removal_step(char letter);
     void emit_held_point();
+    void track_run(int16_t& state, int16_t& other_state, int32_t held, int32_t value);
+    void flush_removal_held();
+    void flush_redundant_held();
     void route_point();
     void drill_tool_step();
 

@@ -18,10 +18,7 @@ std::map<InfoLabel, std::string>& record_info() {
 }  // namespace
 
 TEST(Interpreter, FeedsAndRelativeMoves) {
-    struct Case {
-        const char* stream;
-        Records want;
-    } cases[] = {
+    expect_reads({
         {"!A2000;", {"!A,2000,0"}},
         {"IN;SP1;PU100,100;PR;PD50,0,0,50;PA;PD0,0;", {"SP,1,0", "PU,100,100", "PD,150,100", "PD,150,150", "PD,0,0"}},
         {"PU100,100;PR;PD50,0;IN;PD10,10;", {"PU,100,100", "PD,150,100", "PD,10,10"}},  // IN ends PR
@@ -32,11 +29,7 @@ TEST(Interpreter, FeedsAndRelativeMoves) {
         {"!*100,200;", {"!*,100,200"}},
         {"IP1016;PD1000,0;", {"PD,1016,0"}},
         {"IP0,0,1000,1000;PD1000,0;", {"PD,1000,0"}},
-    };
-    for (const auto& c : cases) {
-        TestRuntime rt;
-        EXPECT_EQ(read_stream(rt, c.stream), c.want) << c.stream;
-    }
+    });
 }
 
 TEST(Interpreter, AFeedMovesTheAdvanceOffset) {
@@ -137,21 +130,11 @@ TEST(Interpreter, AnInputWindowTurnsFrameBreaksOff) {
 }
 
 TEST(Interpreter, PenSelection) {
-    struct Case {
-        const char* stream;
-        uint8_t substitute_punch, change_drill_tool;
-        Records want;
-    } cases[] = {
-        {"SP2;PD1,1;SP0;PA5,5;", 0, 0, {"SP,2,0", "PD,1,1", "PU,5,5"}},
-        {"SP3;", 1, 0, {"SP,1,0"}},
-        {"IN;SP1;SP3;DI1,0;", 0, 1, {"SP,2,0", "SP,3,0", "SP,1,0"}},
-    };
-    for (const auto& c : cases) {
-        TestRuntime rt;
-        cfg().substitute_punch = c.substitute_punch;
-        cfg().change_drill_tool = c.change_drill_tool;
-        EXPECT_EQ(read_stream(rt, c.stream), c.want) << c.stream;
-    }
+    expect_reads({
+        {"SP2;PD1,1;SP0;PA5,5;", {"SP,2,0", "PD,1,1", "PU,5,5"}},
+        {"SP3;", {"SP,1,0"}, [] { cfg().substitute_punch = 1; }},
+        {"IN;SP1;SP3;DI1,0;", {"SP,2,0", "SP,3,0", "SP,1,0"}, [] { cfg().change_drill_tool = 1; }},
+    });
 }
 
 TEST(Interpreter, MergeCommandStartsTheNextMarkerBeyondThisOne) {

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "plotfiles/reader.h"
 #include "reading.h"
 
@@ -35,6 +33,9 @@ TEST(PointRemoval, AStraightLineKeepsAPointEachRemovalDistance) {
                        "PD,1000,0", "PU,1000,0"}));
     // Without a pen-up the point held back is plotted at the end of the file.
     EXPECT_EQ(read_stream(rt, "IN;SP1;PU0,0;PD" + path({{0, 0}, {100, 0}}, 1)).back(), "PD,100,0");
+    // ... and before any other pair.
+    auto got = read_stream(rt, "IN;SP1;PU0,0;PD" + path({{0, 0}, {100, 0}}, 1) + "PA200,50;");
+    EXPECT_EQ(Records(got.end() - 2, got.end()), Records({"PD,100,0", "PD,200,50"}));
     // Pens 3 and above are never thinned.
     EXPECT_EQ(read_stream(rt, "IN;SP3;PU0,0;PD" + path({{0, 0}, {100, 0}}, 1)).size(), 102u);
 }
@@ -51,84 +52,53 @@ TEST(PointRemoval, ASquareKeepsItsCorners) {
 }
 
 TEST(RedundantRemoval, KeepsCornersDropsPointsOnALineAndLosesNoHeldPoint) {
-    struct Case {
-        const char* what;
-        std::string stream;
-        Records want;
-    } cases[] = {
-        {"a square", "PU0,0;PD50,0,100,0,100,50,100,100,50,100,0,100,0,50,0,0;PU1000,1000;",
-         {"PU,0,0", "PD,100,0", "PD,100,100", "PD,0,100", "PD,0,0", "PU,1000,1000"}},
-        {"a straight line", "PU0,0;PD10,0,20,0,30,0,40,0;PU;", {"PU,0,0", "PD,40,0", "PU,40,0"}},
-        {"the point held at a pen-up", "PU0,0;PD100,0;PD100,100;PU500,500;PD600,600;",
-         {"PU,0,0", "PD,100,0", "PD,100,100", "PU,500,500", "PD,600,600"}},
-        {"the point held at the end of the file", "PU0,0;PD100,0;PD100,100", {"PU,0,0", "PD,100,0", "PD,100,100"}},
-        {"absolute moves", "PU0,0;PD100,0,100,100;PA200,200;", {"PU,0,0", "PD,100,0", "PD,100,100", "PD,200,200"}},
-    };
-    for (const auto& c : cases) {
-        TestRuntime rt;
-        cfg().redundant_points_remove = 1;
-        EXPECT_EQ(read_stream(rt, c.stream), c.want) << c.what;
-    }
+    expect_reads(
+        {
+            {"PU0,0;PD50,0,100,0,100,50,100,100,50,100,0,100,0,50,0,0;PU1000,1000;",
+             {"PU,0,0", "PD,100,0", "PD,100,100", "PD,0,100", "PD,0,0", "PU,1000,1000"}},
+            {"PU0,0;PD10,0,20,0,30,0,40,0;PU;", {"PU,0,0", "PD,40,0", "PU,40,0"}},
+            // The point held at a pen-up, at the end of the file, before another pair.
+            {"PU0,0;PD100,0;PD100,100;PU500,500;PD600,600;",
+             {"PU,0,0", "PD,100,0", "PD,100,100", "PU,500,500", "PD,600,600"}},
+            {"PU0,0;PD100,0;PD100,100", {"PU,0,0", "PD,100,0", "PD,100,100"}},
+            {"PU0,0;PD100,0,100,100;PA200,200;", {"PU,0,0", "PD,100,0", "PD,100,100", "PD,200,200"}},
+            {"PU0,0;PD50,0,100,0;PW0.35;PU;", {"PU,0,0", "PD,100,0"}},
+        },
+        [] { cfg().redundant_points_remove = 1; });
 }
 
 TEST(PointCleaning, VeryCloseSnappingAndKnifeLifts) {
-    struct Case {
-        const char* what;
-        const char* stream;
-        std::function<void()> settings;
-        Records want;
-    } cases[] = {
-        {"3 units away snaps", "PU0,0;PD3,3;PD100,0;", [] { cfg().very_close_removal = 1; },
-         {"PU,0,0", "PD,0,0", "PD,100,0"}},
-        {"4 units away does not", "PU0,0;PD4,4;PD4,7;", [] { cfg().very_close_removal = 1; },
-         {"PU,0,0", "PD,4,4", "PD,4,4"}},
-        {"one axis 4 away does not", "PU0,0;PD4,3;", [] { cfg().very_close_removal = 1; }, {"PU,0,0", "PD,4,3"}},
-        {"a lift where the cut ended stays down", "SP1;PU0,0;PD100,0;PU100,0,300,300;PD400,300;",
-         [] { cfg().knife_lift_remove = 1; }, {"SP,1,0", "PU,0,0", "PD,100,0", "PU,300,300", "PD,400,300"}},
-    };
-    for (const auto& c : cases) {
-        TestRuntime rt;
-        cfg().very_close_distance = 4;
-        c.settings();
-        auto got = read_stream(rt, c.stream);
-        // The snapped repeat is dropped by the road, so compare without exact repeats.
-        got.erase(std::unique(got.begin(), got.end()), got.end());
-        auto want = c.want;
-        want.erase(std::unique(want.begin(), want.end()), want.end());
-        EXPECT_EQ(got, want) << c.what;
-    }
+    auto snapping = [] { cfg().very_close_removal = 1; };
+    expect_reads(
+        {
+            {"PU0,0;PD3,3;PD100,0;", {"PU,0,0", "PD,0,0", "PD,100,0"}, snapping, "3 units away snaps"},
+            {"PU0,0;PD4,4;PD4,7;", {"PU,0,0", "PD,4,4"}, snapping, "4 units away does not; 3 from there does"},
+            {"PU0,0;PD4,3;", {"PU,0,0", "PD,4,3"}, snapping, "4 units away in one axis does not"},
+            {"SP1;PU0,0;PD100,0;PU100,0,300,300;PD400,300;",
+             {"SP,1,0", "PU,0,0", "PD,100,0", "PU,300,300", "PD,400,300"},
+             [] { cfg().knife_lift_remove = 1; }, "a lift where the cut ended stays down"},
+        },
+        [] { cfg().very_close_distance = 4; });
 }
 
 TEST(PenMoves, ScalesOffsetsAndTools) {
-    struct Case {
-        const char* what;
-        const char* stream;
-        std::function<void()> settings;
-        Records want;
-    } cases[] = {
-        {"relative moves after the user scale", "PU100,100;PR;PD50,0;",
-         [] { cfg().scale_plot = 1, cfg().scale_factor = 2; }, {"PU,200,200", "PD,300,200"}},
-        {"marker offset", "PD100,100;", [] { cfg().marker_offset_x = 10, cfg().marker_offset_y = -1; },
-         {"PD,500,60"}},
-        {"sensor marks only where there is an offset", "PD100,100;",
+    expect_reads({
+        {"PU100,100;PR;PD50,0;", {"PU,200,200", "PD,300,200"}, [] { cfg().scale_plot = 1, cfg().scale_factor = 2; },
+         "relative moves after the user scale"},
+        {"PD100,100;", {"PD,500,60"}, [] { cfg().marker_offset_x = 10, cfg().marker_offset_y = -1; }, "marker offset"},
+        {"PD100,100;", {"PD,100,-3300"},
          [] {
              cfg().use_sensor = 1, cfg().marker_offset_y = 10;
              cfg().sensor_mark_1 = 42, cfg().sensor_mark_2 = 95;
          },
-         {"PD,100,-3300"}},
-        {"one tool shown", "SP1;PD1,1;SP2;PD2,2;", [] { cfg().display_tool_only = 2; },
-         {"SP,1,0", "SP,2,0", "PD,2,2"}},
-        {"punch for pen 3", "SP3;PU100,100;PD200,100,200,200;PU300,300;PD400,300;SP1;PU0,0;PD10,10;",
-         [] { cfg().substitute_punch = 2; },
-         {"SP,3,0", "!*,85,100", "!*,285,300", "SP,1,0", "PU,0,0", "PD,10,10"}},
-        {"PADS text becomes a punch", "PU0,0;PD10,0,10,10,0,10,0,0,10,0,10,10,0,10,0,0;PU0,0;",
-         [] { reader().pads_text_punch = 1; }, {"!*,5,5"}},
-    };
-    for (const auto& c : cases) {
-        TestRuntime rt;
-        c.settings();
-        EXPECT_EQ(read_stream(rt, c.stream), c.want) << c.what;
-    }
+         "sensor marks only where there is an offset"},
+        {"SP1;PD1,1;SP2;PD2,2;", {"SP,1,0", "SP,2,0", "PD,2,2"}, [] { cfg().display_tool_only = 2; }, "one tool shown"},
+        {"SP3;PU100,100;PD200,100,200,200;PU300,300;PD400,300;SP1;PU0,0;PD10,10;",
+         {"SP,3,0", "!*,85,100", "!*,285,300", "SP,1,0", "PU,0,0", "PD,10,10"}, [] { cfg().substitute_punch = 2; },
+         "punch for pen 3"},
+        {"PU0,0;PD10,0,10,10,0,10,0,0,10,0,10,10,0,10,0,0;PU0,0;", {"!*,5,5"},
+         [] { reader().pads_text_punch = 1; }, "PADS text becomes a punch"},
+    });
 }
 
 TEST(PenMoves, ExtentsOfTheDrawing) {

@@ -1,5 +1,8 @@
 // Reading a plot stream the way the queue window does, and the store as text for comparisons.
 #pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,5 +35,22 @@ inline std::vector<std::string> read_stream(TestRuntime& rt, const std::string& 
 }
 
 using Records = std::vector<std::string>;
+
+struct ReadCase {
+    std::string stream;
+    Records want;
+    std::function<void()> settings = [] {};
+    std::string what = "";
+};
+
+// Reads each case in a fresh run, after the settings common to all and the case's own.
+inline void expect_reads(const std::vector<ReadCase>& cases, const std::function<void()>& common = [] {}) {
+    for (const auto& c : cases) {
+        TestRuntime rt;
+        common();
+        c.settings();
+        EXPECT_EQ(read_stream(rt, c.stream), c.want) << (c.what.empty() ? c.stream : c.what);
+    }
+}
 
 }  // namespace plotfiles_test

@@ -9,10 +9,7 @@ using namespace plotfiles;
 using namespace plotfiles_test;
 
 TEST(Tokenizer, CutsTheStreamIntoCommandsAndPairs) {
-    struct Case {
-        const char* stream;
-        Records want;
-    } cases[] = {
+    expect_reads({
         {"IN;SP1;PU0,0;PD1000,0,1000,1000;", {"SP,1,0", "PU,0,0", "PD,1000,0", "PD,1000,1000"}},
         // A pair closes at the separator of the next number, at ";", at a line feed or at a letter.
         {"PD;PA10,20,30,40;", {"PD,10,20", "PD,30,40"}},
@@ -38,11 +35,7 @@ TEST(Tokenizer, CutsTheStreamIntoCommandsAndPairs) {
         {"PU0,0;LB\x03PD10,10;", {"PU,0,0", "PD,10,10"}},
         // Commands are case-sensitive and "+" is no sign.
         {"pd10,10;PD+20,20;PD30,30;", {"PD,30,30"}},
-    };
-    for (const auto& c : cases) {
-        TestRuntime rt;
-        EXPECT_EQ(read_stream(rt, c.stream), c.want) << c.stream;
-    }
+    });
 }
 
 TEST(Tokenizer, ACommandWithoutNumbersSeesTheNumbersBeforeIt) {
