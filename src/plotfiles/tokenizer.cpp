@@ -1,6 +1,5 @@
 // The tokenizer: cuts the stream into commands of a mnemonic and up to two numbers and hands each
 // closed command to the interpreter. The file is read whole and walked byte by byte.
-#include <cmath>
 
 #include "platform/convert.h"
 #include "platform/files.h"
