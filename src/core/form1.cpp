@@ -42,6 +42,7 @@ void Form1::Form_Load() {
     set_program_paths();
     give_queue_window_folders();
     s.simulate_on = 0;
+    link().port_open = 0;
     tamra = 0;
     now_sending = 0;
     time_find = 0;
