@@ -148,6 +148,8 @@ template <class... F>
 struct Overloaded : F... {
     using F::operator()...;
 };
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 // A decimal number written with either separator: files written under a decimal-comma locale
 // still read back whole.

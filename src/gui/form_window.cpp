@@ -69,6 +69,19 @@ QWidget* FormWindow::widget_of(const std::string& control_name) const {
     return nullptr;
 }
 
+// List and file list boxes: a selection sets the list index, a double click runs its handler.
+template <class L>
+QWidget* FormWindow::make_list_widget(L& l) {
+    auto* w = new QListWidget();
+    connect(w, &QListWidget::currentRowChanged, this, [this, &l](int r) {
+        if (!syncing_) run_handler([&] { l.set_ListIndex(r); });
+    });
+    connect(w, &QListWidget::itemDoubleClicked, this, [&l] {
+        run_handler([&] { if (l.on_dbl_click) l.on_dbl_click(); });
+    });
+    return w;
+}
+
 QWidget* FormWindow::make_widget(Control& c) {
     switch (c.kind()) {
         case ControlKind::CommandButton: {
@@ -132,28 +145,8 @@ QWidget* FormWindow::make_widget(Control& c) {
             });
             return w;
         }
-        case ControlKind::ListBox: {
-            auto& l = static_cast<ListBox&>(c);
-            auto* w = new QListWidget();
-            connect(w, &QListWidget::currentRowChanged, this, [this, &l](int r) {
-                if (!syncing_) run_handler([&] { l.set_ListIndex(r); });
-            });
-            connect(w, &QListWidget::itemDoubleClicked, this, [&l] {
-                run_handler([&] { if (l.on_dbl_click) l.on_dbl_click(); });
-            });
-            return w;
-        }
-        case ControlKind::FileListBox: {
-            auto& l = static_cast<FileListBox&>(c);
-            auto* w = new QListWidget();
-            connect(w, &QListWidget::currentRowChanged, this, [this, &l](int r) {
-                if (!syncing_) run_handler([&] { l.set_ListIndex(r); });
-            });
-            connect(w, &QListWidget::itemDoubleClicked, this, [&l] {
-                run_handler([&] { if (l.on_dbl_click) l.on_dbl_click(); });
-            });
-            return w;
-        }
+        case ControlKind::ListBox: return make_list_widget(static_cast<ListBox&>(c));
+        case ControlKind::FileListBox: return make_list_widget(static_cast<FileListBox&>(c));
         case ControlKind::DirListBox: {
             auto& d = static_cast<DirListBox&>(c);
             auto* w = new QListWidget();

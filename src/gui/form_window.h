@@ -27,6 +27,8 @@ protected:
 
 private:
     QWidget* make_widget(platform::Control& c);
+    template <class L>
+    QWidget* make_list_widget(L& list);
     void build();
     void build_menus();
     void sync(platform::Control& c);
