@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/runtime.h"
+#include "plotfiles/window_links.h"
 #include "viewer/form8.h"
 
 Form1::Form1() : Form("Form1", "Halvard Systems") {
@@ -24,6 +25,7 @@ Form1::Form1() : Form("Form1", "Halvard Systems") {
     Option1.on_click = [this] { Option1_Click(); };
     Option2.on_click = [this] { Option2_Click(); };
     Option4.on_click = [this] { Option4_Click(); };
+    plotfiles::writer_links().sp_keep = &sp_keep;  // the plot stream writer keeps it up to date
 }
 
 void Form1::Form_Load() {

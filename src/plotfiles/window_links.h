@@ -1,10 +1,16 @@
-// What reading shows on the viewer and the queue window, and what it reads from them. Reading
-// includes no window: the windows fill these links when they load; until then reading works
-// without them (no merge offsets, scaling option off, nothing shown).
+// What reading and writing show on the windows and read from them. Neither includes a window:
+// the windows fill these links; until then reading works without them (no merge offsets,
+// scaling option off, nothing shown) and so does writing (see WriterLinks).
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <string>
+
+#include "plotfiles/vector_store.h"
+
+namespace platform {
+class TextBox;
+}
 
 namespace plotfiles {
 
@@ -30,5 +36,51 @@ struct WindowLinks {
 
 // The links of this run.
 WindowLinks& window_links();
+
+// What the plot stream writer reads from the viewer and the main window, and the corrections
+// of other windows that it hands pen moves to. The viewer and the main window point these at
+// their own values when they are made. Until then the writer uses the values of `unlinked`
+// (no frame breaks, no rotation, every frame written, no marker length), and each unset
+// correction passes its Vector straight on to where the correcting window would.
+struct WriterLinks {
+    WriterLinks();
+    WriterLinks(const WriterLinks&) = delete;
+    WriterLinks& operator=(const WriterLinks&) = delete;
+
+    struct Values {
+        int32_t start_point = 0;
+        uint8_t frame_break = 0;
+        uint8_t frames_made = 0;
+        uint8_t rotate = 0;
+        int32_t xm = 0;
+        uint8_t last_in_queue = 0;
+        uint8_t frame_break_internal = 0;
+        int16_t sp_keep = 0;
+    } unlinked;
+
+    // The viewer's values.
+    const int32_t* start_point;           // first frame written
+    const uint8_t* frame_break;           // 255 = frame breaks in force
+    uint8_t* frames_made;                 // set to 1 once a pen move lies beyond the frame break
+    const uint8_t* rotate;                // non-zero = pen moves turned a quarter
+    const int32_t* xm;                    // width (mm) that rotation and Flip X subtract from
+    const uint8_t* last_in_queue;         // 1 while the last entry of a plot run is written
+    const uint8_t* frame_break_internal;  // 1 = a short marker gets its own paper advance
+    platform::TextBox* marker_length = nullptr;  // the marker length box, mm
+    platform::TextBox* frame_data = nullptr;     // the output data box that frames raise
+    // The main window's last tool written.
+    int16_t* sp_keep;
+
+    // The registration-mark sensor's correction: corrects the point and writes it with
+    // write_vector_line.
+    std::function<void(Cmd, int32_t, int32_t)> make_adjust;
+    // The distance and skew calibration: corrects the point and hands it to clip_to_frame.
+    std::function<void(Cmd, int32_t, int32_t)> make_xadjust;
+    // The backlash and wiggle correction: corrects the move and hands it to clip_to_frame.
+    std::function<void(Cmd, int32_t, int32_t)> plot_hys;
+};
+
+// The writer's links of this run.
+WriterLinks& writer_links();
 
 }  // namespace plotfiles

@@ -17,6 +17,7 @@ public:
     platform::TextBox Text6{this, "Text6"};   // length of the drawing, mm
     platform::TextBox Text7{this, "Text7"};   // width of the drawing, mm
     platform::TextBox Text11{this, "Text11"}; // the advance, mm
+    platform::TextBox Text12{this, "Text12"}; // output data estimate: pen moves x 13
     platform::Frame Frame11{this, "Frame11", "Number of points"};
     platform::TextBox Text9{Frame11, "Text9"};
     platform::Frame Frame5{this, "Frame5", "File Queue, Click to Display"};
@@ -64,4 +65,7 @@ public:
     uint8_t que_stop = 0;
     int32_t loopc = 0;                // entries of the queue run started so far
     uint8_t sensor_plot = 0;
+
+private:
+    void link_writer();
 };

@@ -1,0 +1,292 @@
+// The plot stream writer: set-up lines, the output stage of every stored Vector, the closing
+// lines, and the three small writers all lines go through.
+#include "plotfiles/writer.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "platform/controls.h"
+#include "platform/convert.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "platform/process.h"
+#include "platform/runtime.h"
+
+namespace plotfiles {
+
+namespace {
+
+const Cmd kResetCommand = command_code("!Z");
+const Cmd kSpeedCommand = command_code("!V");
+
+bool is_frame_end(Cmd command) { return command == cmd::FeedG || command == cmd::FeedA; }
+
+// xm x 40 - v: the mirror that rotation and Flip X use, kept inside 32 bits.
+int32_t mirrored(int32_t xm, int32_t v) {
+    const int64_t r = int64_t{xm} * 40 - v;
+    constexpr int64_t lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(r < lo ? lo : r > hi ? hi : r);
+}
+
+}  // namespace
+
+Writer::Writer() : s_(cfg()), store_(vector_store()), links_(writer_links()) {}
+
+Writer& writer() { return platform::instance<Writer>(); }
+
+WriterLinks::WriterLinks()
+    : start_point(&unlinked.start_point),
+      frame_break(&unlinked.frame_break),
+      frames_made(&unlinked.frames_made),
+      rotate(&unlinked.rotate),
+      xm(&unlinked.xm),
+      last_in_queue(&unlinked.last_in_queue),
+      frame_break_internal(&unlinked.frame_break_internal),
+      sp_keep(&unlinked.sp_keep) {}
+
+WriterLinks& writer_links() { return platform::instance<WriterLinks>(); }
+
+void Writer::reset_for_plot() {
+    last_output_tool = 10;
+    frame_number = 0;
+    output_vector_count = 0;
+    frame_tool = frame_tool_sent = kNoTool;
+    frame_files_open = 0;
+    frame_overflow = 0;
+}
+
+bool Writer::write_plot_output(const std::string& path) {
+    out_.clear();
+    out_.reserve(static_cast<size_t>(store_.vector_count) * 16 + 256);
+    frames_in_force_ = decide_frame_breaks();
+    tool_groups_reset();
+    store_.vector_read_index = 0;
+
+    output_command(kResetCommand, 0);
+    const std::pair<int16_t, int32_t> speeds[] = {
+        {s_.top_pen_speed, 2}, {s_.top_knife_speed, 1}, {s_.curve_speed, 10}, {s_.start_speed, 11}};
+    for (auto [speed, selector] : speeds)
+        if (speed > 0) write_vector_line(kSpeedCommand, speed, selector);
+    if (s_.plotter_model < 5) output_command(cmd::FeedB, 30400);
+
+    write_vectors();
+
+    const double length = marker_length() * 40;
+    if (length < s_.frame_break_length && s_.plotter_model < 5 && *links_.frame_break_internal == 1)
+        output_command(cmd::FeedA, length);
+    if (frame_overflow == 255) write_frames();
+    output_vector(cmd::PU, 0, 0);
+    if (s_.marker_space > 0) {
+        output_command(cmd::FeedB, s_.marker_space * 40.0);
+        if (*links_.frames_made == 1) output_command(cmd::FeedA, s_.marker_space * 40.0);
+    }
+    if (!(s_.plotter_model == 4 && *links_.last_in_queue != 1)) output_command(cmd::SP, 0);
+
+    try {
+        platform::files::write_bytes_atomic(path, out_);
+    } catch (const platform::RuntimeError& e) {
+        platform::MsgBox("Plot File Write Error " + std::string(e.what()));
+        return false;
+    }
+    return true;
+}
+
+// The cutter lifts its knife once for a run of pen-ups: only the last of the run is written,
+// and a run at the end of the store not at all.
+void Writer::write_vectors() {
+    const bool thin_pen_ups = s_.plotter_model == 5;
+    bool held = false;
+    int32_t held_x = 0, held_y = 0;
+    for (int32_t i = 0; i < store_.vector_count; ++i) {
+        store_.next_vector();
+        const Cmd command = store_.next_cmd;
+        if (thin_pen_ups) {
+            if (command == cmd::PU) {
+                held = true;
+                held_x = store_.next_x;
+                held_y = store_.next_y;
+                continue;
+            }
+            if (held) output_transformed_vector(cmd::PU, held_x, held_y);
+            held = false;
+        }
+        output_transformed_vector(command, store_.next_x, store_.next_y);
+    }
+}
+
+// A frame break length of 0 or less would cut frames for ever: the plot is then written
+// without frame breaks, and the operator is told once.
+bool Writer::decide_frame_breaks() {
+    if (*links_.frame_break != 255) return false;
+    if (s_.frame_break_length > 0) return true;
+    if (!told_no_frame_length_) {
+        told_no_frame_length_ = true;
+        platform::MsgBox("Frame Break length is 0 or less, plotting without Frame Breaks");
+    }
+    return false;
+}
+
+double Writer::marker_length() const {
+    return links_.marker_length != nullptr ? platform::Val(links_.marker_length->text()) : 0.0;
+}
+
+void Writer::output_transformed_vector(Cmd command, int32_t x, int32_t y) {
+    const bool pen_move = command == cmd::PU || command == cmd::PD;
+    int32_t tx = x, ty = y;
+    if (pen_move && s_.flip_x == 1) {
+        tx = mirrored(*links_.xm, x);
+    } else if (pen_move && *links_.rotate != 0) {
+        tx = y;
+        ty = mirrored(*links_.xm, x);
+    }
+
+    if (pen_move) {
+        if (!frames_in_force_) {
+            output_vector(command, tx, ty);
+            ++output_vector_count;
+        } else if (s_.hys_x_correction < 1 && s_.hys_y_correction_pos < 1 && s_.hys_y_correction_neg < 1 &&
+                   s_.wiggle_amplitude < 1) {
+            if (s_.skew_error == 0.0 && s_.xadjust_factor == 1.0)
+                clip_to_frame(command, tx, ty);
+            else if (links_.make_xadjust)
+                links_.make_xadjust(command, tx, ty);
+            else
+                clip_to_frame(command, tx, ty);
+        } else if (links_.plot_hys) {
+            links_.plot_hys(command, tx, ty);
+        } else {
+            clip_to_frame(command, tx, ty);
+        }
+        return;
+    }
+    if (command == cmd::SP && s_.substitute_punch == 0) {
+        map_pen_to_tool(tx);
+        if (!frames_in_force_) {
+            if (current_tool != 0 && current_tool != last_output_tool) {
+                output_command(cmd::SP, current_tool);
+                last_output_tool = current_tool;
+            }
+        } else if (s_.plotter_model == 6 || (s_.plotter_model == 5 && s_.blade_type != 1)) {
+            select_tool_in_frame(current_tool);
+        }
+        return;
+    }
+    if (command == cmd::Punch) {
+        output_vector(cmd::PU, tx, ty);
+        output_vector(cmd::Punch, tx, ty);
+        return;
+    }
+    if (frames_in_force_) return;
+    output_command(command, command == cmd::SP ? current_tool : tx);
+}
+
+void Writer::map_pen_to_tool(int32_t pen) {
+    if (pen < 0) return;
+    const bool cutter = s_.plotter_model == 5 || s_.plotter_model == 6;
+    if (pen == 1)
+        current_tool = s_.knife_tool_number;
+    else if (pen == 2 || !cutter)
+        current_tool = s_.pen_tool_number;
+    else
+        current_tool = s_.no_tool_number;
+}
+
+void Writer::output_vector(Cmd command, int32_t x, int32_t y) {
+    if (s_.use_sensor == 1) {
+        if (links_.make_adjust)
+            links_.make_adjust(command, x, y);
+        else
+            write_vector_line(command, x, y);
+    } else if (frame_number >= *links_.start_point) {
+        write_vector_line(command, x, y);
+    }
+}
+
+void Writer::output_command(Cmd command, double value) {
+    const bool ends_frame_or_tools = is_frame_end(command) || (command == cmd::SP && value == 0);
+    if (s_.motion_optimize == 1) {
+        if (ends_frame_or_tools) {
+            order_polylines();
+            write_value_line(command, value);
+        } else if (command == cmd::SP) {
+            write_tool_select(value);
+        }
+        return;
+    }
+    if (s_.autofeed_inkjet_head == 1 || s_.pen_before_knife == 1) {
+        if (ends_frame_or_tools) {
+            tool_groups_write();
+            if (*links_.frames_made == 0 && s_.plotter_model == 6) {
+                out_ += "!A";
+                write_number(marker_length() * 40);
+                out_ += ";SP1;PU0,0;SP0;SP0;\r\n";
+            } else {
+                write_value_line(command, value);
+            }
+        } else if (command == cmd::SP) {
+            tool_groups_set_tool(value);
+        }
+        return;
+    }
+    if (frame_number < *links_.start_point) {
+        if (command == cmd::FeedB) write_value_line(command, value);
+    } else if (command == cmd::SP) {
+        if (value != *links_.sp_keep) {
+            write_value_line(command, value);
+            *links_.sp_keep = static_cast<int16_t>(value);
+        }
+    } else {
+        write_value_line(command, value);
+    }
+    if (is_frame_end(command)) frame_end_steps();
+}
+
+void Writer::frame_end_steps() {
+    if (s_.frame_pause == 1) platform::MsgBox("Frame end - Paused\rClick OK for next Frame");
+    ++frame_number;
+    if (s_.plotter_model == 6) write_line("PU0,0;");
+}
+
+void Writer::write_vector_line(Cmd command, int32_t x, int32_t y) {
+    if (s_.motion_optimize == 1)
+        collect_polyline(command, x, y);
+    else if (s_.autofeed_inkjet_head == 1 || s_.pen_before_knife == 1)
+        tool_groups_add(command, x, y);
+    else
+        write_pair_line(command, x, y);
+}
+
+void Writer::write_line(std::string_view text) {
+    out_ += text;
+    out_ += "\r\n";
+}
+
+void Writer::write_pair_line(Cmd command, int32_t x, int32_t y) {
+    out_ += command_name(command);
+    write_integer(x);
+    out_ += ',';
+    write_integer(y);
+    out_ += ";\r\n";
+}
+
+void Writer::write_value_line(Cmd command, double value) {
+    out_ += command_name(command);
+    write_number(value);
+    out_ += ";\r\n";
+}
+
+void Writer::write_number(double value) {
+    if (value == std::trunc(value) && std::fabs(value) < 1e15)
+        write_integer(static_cast<int64_t>(value));
+    else
+        out_ += platform::number_text(value);
+}
+
+void Writer::write_integer(int64_t value) {
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out_.append(digits, end);
+}
+
+}  // namespace plotfiles

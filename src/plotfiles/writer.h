@@ -1,0 +1,110 @@
+// The plot stream writer: turns the vector store into the plotter's command stream "plot.tmp",
+// one command per line with CR LF, with the set-up commands first and the closing commands last.
+// Every stored Vector passes the output stage (rotation, Flip X, pen-to-tool mapping) and, when
+// frame breaks are in force, the clipping to frames of the paper's length.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/settings.h"
+#include "plotfiles/vector_store.h"
+#include "plotfiles/window_links.h"
+
+namespace plotfiles {
+
+class Writer {
+public:
+    Writer();
+
+    // Writes the whole plot stream of the vector store to the file (Windows-style path). The
+    // stream is made in memory and the file replaced whole, so it never holds half a stream;
+    // false, after telling the operator, when the file could not be written.
+    bool write_plot_output(const std::string& path);
+    // What the viewer sets before each plot: the first "SP" always written, frame counts and
+    // the frame tools cleared, spill files not yet opened.
+    void reset_for_plot();
+
+    // ---- Output stage ------------------------------------------------------------------------
+    void output_transformed_vector(Cmd command, int32_t x, int32_t y);
+    void map_pen_to_tool(int32_t pen);
+    void output_vector(Cmd command, int32_t x, int32_t y);
+    void output_command(Cmd command, double value);
+    void write_vector_line(Cmd command, int32_t x, int32_t y);
+    // One line of the stream as it stands; CR LF is added.
+    void write_line(std::string_view text);
+
+    // ---- Frame breaks ------------------------------------------------------------------------
+    void clip_to_frame(Cmd command, int32_t x, int32_t y);
+    void select_tool_in_frame(int32_t tool);
+    void write_frames();
+    void send_tool_on_change();
+    void open_frame_files();
+    void write_frame_record(Cmd command, int32_t x, int32_t y);
+
+    // ---- Plot order and tool groups, which the writer diverts to when they are on -------------
+    void collect_polyline(Cmd command, int32_t x, int32_t y);
+    void order_polylines();
+    void write_tool_select(double tool);
+    void tool_groups_reset();
+    void tool_groups_set_tool(double tool);
+    void tool_groups_add(Cmd command, int32_t x, int32_t y);
+    void tool_groups_write();
+
+    // ---- State ---------------------------------------------------------------------------------
+    uint8_t current_tool = 0;        // tool of the last "SP" mapped
+    uint8_t last_output_tool = 10;   // tool last passed on; 10 lets the first "SP" through
+    int32_t frame_number = 0;        // frame ends written in this plot
+    int32_t output_vector_count = 0; // pen moves passed to the output in the current frame
+    uint8_t frame_files_open = 0;    // 255 once this plot's first spill was opened
+    uint8_t frame_overflow = 0;      // 255 when a record went to the spill being written
+    static constexpr int32_t kNoTool = -1;
+    int32_t frame_tool = kNoTool;       // tool remembered by select_tool_in_frame
+    int32_t frame_tool_sent = kNoTool;  // tool last written into a spill
+
+    // The stream made by the last write_plot_output (what went into the file).
+    const std::string& stream() const { return out_; }
+
+private:
+    struct Record {
+        Cmd command;
+        int32_t x;
+        int32_t y;
+    };
+
+    // The three line forms: command x "," y ";", command value ";", and a text as it stands.
+    void write_pair_line(Cmd command, int32_t x, int32_t y);
+    void write_value_line(Cmd command, double value);
+    void write_number(double value);
+    void write_integer(int64_t value);
+    void write_vectors();
+    void frame_end_steps();
+    void show_frame_data();
+    double marker_length() const;
+    bool decide_frame_breaks();
+
+    const Settings& s_;
+    VectorStore& store_;
+    WriterLinks& links_;
+    std::string out_;
+
+    bool frames_in_force_ = false;
+    bool told_no_frame_length_ = false;
+
+    // Spills: the one being written and the one being replayed. Nothing outside the writer reads
+    // them, so they stay in memory.
+    std::vector<Record> spill_;
+    std::vector<Record> replay_;
+    uint8_t previous_beyond_ = 0;
+    uint8_t current_beyond_ = 0;
+    int32_t previous_x_ = 0, previous_y_ = 0;
+};
+
+// The writer of this run.
+Writer& writer();
+
+// The writer as the plot run calls it.
+inline bool write_plot_output(const std::string& path) { return writer().write_plot_output(path); }
+
+}  // namespace plotfiles

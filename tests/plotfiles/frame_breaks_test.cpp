@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "writing.h"
+
+using namespace plotfiles;
+using namespace plotfiles_test;
+
+namespace {
+// A run with frame breaks in force at the new-installation length of 20000 units (500 mm).
+struct FrameRun : WriterRun {
+    explicit FrameRun(int model = 1) : WriterRun(model) { viewer.frame_break = 255; }
+};
+}  // namespace
+
+TEST(FrameBreaks, AMoveIsCutAtTheFrameEdgeAndTheRestPlottedInTheNextFrame) {
+    FrameRun run;
+    EXPECT_EQ(run.write({"PU,0,0", "PD,30000,1000"}),
+              Lines({"!Z0;", "!B30400;", "PU0,0;", "PD20000,667;", "!G20000;", "PU0,667;", "PD10000,1000;",
+                     "!A10000;", "PU0,0;", "SP0;"}));
+    EXPECT_EQ(run.viewer.frames_made, 1);
+    EXPECT_EQ(run.w.frame_number, 2);
+}
+
+TEST(FrameBreaks, ADrawingWithinTheFrameIsNotFramed) {
+    FrameRun run;
+    EXPECT_EQ(run.write({"PU,0,0", "PD,20000,5", "PU,0,0"}),
+              Lines({"!Z0;", "!B30400;", "PU0,0;", "PD20000,5;", "PU0,0;", "PU0,0;", "SP0;"}));
+    EXPECT_EQ(run.viewer.frames_made, 0);
+    EXPECT_EQ(run.w.frame_number, 0);
+}
+
+TEST(FrameBreaks, CrossingPointsRoundHalvesToEven) {
+    // From (0,0) to (40000,1): the edge is crossed at y = 0.5, written 0; from (0,3) to (40000,4)
+    // at 3.5, written 4.
+    FrameRun run;
+    EXPECT_EQ(run.write({"PU,0,0", "PD,40000,1", "PU,0,3", "PD,40000,4"}),
+              Lines({"!Z0;", "!B30400;", "PU0,0;", "PD20000,0;", "PU0,3;", "PD20000,4;", "!G20000;", "PU0,0;",
+                     "PD20000,1;", "PU0,4;", "PD20000,4;", "!A20000;", "PU0,0;", "SP0;"}));
+}
+
+TEST(FrameBreaks, AMoveBackIntoTheFrameLeavesItsOuterPartToTheNextFrame) {
+    FrameRun run;
+    EXPECT_EQ(run.write({"PU,25000,0", "PD,15000,1000"}),
+              Lines({"!Z0;", "!B30400;", "PU20000,500;", "PD15000,1000;", "!G20000;", "PU5000,0;", "PD0,500;",
+                     "!A5000;", "PU0,0;", "SP0;"}));
+}
+
+TEST(FrameBreaks, AMarkerOfThreeFramesIsReplayedFrameByFrame) {
+    FrameRun run;
+    EXPECT_EQ(run.write({"PU,0,100", "PD,50000,100", "PD,50000,200"}),
+              Lines({"!Z0;", "!B30400;", "PU0,100;", "PD20000,100;", "!G20000;", "PU0,100;", "PD20000,100;",
+                     "!G20000;", "PU0,100;", "PD10000,100;", "PD10000,200;", "!A10000;", "PU0,0;", "SP0;"}));
+}
+
+// The second frame's entry move finds the tool changed since the last spilled one; a spill that
+// holds only that tool change makes no frame of its own (no "!G20000;SP2;!A0;" at the end).
+TEST(FrameBreaks, ToolChangesAreWrittenInTheirFrameAndAgainWhereTheirMovesSpill) {
+    FrameRun run(6);
+    EXPECT_EQ(run.write({"SP,2,0", "PU,0,0", "PD,30000,0", "SP,1,0", "PU,0,100", "PD,30000,100"}),
+              Lines({"!Z0;", "SP2;", "PU0,0;", "PD20000,0;", "SP1;", "PU0,100;", "PD20000,100;", "!G20000;",
+                     "PU0,0;", "SP2;", "PU0,0;", "PD10000,0;", "SP1;", "PU0,100;", "PD10000,100;", "!A10000;",
+                     "PU0,0;", "PU0,0;", "SP0;"}));
+}
+
+TEST(FrameBreaks, StartPointSkipsEarlierFramesButCountsThem) {
+    {
+        FrameRun run;
+        run.viewer.start_point = 2;
+        EXPECT_EQ(run.write({"PU,0,0", "PD,50000,0"}),
+                  Lines({"!B30400;", "PU0,0;", "PD10000,0;", "!A10000;", "PU0,0;", "SP0;"}));
+        EXPECT_EQ(run.w.frame_number, 3);
+    }
+    {
+        // The autofeed cutter's return to the origin follows every frame end, written or not; the
+        // tool selected in a skipped frame is not selected again.
+        FrameRun run(6);
+        run.viewer.start_point = 2;
+        EXPECT_EQ(run.write({"SP,1,0", "PU,0,0", "PD,50000,0"}),
+                  Lines({"PU0,0;", "PU0,0;", "PU0,0;", "PD10000,0;", "!A10000;", "PU0,0;", "PU0,0;", "SP0;"}));
+    }
+}
+
+TEST(FrameBreaks, FramePauseWaitsAtEveryFrameEnd) {
+    FrameRun run;
+    cfg().frame_pause = 1;
+    run.rt.host.expect_message("Frame end - Paused\rClick OK for next Frame");
+    run.rt.host.expect_message("Frame end - Paused\rClick OK for next Frame");
+    run.write({"PU,0,0", "PD,30000,0"});
+    EXPECT_EQ(run.rt.host.messages().size(), 2u);
+}
+
+TEST(FrameBreaks, TheOutputDataBoxKeepsTheFullestFrame) {
+    FrameRun run;
+    run.viewer.Text12.set_text("0");
+    std::vector<std::string> store = {"PU,0,0"};
+    for (int i = 1; i <= 30; ++i) store.push_back("PD," + std::to_string(i * 100) + ",0");
+    store.push_back("PD,30000,0");
+    run.write(store);
+    EXPECT_EQ(run.viewer.Text12.text(), "2");  // 31 moves in the first frame: 31 / 13 = 2
+}
+
+TEST(FrameBreaks, ALengthOfZeroOrBelowWritesWithoutFramesAndTellsOnce) {
+    for (int32_t length : {0, -40}) {
+        FrameRun run;
+        cfg().frame_break_length = length;
+        run.rt.host.expect_message("Frame Break length is 0 or less, plotting without Frame Breaks");
+        const std::vector<std::string> store = {"SP,1,0", "PU,0,0", "PD,30000,1000", "!G,100,0"};
+        const Lines want = {"!Z0;", "!B30400;", "SP1;", "PU0,0;", "PD30000,1000;", "!G100;", "PU0,0;", "SP0;"};
+        EXPECT_EQ(run.write(store), want);
+        run.press_plot();
+        EXPECT_EQ(run.write(), want);
+        EXPECT_EQ(run.rt.host.messages().size(), 1u);
+        EXPECT_EQ(run.viewer.frames_made, 0);
+    }
+}
