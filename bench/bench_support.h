@@ -1,0 +1,59 @@
+// What the benchmarks share: the large marker they read and write (pattern pieces side by side
+// along a 20 m marker, about 2,000,000 pen moves of HP-GL), and their timing helpers.
+#pragma once
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// Pattern pieces side by side along a 20 m marker, 1.6 m wide: each piece a pen-up to its start
+// and one pen-down list round a closed, slightly irregular outline.
+inline std::string make_marker(long moves, long& pen_moves) {
+    const int points_per_piece = 200;  // 1 pen-up and 199 pen-downs
+    const long pieces = moves / points_per_piece;
+    const int rows = 4, columns = static_cast<int>((pieces + rows - 1) / rows);
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<int> wobble(-30, 30);
+    std::string text = "IN;SP1;";
+    text.reserve(static_cast<size_t>(moves) * 14);
+    char number[48];
+    pen_moves = 0;
+    for (long p = 0; p < pieces; ++p) {
+        const double cx = 8000 + static_cast<double>(p / rows) * (760000.0 / columns);
+        const double cy = 8000 + static_cast<double>(p % rows) * 16000.0;
+        const double rx = 0.45 * 760000.0 / columns, ry = 7000;
+        int first_x = 0, first_y = 0;
+        for (int i = 0; i < points_per_piece; ++i) {
+            const double a = 2 * 3.14159265358979 * i / (points_per_piece - 1);
+            int x = static_cast<int>(cx + rx * std::cos(a)) + (i % 7 == 3 ? wobble(random) : 0);
+            int y = static_cast<int>(cy + ry * std::sin(a)) + (i % 5 == 2 ? wobble(random) : 0);
+            if (i == 0) first_x = x, first_y = y;
+            if (i == points_per_piece - 1) x = first_x, y = first_y;
+            if (i == 0) {
+                std::snprintf(number, sizeof number, "PU%d,%d;PD", x, y);
+            } else {
+                std::snprintf(number, sizeof number, i + 1 < points_per_piece ? "%d,%d," : "%d,%d;\n", x, y);
+            }
+            text += number;
+            ++pen_moves;
+        }
+    }
+    text += "PU0,0;SP0;";
+    return text;
+}
+
+using Clock = std::chrono::steady_clock;
+
+inline double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+inline double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+}  // namespace bench
