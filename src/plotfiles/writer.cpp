@@ -75,7 +75,7 @@ bool Writer::write_plot_output(const std::string& path) {
     const double length = marker_length() * 40;
     if (length < s_.frame_break_length && s_.plotter_model < 5 && *links_.frame_break_internal == 1)
         output_command(cmd::FeedA, length);
-    if (frame_overflow == 255) write_frames();
+    if (frames_in_force_ && frame_overflow == 255) write_frames();
     output_vector(cmd::PU, 0, 0);
     if (s_.marker_space > 0) {
         output_command(cmd::FeedB, s_.marker_space * 40.0);
