@@ -12,6 +12,7 @@ namespace plotfiles {
 
 namespace {
 int32_t crossing(double value) { return static_cast<int32_t>(platform::round_half_even(value)); }
+double difference(int32_t a, int32_t b) { return static_cast<double>(int64_t{a} - b); }
 }  // namespace
 
 void Writer::clip_to_frame(Cmd command, int32_t x, int32_t y) {
@@ -30,7 +31,7 @@ void Writer::clip_to_frame(Cmd command, int32_t x, int32_t y) {
         if (command == cmd::PU) {
             write_frame_record(cmd::PU, x - L, y);
         } else {
-            const double slope = x == px ? 1.0 : static_cast<double>(int64_t{y} - py) / (int64_t{x} - px);
+            const double slope = x == px ? 1.0 : difference(y, py) / difference(x, px);
             const int32_t yc = crossing((static_cast<double>(L) - px) * slope + py);
             write_frame_record(cmd::PU, 0, yc);
             write_frame_record(cmd::PD, x - L, y);
@@ -42,7 +43,7 @@ void Writer::clip_to_frame(Cmd command, int32_t x, int32_t y) {
         if (command == cmd::PU) {
             output_vector(cmd::PU, x, y);
         } else {
-            const double slope = x == px ? 1.0 : static_cast<double>(int64_t{y} - py) / (int64_t{px} - x);
+            const double slope = x == px ? 1.0 : difference(y, py) / difference(px, x);
             const int32_t yc = crossing((static_cast<double>(px) - L) * slope + py);
             write_frame_record(cmd::PD, 0, yc);
             output_vector(cmd::PU, L, yc);
