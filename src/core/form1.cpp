@@ -5,8 +5,12 @@
 #include "core/config_file.h"
 #include "core/form10.h"
 #include "core/form11.h"
+#include "core/form2.h"
+#include "core/form3.h"
+#include "core/form5.h"
 #include "core/language.h"
 #include "core/link.h"
+#include "core/reports.h"
 #include "core/settings.h"
 #include "platform/convert.h"
 #include "platform/files.h"
@@ -26,6 +30,11 @@ Form1::Form1() : Form("Form1", "Halvard Systems") {
     Option2.on_click = [this] { Option2_Click(); };
     Option4.on_click = [this] { Option4_Click(); };
     plotfiles::writer_links().sp_keep = &sp_keep;  // the plot stream writer keeps it up to date
+    Setport.on_click = [this] { Setport_Click(); };
+    model.on_click = [this] { model_Click(); };
+    units.on_click = [this] { units_Click(); };
+    Show_all_marlo.on_click = [this] { Show_all_marlo_Click(); };
+    show_all_plotter.on_click = [this] { show_all_plotter_Click(); };
 }
 
 void Form1::Form_Load() {
@@ -92,8 +101,21 @@ void Form1::give_queue_window_folders() {
     queue.notepad_directory = current_drive + ":\\windows";
 }
 
-// The port, units and model dialogs open here too, all modeless, beside the welcome page.
-void Form1::show_first_installation() { forms::get<Form10>().show(); }
+// The welcome page and the port, units and model dialogs, all modeless; nothing is chosen for the
+// operator yet.
+void Form1::show_first_installation() {
+    forms::get<Form10>().show();
+    forms::get<form2>().show();
+    auto& units_dialog = forms::get<Form5>();
+    units_dialog.show();
+    units_dialog.Option1.set_value(false);
+    units_dialog.Option2.set_value(false);
+    auto& model_dialog = forms::get<Form3>();
+    model_dialog.show();
+    for (platform::OptionButton* o : {&model_dialog.Option1, &model_dialog.Option2, &model_dialog.Option3,
+                                      &model_dialog.Option4, &model_dialog.Option5})
+        o->set_value(false);
+}
 
 void Form1::set_always_run_options() {
     const Settings& s = cfg();
@@ -103,6 +125,12 @@ void Form1::set_always_run_options() {
 }
 
 void Form1::set_language_captions() {
+    set_window_captions();
+    Command10.set_caption(language_text(1, 14));
+    for (size_t i = 0; i < help_texts_.size(); ++i) help_texts_[i] = language_text(1, 15 + static_cast<int>(i));
+}
+
+void Form1::set_window_captions() {
     auto text = [](int item) { return language_text(1, item); };
     Label3.set_caption(text(1));
     Label4.set_caption(text(2));
@@ -117,8 +145,6 @@ void Form1::set_language_captions() {
     Command9.set_caption(text(11));
     Option2.set_caption(text(12));
     Option4.set_caption(text(13));
-    Command10.set_caption(text(14));
-    for (size_t i = 0; i < help_texts_.size(); ++i) help_texts_[i] = text(15 + static_cast<int>(i));
 }
 
 void Form1::Form_Unload(int& cancel) {
@@ -138,6 +164,32 @@ void Form1::Option1_Click() { store_always_run(); }
 void Form1::Option2_Click() { store_always_run(); }
 
 void Form1::Option4_Click() { store_always_run(); }
+
+void Form1::Setport_Click() {
+    const Settings& s = cfg();
+    auto& port_dialog = forms::get<form2>();
+    port_dialog.show();
+    if (s.com_port == kFilePort) port_dialog.Check1.set_value(1);
+    if (s.send_speed == 0) port_dialog.Option5.set_value(true);
+    if (s.send_speed == 1) port_dialog.Option6.set_value(true);
+}
+
+void Form1::model_Click() {
+    auto& model_dialog = forms::get<Form3>();
+    if (platform::OptionButton* o = model_dialog.model_option(cfg().plotter_model)) o->set_value(true);
+    model_dialog.show();
+}
+
+void Form1::units_Click() {
+    auto& units_dialog = forms::get<Form5>();
+    units_dialog.show();
+    if (cfg().calibration_units == 1) units_dialog.Option1.set_value(true);
+    if (cfg().calibration_units == 2) units_dialog.Option2.set_value(true);
+}
+
+void Form1::Show_all_marlo_Click() { show_report(kSettingsReportFile, write_settings_report); }
+
+void Form1::show_all_plotter_Click() { show_report(kPlotterReportFile, write_plotter_report); }
 
 void Form1::store_always_run() {
     cfg().always_run_vizor = Option2.value() ? 255 : 0;

@@ -68,6 +68,12 @@ public:
     void Option1_Click();
     void Option2_Click();
     void Option4_Click();
+    void model_Click();
+    void units_Click();
+    void Show_all_marlo_Click();
+    void show_all_plotter_Click();
+    // Shows the port dialog preset from the settings; the scan window uses it too.
+    void Setport_Click();
 
     // Rewrites the current-settings text from the model, port, baud and link.
     void settings();
@@ -77,6 +83,8 @@ public:
     void exit_all();
     // Takes the window's captions and help texts from the language table.
     void set_language_captions();
+    // The captions the language dialog renews at once: all but the ink button and the help texts.
+    void set_window_captions();
 
     // Public values other windows read and set.
     std::string current_directory;  // program folder, ending in "\"

@@ -9,6 +9,9 @@
 
 #include "core/config_file.h"
 #include "core/form10.h"
+#include "core/form2.h"
+#include "core/form3.h"
+#include "core/form5.h"
 #include "platform/process.h"
 #include "support/start_up.h"
 #include "support/test_runtime.h"
@@ -35,14 +38,19 @@ TEST(StartUp, SecondCopyIsToldAndEnds) {
     ::close(other_copy);
 }
 
-TEST(StartUp, FirstInstallationOpensItsPageOverTheMainWindow) {
+TEST(StartUp, FirstInstallationOpensItsPageAndTheThreeDialogs) {
     TestRuntime rt;
     rt.host.expect_message("New installation 'C:\\marlo_config\\marloc.cfg' not found make one");
     EXPECT_FALSE(start_marlo(rt));
     auto& main = forms::get<Form1>();
     EXPECT_EQ(main.no_file, 1);
-    EXPECT_TRUE(main.visible());
-    EXPECT_TRUE(forms::get<Form10>().visible());
+    for (const char* form : {"Form10", "form2", "Form5", "Form3"}) EXPECT_TRUE(was_shown(rt, form)) << form;
+    EXPECT_TRUE(forms::get<Form10>().visible() && forms::get<form2>().visible() && forms::get<Form5>().visible() &&
+                forms::get<Form3>().visible());
+    EXPECT_FALSE(forms::get<form2>().is_modal() || forms::get<Form5>().is_modal() || forms::get<Form3>().is_modal());
+    EXPECT_FALSE(main.visible());  // the units dialog hides it
+    EXPECT_FALSE(forms::get<Form5>().Option1.value() || forms::get<Form5>().Option2.value());
+    for (int model = 1; model <= 6; ++model) EXPECT_FALSE(forms::get<Form3>().model_option(model)->value());
     EXPECT_EQ(forms::get<Form10>().Label1.caption(), "Welcome to Marlo");
     EXPECT_EQ(main.Text1.text(), "No Plotter Selected");
     EXPECT_TRUE(main.Option4.value());
@@ -53,6 +61,36 @@ TEST(StartUp, FirstInstallationOpensItsPageOverTheMainWindow) {
     EXPECT_EQ(forms::get<Form8>().save_plotter_log, "C:\\marlo_config");
     EXPECT_EQ(forms::get<Form8>().notepad_directory, "C:\\windows");
     EXPECT_TRUE(std::filesystem::exists(rt.host_path(kSettingsFile)));
+}
+
+TEST(StartUp, FirstInstallationChoicesBringTheMainWindowBackAndTheNextStartGoesStraightToIt) {
+    std::string saved;
+    {
+        TestRuntime rt;
+        rt.host.expect_message("New installation 'C:\\marlo_config\\marloc.cfg' not found make one");
+        start_marlo(rt);
+        auto& model_dialog = forms::get<Form3>();
+        model_dialog.Option4.click();
+        rt.event([&] { model_dialog.Command1.click(); });
+        auto& units_dialog = forms::get<Form5>();
+        units_dialog.Option1.click();
+        rt.event([&] { units_dialog.Command1.click(); });
+        auto& port_dialog = forms::get<form2>();
+        port_dialog.Check1.click();  // to a file: no port to open in this test
+        rt.event([&] { port_dialog.Command1.click(); });
+        auto& main = forms::get<Form1>();
+        EXPECT_TRUE(main.visible());
+        EXPECT_FALSE(forms::get<Form10>().visible());
+        EXPECT_FALSE(model_dialog.visible() || units_dialog.visible() || port_dialog.visible());
+        EXPECT_EQ(main.Text1.text(), "Inkora on Com 99 @ 9600 Baud");
+        saved = rt.read_file(kSettingsFile);
+    }
+    TestRuntime rt;
+    rt.write_file(kSettingsFile, saved);
+    EXPECT_FALSE(start_marlo(rt));
+    EXPECT_TRUE(forms::get<Form1>().visible());
+    EXPECT_EQ(forms::get<Form1>().Text1.text(), "Inkora on Com 99 @ 9600 Baud");
+    for (const char* form : {"Form10", "form2", "Form5", "Form3"}) EXPECT_FALSE(was_shown(rt, form)) << form;
 }
 
 TEST(StartUp, NextStartShowsTheSavedPlotterPortAndBaud) {

@@ -103,9 +103,11 @@ struct WindowTexts {
 };
 const WindowTexts kWindowTexts[] = {
     {1, 22},   // main window: captions and the help texts
+    {5, 11},   // "units"
     {10, 4},   // "First Installation"
     {12, 1},   // "Wait"
     {38, 1},   // "Baud Rate change"
+    {43, 11},  // "USB"
 };
 
 TEST(LanguageFiles, EveryFileHoldsEveryItemTheWindowsRead) {

@@ -27,14 +27,5 @@ struct PlotterRun {
     }
 
     // Line n (from 1) of the settings file as it stands.
-    std::string settings_line(int n) const {
-        std::string text = rt.read_file(kSettingsFile);
-        size_t start = 0;
-        for (int i = 1; i < n; ++i) {
-            start = text.find("\r\n", start);
-            if (start == std::string::npos) return "";
-            start += 2;
-        }
-        return text.substr(start, text.find("\r\n", start) - start);
-    }
+    std::string settings_line(int n) const { return ::settings_line(rt, n); }
 };

@@ -2,6 +2,7 @@
 // would have left it, and the start of the program as main() makes it.
 #pragma once
 #include <functional>
+#include <string>
 
 #include "core/config_file.h"
 #include "core/form1.h"
@@ -16,6 +17,18 @@ inline void write_settings_file(const TestRuntime& rt, const std::function<void(
     set_new_installation_defaults(s);
     if (change) change(s);
     rt.write_file(kSettingsFile, platform::files::encode(config_text(s)));
+}
+
+// Line n (from 1) of the settings file as it stands.
+inline std::string settings_line(const TestRuntime& rt, int n) {
+    std::string text = rt.read_file(kSettingsFile);
+    size_t start = 0;
+    for (int i = 1; i < n; ++i) {
+        start = text.find("\r\n", start);
+        if (start == std::string::npos) return "";
+        start += 2;
+    }
+    return text.substr(start, text.find("\r\n", start) - start);
 }
 
 // Loads the main window, whose Form_Load brings the program up; true when the program ended.

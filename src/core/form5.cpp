@@ -1,0 +1,49 @@
+#include "core/form5.h"
+
+#include "core/config_file.h"
+#include "core/form1.h"
+#include "core/language.h"
+#include "core/settings.h"
+#include "platform/host.h"
+#include "platform/process.h"
+#include "platform/runtime.h"
+
+Form5::Form5() : Form("Form5", "units") {
+    Option1.on_click = [this] { Option1_Click(); };
+    Option2.on_click = [this] { Option2_Click(); };
+    Command1.on_click = [this] { Command1_Click(); };
+}
+
+void Form5::Form_Load() {
+    set_language_captions();
+    if (forms::get<Form1>().no_file == 1) forms::get<Form1>().hide();
+    int16_t code = cfg().language_code;
+    if (code >= 1 && code <= 6) language_options_[code - 1]->set_value(true);
+}
+
+void Form5::set_language_captions() {
+    auto text = [](int item) { return language_text(5, item); };
+    Frame1.set_caption(text(1));
+    for (int i = 0; i < 6; ++i) language_options_[i]->set_caption(text(2 + i));
+    Option1.set_caption(text(8));
+    Option2.set_caption(text(9));
+    Label1.set_caption(text(10));
+    Command1.set_caption(text(11));
+}
+
+void Form5::Option1_Click() { cfg().calibration_units = 1; }
+
+void Form5::Option2_Click() { cfg().calibration_units = 2; }
+
+void Form5::Command1_Click() {
+    Settings& s = cfg();
+    if (s.calibration_units == 2)
+        platform::MsgBox("Note :- Calibration will now be in inches all other paramters will still be in mm");
+    for (int i = 0; i < 6; ++i)
+        if (language_options_[i]->value()) s.language_code = static_cast<int16_t>(i + 1);
+    save_config();
+    load_language();
+    // Until a unit is chosen (a first installation) the dialog stays open.
+    if (s.calibration_units > 0) hide();
+    forms::get<Form1>().set_window_captions();
+}
