@@ -18,13 +18,14 @@ void Form5::Form_Load() {
     set_language_captions();
     if (forms::get<Form1>().no_file == 1) forms::get<Form1>().hide();
     int16_t code = cfg().language_code;
-    if (code >= 1 && code <= 6) language_options_[code - 1]->set_value(true);
+    if (code >= 1 && code <= 6) language_options_[static_cast<size_t>(code - 1)]->set_value(true);
 }
 
 void Form5::set_language_captions() {
     auto text = [](int item) { return language_text(5, item); };
     Frame1.set_caption(text(1));
-    for (int i = 0; i < 6; ++i) language_options_[i]->set_caption(text(2 + i));
+    for (size_t i = 0; i < language_options_.size(); ++i)
+        language_options_[i]->set_caption(text(2 + static_cast<int>(i)));
     Option1.set_caption(text(8));
     Option2.set_caption(text(9));
     Label1.set_caption(text(10));
@@ -39,7 +40,7 @@ void Form5::Command1_Click() {
     Settings& s = cfg();
     if (s.calibration_units == 2)
         platform::MsgBox("Note :- Calibration will now be in inches all other paramters will still be in mm");
-    for (int i = 0; i < 6; ++i)
+    for (size_t i = 0; i < language_options_.size(); ++i)
         if (language_options_[i]->value()) s.language_code = static_cast<int16_t>(i + 1);
     save_config();
     load_language();

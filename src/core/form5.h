@@ -1,6 +1,8 @@
 // The "units" dialog: the language of the user interface and whether calibration entries are in
 // millimetres or inches.
 #pragma once
+#include <array>
+
 #include "platform/controls.h"
 
 class Form5 : public platform::Form {
@@ -27,5 +29,5 @@ public:
 private:
     void set_language_captions();
     // The language options in the order of their codes 1 to 6.
-    platform::OptionButton* language_options_[6] = {&Option3, &Option4, &Option5, &Option6, &Option7, &Option8};
+    std::array<platform::OptionButton*, 6> language_options_{&Option3, &Option4, &Option5, &Option6, &Option7, &Option8};
 };

@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "platform/convert.h"
 #include "platform/files.h"
+#include "support/fixtures.h"
 #include "support/start_up.h"
 #include "support/test_runtime.h"
 
@@ -16,13 +15,6 @@ namespace {
 
 const char* const kNewInstallationMessage =
     "New installation 'C:\\marlo_config\\marloc.cfg' not found make one";
-
-std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(MARLO_SOURCE_DIR) + "/tests/data/core/" + name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> out;
@@ -70,7 +62,7 @@ TEST_F(SettingsFile, MissingFileIsANewInstallationWithEveryDefault) {
     EXPECT_FALSE(read_config());
     EXPECT_TRUE(files::is_folder("C:\\marlo_config"));
     EXPECT_TRUE(files::is_folder("C:\\marlo_config\\marlo_user_files"));
-    EXPECT_EQ(saved(), fixture("new_installation.cfg"));
+    EXPECT_EQ(saved(), fixture("core/new_installation.cfg"));
     const Settings& s = cfg();
     EXPECT_EQ(s.sensor_mark_4, 406);
     EXPECT_EQ(s.scale_factor, 0.5);

@@ -3,24 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "core/form1.h"
 #include "core/form12.h"
 #include "core/settings.h"
 #include "platform/files.h"
+#include "support/fixtures.h"
 #include "support/plotter_run.h"
 #include "support/start_up.h"
 
 namespace {
-
-std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(MARLO_SOURCE_DIR) + "/tests/data/core/" + name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
@@ -77,7 +69,7 @@ std::string settings_report_of(const std::function<void(Settings&)>& change) {
 }
 
 TEST(SettingsReport, MatchesTheReportWrittenByHand) {
-    EXPECT_EQ(lines_of(settings_report_of(golden_settings)), lines_of(fixture("marlo_config.doc")));
+    EXPECT_EQ(lines_of(settings_report_of(golden_settings)), lines_of(fixture("core/marlo_config.doc")));
 }
 
 TEST(SettingsReport, PortsModelsAndSwitchesThatTheGoldenSettingLeavesOut) {
@@ -112,7 +104,7 @@ TEST(PlotterReport, PenPlotterMatchesTheReportWrittenByHand) {
     PlotterRun run(1, 52.1);
     run.device->set_field('O', 2, "10050,9950");
     run.device->set_reply('E', {"2", "1", "0", "13", "4", "3"});
-    EXPECT_EQ(lines_of(plotter_report(run)), lines_of(fixture("plotter_config_pen_plotter.doc")));
+    EXPECT_EQ(lines_of(plotter_report(run)), lines_of(fixture("core/plotter_config_pen_plotter.doc")));
     EXPECT_EQ(run.device->received(), ";!O;;!O;;!E;;!o;;!e;");
     EXPECT_FALSE(forms::get<Form12>().loaded());
     const auto& shown = run.rt.host.shown_forms();
@@ -128,7 +120,7 @@ TEST(PlotterReport, CutterMatchesTheReportWrittenByHand) {
     run.device->set_field('e', 5, "2");
     run.device->set_field('n', 2, "10");
     run.device->set_field('n', 8, "25");
-    EXPECT_EQ(lines_of(plotter_report(run)), lines_of(fixture("plotter_config_cutter.doc")));
+    EXPECT_EQ(lines_of(plotter_report(run)), lines_of(fixture("core/plotter_config_cutter.doc")));
     EXPECT_EQ(run.device->received(), ";!O;;!O;;!e;;!E;;!o;;!m;;!n;");
 }
 
