@@ -1,6 +1,8 @@
 #include "core/form2.h"
 
 #include <array>
+#include <optional>
+#include <string>
 
 #include "core/config_file.h"
 #include "core/form1.h"
@@ -11,6 +13,18 @@
 #include "platform/convert.h"
 #include "platform/process.h"
 #include "platform/runtime.h"
+
+namespace {
+
+// A port number as typed into a port box: a whole number from 0 to 99 (99: no port), else nothing.
+std::optional<uint8_t> typed_port_number(const std::string& text) {
+    if (!platform::is_plain_number(text)) return std::nullopt;
+    double v = platform::Val(text);
+    if (v != platform::Int(v) || v < 0 || v > kFilePort) return std::nullopt;
+    return static_cast<uint8_t>(v);
+}
+
+}  // namespace
 
 form2::form2() : Form("form2", "Serial Port") {
     hints.columns = 2;
@@ -97,13 +111,6 @@ void form2::disable_plotters_from(int plotter) {
 void form2::Option5_Click() { cfg().send_speed = 0; }
 
 void form2::Option6_Click() { cfg().send_speed = 1; }
-
-std::optional<uint8_t> typed_port_number(const std::string& text) {
-    if (!platform::is_plain_number(text)) return std::nullopt;
-    double v = platform::Val(text);
-    if (v != platform::Int(v) || v < 0 || v > kFilePort) return std::nullopt;
-    return static_cast<uint8_t>(v);
-}
 
 void form2::Command1_Click() {
     // A port box may hold anything the operator typed: refuse it before anything changes.

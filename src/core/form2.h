@@ -3,8 +3,6 @@
 // shows the baud rate but leaves changing it to the plotter dialogs.
 #pragma once
 #include <cstdint>
-#include <optional>
-#include <string>
 
 #include "platform/controls.h"
 
@@ -67,6 +65,3 @@ private:
     // Plotter n (2 to 4) and the ones after it: port 0, frame hidden.
     void disable_plotters_from(int plotter);
 };
-
-// A port number as typed into a port box: a whole number from 0 to 99 (99: no port), else nothing.
-std::optional<uint8_t> typed_port_number(const std::string& text);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -8,6 +10,8 @@
 
 #include "core/config_file.h"
 #include "core/form1.h"
+#include "core/form2.h"
+#include "core/form3.h"
 #include "gui/form_window.h"
 #include "gui/qt_host.h"
 #include "gui/test_app.h"
@@ -35,6 +39,7 @@ struct GuiRun {
         platform::files::install_missing(std::filesystem::path(MARLO_SOURCE_DIR) / "lang", "C:\\marlo");
         Settings s;
         set_new_installation_defaults(s);
+        s.plotter1_port = 99;  // to a file: the dialogs open no port
         platform::files::make_folders("C:\\marlo_config");
         platform::files::write_text_atomic("C:\\marlo_config\\marloc.cfg", config_text(s));
     }
@@ -96,4 +101,30 @@ TEST(GuiSmoke, DrawingSurfacePaints) {
     surface->render(&img);
     EXPECT_EQ(QColor(img.pixel(50, 50)), QColor(255, 0, 0));
     EXPECT_EQ(QColor(img.pixel(50, 20)), QColor(255, 255, 255));
+}
+
+TEST(GuiSmoke, PortAndModelDialogsKeepTheirValuesAndFrames) {
+    GuiRun run;
+    auto& main = forms::get<Form1>();
+    gui::run_handler([&] { main.load(); });
+    gui::run_handler([&] { main.Setport.click(); });
+    auto& port_dialog = forms::get<form2>();
+    gui::FormWindow* w = run.host->window_of(port_dialog);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Serial Port");
+    auto* combo2 = static_cast<QComboBox*>(w->widget_of("Combo2"));
+    EXPECT_EQ(combo2->count(), 21);
+    combo2->setEditText("7");
+    EXPECT_EQ(port_dialog.Combo2.text(), "7");
+    EXPECT_EQ(port_dialog.Combo1.text(), "99");  // filling the list keeps the typed text
+    EXPECT_FALSE(w->widget_of("Frame4")->isVisibleTo(w));
+
+    gui::run_handler([&] { main.model.click(); });
+    auto& model_dialog = forms::get<Form3>();
+    gui::FormWindow* m = run.host->window_of(model_dialog);
+    ASSERT_NE(m, nullptr);
+    EXPECT_FALSE(m->widget_of("Frame1")->isVisibleTo(m));
+    static_cast<QRadioButton*>(m->widget_of("Option5"))->click();
+    EXPECT_EQ(cfg().plotter_model, 5);
+    EXPECT_TRUE(m->widget_of("Frame1")->isVisibleTo(m));
 }
