@@ -113,7 +113,10 @@ Device::Device(Profile p) : working_(p), stored_(std::move(p)) { line_rate_ = wo
 
 void Device::set_line_rate(int baud) { line_rate_ = baud > 0 ? baud : 1; }
 
-int64_t Device::rate() const { return std::max<int64_t>(1, line_rate_ / 10); }
+int64_t Device::rate() const {
+    if (working_.work_rate > 0) return working_.work_rate;
+    return std::max<int64_t>(1, line_rate_ / 10);
+}
 
 void Device::receive(std::string_view bytes, int64_t now_ms) {
     advance(now_ms);
@@ -123,7 +126,17 @@ void Device::receive(std::string_view bytes, int64_t now_ms) {
              "not heard: line at " + std::to_string(line_rate_) + ", device at " + std::to_string(working_.baud));
         return;
     }
-    for (char c : bytes) take_in(c, now_);
+    if (flow_.first_in_ms < 0 && !bytes.empty()) flow_.first_in_ms = now_;
+    flow_.taken_in += bytes.size();
+    for (char c : bytes) {
+        if (xoff_sent_) flow_.most_after_xoff = std::max(flow_.most_after_xoff, ++after_xoff_);
+        take_in(c, now_);
+    }
+}
+
+void Device::emit(std::string_view bytes, int64_t now_ms) {
+    advance(now_ms);
+    send(bytes, now_);
 }
 
 void Device::take_in(char c, int64_t t) {
@@ -140,6 +153,8 @@ void Device::take_in(char c, int64_t t) {
     buffer_.push_back(c);
     if (!xoff_sent_ && buffer_.size() > working_.high_water) {
         xoff_sent_ = true;
+        after_xoff_ = 0;
+        ++flow_.xoffs;
         send(std::string(1, XOFF), t);
     }
 }
@@ -206,6 +221,7 @@ void Device::advance(int64_t now_ms) {
         buffer_.pop_front();
         ++worked_since_anchor_;
         if (keep_history) consumed_ += c;
+        flow_.last_worked_ms = t;
         work_off(c, t);
         if (xoff_sent_ && buffer_.size() < working_.low_water) {
             xoff_sent_ = false;

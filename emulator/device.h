@@ -40,6 +40,9 @@ struct Profile {
     size_t buffer_size = 16384;
     size_t high_water = 12288;  // XOFF once more than this waits
     size_t low_water = 4096;    // XON once fewer than this wait after an XOFF
+    // Bytes a second it works off its buffer; 0 = as fast as its line brings them. A plotter that
+    // draws slower than its line fills its buffer even from a sender that keeps to the line rate.
+    int work_rate = 0;
 };
 
 // A plausible device of the model and firmware; tests change what they need.
@@ -52,6 +55,15 @@ struct Faults {
     int64_t reply_delay_ms = 0;    // replies leave this much later
     bool strict_baud = false;      // hears only at its own line rate (Profile::baud)
     int reply_fields = 0;          // replies padded with "0" fields up to this many
+};
+
+// How the flow control went: what tests and the benchmark measure.
+struct FlowFigures {
+    int xoffs = 0;                // XOFFs sent
+    size_t most_after_xoff = 0;   // most bytes taken in between an XOFF and the XON that followed it
+    size_t taken_in = 0;          // every byte that came over the line
+    int64_t first_in_ms = -1;     // when the first byte came
+    int64_t last_worked_ms = -1;  // when the last byte was worked off
 };
 
 struct LogEntry {
@@ -76,6 +88,8 @@ public:
     bool has_output(int64_t now_ms) const;
     // Bytes sent towards the host up to now, in the order they left.
     std::string take_output(int64_t now_ms);
+    // Sends bytes towards the host as they stand: a stray answer or line noise.
+    void emit(std::string_view bytes, int64_t now_ms);
     // Switched off and on: the working values become the stored ones, everything in flight is lost.
     void power_cycle(int64_t now_ms);
 
@@ -88,6 +102,7 @@ public:
     size_t buffered() const { return buffer_.size(); }
     size_t lost() const { return lost_; }
     bool holding() const { return xoff_sent_; }
+    const FlowFigures& flow() const { return flow_; }
     bool paused() const { return paused_; }
     int baud() const { return working_.baud; }
     const Profile& working() const { return working_; }
@@ -128,6 +143,8 @@ private:
     int64_t anchor_ = 0;       // time from which the bytes now waiting are worked off
     int64_t worked_since_anchor_ = 0;
     bool xoff_sent_ = false;
+    size_t after_xoff_ = 0;    // bytes taken in since the XOFF now in force
+    FlowFigures flow_;
     bool paused_ = false;
     size_t lost_ = 0;
     Esc esc_ = Esc::None;

@@ -1,6 +1,7 @@
 // marlo-emulator: serves one emulated plotter or cutter on a pseudo-terminal, so the program can
 // plot without hardware. It prints the line to put into the environment (MARLO_COM<n>=<path>),
-// writes every byte it receives to a file, and runs until it is stopped.
+// writes every byte it receives to a file, and runs until it is stopped; on stopping it can write
+// the figures of the flow control to a report file.
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -30,13 +31,14 @@ struct Options {
     double firmware = 52.1;
     int baud = 9600;
     std::string received_file = "marlo-emulator-received.bin";
+    std::string report_file;
     bool verbose = false;
     emulator::Faults faults;
 };
 
 void usage(std::ostream& out) {
     out << "usage: marlo-emulator [--com N] [--model 1-6] [--firmware V] [--baud 9600|38400]\n"
-                 "                      [--received FILE] [--verbose]\n"
+                 "                      [--received FILE] [--report FILE] [--verbose]\n"
                  "                      [--silent] [--no-cr] [--cr-in-middle] [--late MS] [--strict-baud]\n"
                  "                      [--fields N]\n";
 }
@@ -57,13 +59,14 @@ bool parse(int argc, char** argv, Options& o) {
         } else if (a == "--verbose") {
             o.verbose = true;
         } else if ((a == "--com" || a == "--model" || a == "--firmware" || a == "--baud" || a == "--received" ||
-                    a == "--late" || a == "--fields") &&
+                    a == "--report" || a == "--late" || a == "--fields") &&
                    (v = next())) {
             if (a == "--com") o.com = std::atoi(v);
             if (a == "--model") o.model = std::atoi(v);
             if (a == "--firmware") o.firmware = std::atof(v);
             if (a == "--baud") o.baud = std::atoi(v);
             if (a == "--received") o.received_file = v;
+            if (a == "--report") o.report_file = v;
             if (a == "--late") o.faults.reply_delay_ms = std::atoll(v);
             if (a == "--fields") o.faults.reply_fields = std::atoi(v);
         } else {
@@ -114,6 +117,19 @@ bool write_all(int fd, const std::string& bytes) {
         done += static_cast<size_t>(n);
     }
     return true;
+}
+
+// One "name value" line per figure, times in milliseconds from the emulator's start.
+void write_report(const std::string& path, const emulator::Device& device, int line_rate) {
+    std::ofstream out(path, std::ios::trunc);
+    const emulator::FlowFigures& f = device.flow();
+    out << "line_rate " << line_rate << "\n"
+        << "taken_in " << f.taken_in << "\n"
+        << "lost " << device.lost() << "\n"
+        << "xoffs " << f.xoffs << "\n"
+        << "most_after_xoff " << f.most_after_xoff << "\n"
+        << "first_in_ms " << f.first_in_ms << "\n"
+        << "last_worked_ms " << f.last_worked_ms << "\n";
 }
 
 }  // namespace
@@ -182,6 +198,7 @@ int main(int argc, char** argv) {
         std::string out = device.take_output(t);
         if (!out.empty() && !write_all(master, out)) break;
     }
+    if (!o.report_file.empty()) write_report(o.report_file, device, device.line_rate());
     ::close(hold);
     ::close(master);
     return 0;

@@ -1,15 +1,17 @@
 #include "emulator/memory_port.h"
 
+#include <algorithm>
 #include <map>
 
 #include "platform/clock.h"
+#include "platform/convert.h"
 #include "platform/runtime.h"
 
 namespace emulator {
 
 namespace {
 struct Connections {
-    std::map<int, std::shared_ptr<Device>> devices;
+    std::map<int, std::pair<std::shared_ptr<Device>, std::shared_ptr<Line>>> lines;
 };
 
 platform::VirtualClock* virtual_clock() {
@@ -17,20 +19,41 @@ platform::VirtualClock* virtual_clock() {
 }
 }  // namespace
 
-MemoryPort::MemoryPort(std::shared_ptr<Device> device) : device_(std::move(device)) {}
+MemoryPort::MemoryPort(std::shared_ptr<Device> device, std::shared_ptr<Line> line)
+    : device_(std::move(device)), line_(line ? std::move(line) : std::make_shared<Line>()) {}
 
 MemoryPort::~MemoryPort() { close(); }
 
-void MemoryPort::catch_up() { device_->advance(platform::now_ms()); }
+// Puts the pending bytes that the line has carried by now into the device, each at its own time,
+// and lets the device work up to now.
+void MemoryPort::catch_up(int64_t now) {
+    while (!pending_.empty()) {
+        int64_t due = anchor_ + ((carried_ + 1) * 1000 + bytes_per_second_ - 1) / bytes_per_second_;
+        if (due > now) break;
+        device_->receive(std::string_view(&pending_.front(), 1), due);
+        pending_.pop_front();
+        ++carried_;
+    }
+    device_->advance(now);
+}
+
+void MemoryPort::fail_when_unplugged() const {
+    if (line_->unplugged) throw platform::RuntimeError(platform::kErrDeviceIO, "Device I/O error");
+}
 
 bool MemoryPort::open(const platform::LineSettings& s, std::string& why) {
-    (void)why;
+    if (line_->unplugged) {
+        why = "no such device";
+        return false;
+    }
+    ++line_->openings;
+    bytes_per_second_ = std::max(1, s.baud / 10);
     device_->set_line_rate(s.baud);
-    catch_up();
+    catch_up(platform::now_ms());
     device_->take_output(platform::now_ms());  // what it sent while nobody listened is gone
     if (auto* clock = virtual_clock()) {
         listener_ = clock->add_listener([this](int64_t now) {
-            device_->advance(now);
+            catch_up(now);
             if (device_->has_output(now) && on_arrival) on_arrival();
         });
     }
@@ -45,28 +68,49 @@ void MemoryPort::close() {
 }
 
 void MemoryPort::apply(const platform::LineSettings& s) {
-    catch_up();
+    catch_up(platform::now_ms());
+    bytes_per_second_ = std::max(1, s.baud / 10);
     device_->set_line_rate(s.baud);
 }
 
-void MemoryPort::write(std::string_view bytes) { device_->receive(bytes, platform::now_ms()); }
+void MemoryPort::write(std::string_view bytes) {
+    fail_when_unplugged();
+    int64_t now = platform::now_ms();
+    line_->writes.push_back({now, std::string(bytes)});
+    if (!line_->paced) {
+        device_->receive(bytes, now);
+        return;
+    }
+    catch_up(now);
+    if (pending_.empty()) {
+        anchor_ = now;
+        carried_ = 0;
+    }
+    pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+}
 
 std::string MemoryPort::read() {
-    catch_up();
+    fail_when_unplugged();
+    catch_up(platform::now_ms());
     return device_->take_output(platform::now_ms());
+}
+
+size_t MemoryPort::unsent() {
+    catch_up(platform::now_ms());
+    return pending_.size();
 }
 
 void MemoryPort::discard_input() { read(); }
 
 void MemoryPort::drain(int ms) { platform::sleep_ms(ms); }
 
-void connect(int com_port, std::shared_ptr<Device> device) {
-    auto& devices = platform::instance<Connections>().devices;
-    devices[com_port] = std::move(device);
-    platform::set_serial_backend_factory([&devices](int n) -> std::unique_ptr<platform::SerialBackend> {
-        auto it = devices.find(n);
-        if (it == devices.end()) return nullptr;
-        return std::make_unique<MemoryPort>(it->second);
+void connect(int com_port, std::shared_ptr<Device> device, std::shared_ptr<Line> line) {
+    auto& lines = platform::instance<Connections>().lines;
+    lines[com_port] = {std::move(device), std::move(line)};
+    platform::set_serial_backend_factory([&lines](int n) -> std::unique_ptr<platform::SerialBackend> {
+        auto it = lines.find(n);
+        if (it == lines.end()) return nullptr;
+        return std::make_unique<MemoryPort>(it->second.first, it->second.second);
     });
 }
 

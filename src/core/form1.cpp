@@ -11,6 +11,7 @@
 #include "core/language.h"
 #include "core/link.h"
 #include "core/reports.h"
+#include "core/sender.h"
 #include "core/settings.h"
 #include "platform/convert.h"
 #include "platform/files.h"
@@ -35,6 +36,7 @@ Form1::Form1() : Form("Form1", "Halvard Systems") {
     units.on_click = [this] { units_Click(); };
     Show_all_marlo.on_click = [this] { Show_all_marlo_Click(); };
     show_all_plotter.on_click = [this] { show_all_plotter_Click(); };
+    Timer1.on_timer = [] { send_next_chunk(); };
 }
 
 void Form1::Form_Load() {

@@ -25,4 +25,7 @@ public:
     platform::CommandButton Command3{this, "Command3", "Abort Plot"};
 
     form11();
+    void Form_Load() override;
+    // "Abort Plot": stops the plotter and ends the plot.
+    void Command3_Click();
 };

@@ -4,6 +4,7 @@
 #include <QMetaObject>
 
 #include "gui/qt_host.h"
+#include "platform/convert.h"
 
 namespace gui {
 
@@ -16,6 +17,14 @@ QSerialPort::Parity parity_of(char p) {
         case 's': return QSerialPort::SpaceParity;
         default: return QSerialPort::NoParity;
     }
+}
+
+// A device that went away (an adapter pulled out) fails the port's next output or input, as a
+// run-time error the forms can trap.
+void fail_when_gone(const QSerialPort& port) {
+    if (port.error() == QSerialPort::ResourceError || port.error() == QSerialPort::WriteError ||
+        port.error() == QSerialPort::ReadError)
+        throw platform::RuntimeError(platform::kErrDeviceIO, "Device I/O error");
 }
 
 bool configure(QSerialPort& port, const platform::LineSettings& s) {
@@ -63,12 +72,16 @@ void QtSerialBackend::close() {
 void QtSerialBackend::apply(const platform::LineSettings& s) { configure(port_, s); }
 
 void QtSerialBackend::write(std::string_view bytes) {
-    port_.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    fail_when_gone(port_);
+    if (port_.write(bytes.data(), static_cast<qint64>(bytes.size())) < 0)
+        throw platform::RuntimeError(platform::kErrDeviceIO, "Device I/O error");
     port_.waitForBytesWritten(0);
+    fail_when_gone(port_);
 }
 
 std::string QtSerialBackend::read() {
     port_.waitForReadyRead(0);
+    fail_when_gone(port_);
     QByteArray got = port_.readAll();
     return std::string(got.constData(), static_cast<size_t>(got.size()));
 }

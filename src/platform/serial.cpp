@@ -131,6 +131,7 @@ bool MSComm::PortOpen() const {
 void MSComm::set_PortOpen(bool open) {
     touch();
     if (!open) {
+        finish_output();
         close_backend();
         return;
     }
@@ -146,6 +147,21 @@ void MSComm::set_PortOpen(bool open) {
     in_.clear();
     received_ = notified_ = 0;
     open_ports().push_back(this);
+}
+
+// A port closed right after its last output lets the line take what is queued first (for as long
+// as the line needs, and a margin), so the end of a plot is not cut off.
+void MSComm::finish_output() {
+    if (!backend_) return;
+    try {
+        LineSettings ls;
+        parse_line_settings(s_.settings, ls);
+        int64_t limit = static_cast<int64_t>(backend_->unsent()) * 10000 / ls.baud + 2000;
+        int64_t start = now_ms();
+        while (backend_->unsent() > 0 && now_ms() - start <= limit) backend_->drain(10);
+    } catch (const RuntimeError&) {
+        // A line that failed takes nothing more; the port closes all the same.
+    }
 }
 
 void MSComm::close_backend() {

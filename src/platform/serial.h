@@ -76,7 +76,8 @@ public:
     int Handshaking() const;
     void set_Handshaking(int h);         // kept; the operating system's flow control stays off
     bool PortOpen() const;
-    void set_PortOpen(bool open);        // 8002 when the device cannot be opened, 8005 when open
+    // 8002 when the device cannot be opened, 8005 when open; closing lets queued output go out first.
+    void set_PortOpen(bool open);
     int InputLen() const;
     void set_InputLen(int n);            // 0 = every waiting byte
     int OutBufferSize() const;
@@ -109,6 +110,7 @@ private:
     };
     void pull() const;
     void require_open() const;
+    void finish_output();
     void close_backend();
 
     State s_, design_;

@@ -10,6 +10,8 @@ class Form8 : public platform::Form {
 public:
     platform::Label Label7{this, "Label7", "Status :-"};
     platform::TextBox Text1{this, "Text1"};
+    platform::TextBox Text2{this, "Text2"};         // the file being sent
+    platform::FileListBox File1{this, "File1"};     // the plot folder's files
     platform::ListBox List1{this, "List1"};         // the queue
     platform::ProgressBar ProgressBar1{this, "ProgressBar1"};
     platform::CommandButton Command2{this, "Command2", "Show File's"};
@@ -26,6 +28,7 @@ public:
     uint8_t plot_all_in = 0;
     uint8_t plot_direct = 0;
     uint8_t que_next = 0;
+    int16_t ln = 0;                   // the next entry that the direct sending sends
     std::string paste_file;
     int32_t paste_position = 0;
     std::string save_plotter_log;     // folder of the plotting log

@@ -105,6 +105,7 @@ const WindowTexts kWindowTexts[] = {
     {1, 22},   // main window: captions and the help texts
     {5, 11},   // "units"
     {10, 4},   // "First Installation"
+    {11, 10},  // "Progress"
     {12, 1},   // "Wait"
     {38, 1},   // "Baud Rate change"
     {43, 11},  // "USB"

@@ -156,6 +156,18 @@ TEST(SerialPort, AnOutputThatDoesNotFitWaitsForTheLineAndNothingIsLost) {
     EXPECT_EQ(line.wire, block + std::string(500, 'b'));
 }
 
+TEST(SerialPort, ClosingThePortLetsWhatIsQueuedGoOutFirst) {
+    TestRuntime rt;
+    FakeLine line;
+    auto& p = open_on(line);
+    std::string block(400, 'c');
+    p.Output(block);
+    p.set_PortOpen(false);
+    EXPECT_EQ(line.wire, block);
+    EXPECT_GE(now_ms(), 410) << "400 bytes at 960 bytes a second";
+    EXPECT_LT(now_ms(), 440);
+}
+
 TEST(SerialPort, OpeningAndSettingsReachTheLine) {
     TestRuntime rt;
     FakeLine line;

@@ -13,12 +13,15 @@
 struct PlotterRun {
     TestRuntime rt;
     std::shared_ptr<emulator::Device> device;
+    std::shared_ptr<emulator::Line> line = std::make_shared<emulator::Line>();  // every output, as sent
 
-    PlotterRun(int model, double firmware, int com = 1)
-        : device(std::make_shared<emulator::Device>(emulator::make_profile(model, firmware))) {
-        emulator::connect(com, device);
+    PlotterRun(int model, double firmware, int com = 1) : PlotterRun(emulator::make_profile(model, firmware), com) {}
+
+    explicit PlotterRun(const emulator::Profile& profile, int com = 1)
+        : device(std::make_shared<emulator::Device>(profile)) {
+        emulator::connect(com, device, line);
         write_settings_file(rt, [&](Settings& s) {
-            s.plotter_model = static_cast<int16_t>(model);
+            s.plotter_model = static_cast<int16_t>(profile.model);
             s.plotter1_port = static_cast<uint8_t>(com);
             s.baud_div10 = 960;
             s.usb_connection = 0;

@@ -1,0 +1,453 @@
+#include "core/sender.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "core/form1.h"
+#include "core/form11.h"
+#include "core/link.h"
+#include "core/settings.h"
+#include "platform/clock.h"
+#include "platform/convert.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "platform/runtime.h"
+#include "viewer/form13.h"
+#include "viewer/form63.h"
+#include "viewer/form8.h"
+
+using platform::MsgBox;
+using platform::RuntimeError;
+namespace files = platform::files;
+
+namespace {
+
+constexpr char kXon = 17;
+constexpr char kXoff = 19;
+constexpr char kEsc = 27;
+// How long the timed plot waits for the plotter's answer to "!O;".
+constexpr int64_t kTimingReplyWaitMs = 10000;
+constexpr double kSecondsPerDay = 86400;
+
+// The plot file being sent: read whole when the send starts and held until the plot ends.
+struct PlotInput {
+    std::string path;
+    std::string data;
+    size_t next = 0;          // the next character to send
+    bool open = false;
+    bool sent_whole = false;  // its last character went out: the plot is complete
+    bool at_end() const { return next >= data.size(); }
+};
+
+PlotInput& input() { return platform::instance<PlotInput>(); }
+
+Form1& main_window() { return forms::get<Form1>(); }
+form11& progress() { return forms::get<form11>(); }
+
+bool file_port() { return cfg().com_port == kFilePort; }
+
+// The viewer and the queue window do work of their own when they load (ports, folder lists), so
+// the sender touches their controls only while they are loaded, and reads a box of a viewer that
+// is not loaded as the empty box it would show.
+template <class F, class Fn>
+void if_loaded(Fn&& fn) {
+    F& f = forms::get<F>();
+    if (f.loaded()) fn(f);
+}
+
+std::string viewer_length() {
+    const Form13& v = forms::get<Form13>();
+    return v.loaded() ? v.Text6.text() : "";
+}
+
+std::string viewer_width() {
+    const Form13& v = forms::get<Form13>();
+    return v.loaded() ? v.Text7.text() : "";
+}
+
+// Plotter units of a length as the device commands carry them: a plain whole number.
+std::string units(double v) { return platform::number_text(platform::round_half_even(v)); }
+
+void close_plot_file() {
+    PlotInput& in = input();
+    in.open = false;
+    in.data.clear();
+    in.data.shrink_to_fit();
+    in.next = 0;
+    if (send_hooks().close_writer_files) send_hooks().close_writer_files();
+}
+
+void show_plot_buttons(bool visible) {
+    if_loaded<Form8>([&](Form8& q) { q.Command3.set_visible(visible); });
+    if_loaded<Form13>([&](Form13& v) { v.Command6.set_visible(visible); });
+}
+
+void show_file_name(const std::string& name) {
+    form11& w = progress();
+    if (forms::get<Form8>().no_progress_window == 0) w.show();
+    w.Text1.set_text(name);
+    if_loaded<Form8>([&](Form8& q) { q.Text2.set_text(name); });
+    forms::get<Form63>().Text1.set_text(name);
+}
+
+void show_progress(double p) {
+    progress().ProgressBar1.set_value(p);
+    if_loaded<Form8>([&](Form8& q) { q.ProgressBar1.set_value(p); });
+    forms::get<Form63>().ProgressBar1.set_value(p);
+}
+
+// The port failed while a plot was going out (an adapter pulled out, a port closed under it): the
+// plot is not complete, so nothing that follows a sent plot runs, and the run it belonged to ends.
+void abandon_send(const std::string& why) {
+    Sender& s = sender();
+    s.queue_run = 0;
+    s.queue_send_mode = 0;
+    s.test_sequence_run = 0;
+    s.queue_all_sent = 255;
+    stop_send_timer();
+    close_plot_file();
+    s.plot_busy = 0;
+    s.bytes_sent = 0;
+    main_window().time_find = 0;
+    close_port();
+    progress().hide();
+    if_loaded<Form8>([](Form8& q) { q.ProgressBar1.set_value(0); });
+    forms::get<Form63>().ProgressBar1.set_value(0);
+    show_plot_buttons(true);
+    MsgBox("Plot stopped: Plotter Port Error " + why + ", Check Connections");
+}
+
+// The name the plotter shows: a file name of more than four characters loses its extension.
+std::string announced_name(const std::string& name) {
+    size_t dot = name.find('.');
+    bool inner_dot = dot != std::string::npos && dot + 1 < name.size();
+    if (name.size() > 4 && inner_dot) return name.substr(0, dot);
+    return name;
+}
+
+void announce_file() {
+    if (cfg().plotter_model >= 5) return;
+    port_output("LD" + announced_name(forms::get<Form8>().current_file) + '\x03');
+    port_output("ML" + viewer_length() + ";");
+}
+
+// Port number 99: the plot goes into the output file instead of to a plotter.
+void write_output_copy() {
+    sender().queue_run = 0;
+    progress().hide();
+    if_loaded<Form13>([](Form13& v) { v.Command6.set_visible(true); });
+    PlotInput& in = input();
+    try {
+        files::make_folders(kOutputFolder);
+        files::write_bytes_atomic(kOutputFile, in.data);
+    } catch (const RuntimeError& e) {
+        MsgBox(std::string("Plot File Write Error ") + e.what());
+        close_plot_file();
+        end_plot();
+        return;
+    }
+    in.sent_whole = true;
+    MsgBox("Plot File saved as C:\\marlo_system_output_files\\marlo_hpgl.plt");
+    end_plot();
+    close_plot_file();
+}
+
+// The last character of what the plotter sent decides: XOFF holds, XON resumes, anything else is
+// shown as an error and changes nothing.
+void look_at_plotter(platform::MSComm& port) {
+    int waiting = port.InBufferCount();
+    if (waiting < 1) return;
+    form11& w = progress();
+    w.Text3.set_text(platform::Str(waiting));
+    std::string batch = port.Input();
+    if (batch.empty()) return;
+    auto log = [&](const char* word) { w.Text4.set_text(w.Text4.text() + word); };
+    switch (batch.back()) {
+        case kXoff:
+            w.Option2.set_value(true);
+            log("Xoff ");
+            link().xoff_held = 1;
+            break;
+        case kXon:
+            w.Option1.set_value(true);
+            log("Xon ");
+            link().xoff_held = 0;
+            break;
+        default:
+            w.Option3.set_value(true);
+            log("Err ");
+    }
+}
+
+void send_block(platform::MSComm& port, size_t budget) {
+    PlotInput& in = input();
+    size_t n = std::min(budget, in.data.size() - in.next);
+    if (n == 0) return;
+    std::string_view block(in.data.data() + in.next, n);
+    in.next += n;
+    sender().bytes_sent += static_cast<double>(n);
+    port.Output(block);
+}
+
+// Seconds since midnight of a time of day written "hh:mm:ss".
+double seconds_of(const std::string& time) {
+    double total = 0;
+    size_t start = 0;
+    for (int part = 0; part < 3; ++part) {
+        size_t colon = time.find(':', start);
+        total = total * 60 + platform::Int(platform::Val(time.substr(start, colon - start)));
+        if (colon == std::string::npos) {
+            for (int rest = part + 1; rest < 3; ++rest) total *= 60;
+            break;
+        }
+        start = colon + 1;
+    }
+    return total;
+}
+
+// The plotter answers "!O;" once it has worked through the plot, so the answer times the plot.
+void time_the_plot(platform::MSComm& port) {
+    Form1& f1 = main_window();
+    f1.time_find = 0;
+    port.Output("!O;");
+    int64_t start = platform::now_ms();
+    while (port.InBufferCount() <= 2) {
+        if (platform::now_ms() - start >= kTimingReplyWaitMs) {
+            MsgBox("No reply from Plotter, the time of the plot is not known");
+            return;
+        }
+        platform::sleep_ms(10);
+    }
+    port.Input();
+    double now = seconds_of(platform::time_text());
+    double started = seconds_of(f1.time_start);
+    if (now < started) now += kSecondsPerDay;  // the plot ran past midnight
+    double elapsed = now - started - 7;
+    std::string text = "Time taken = " + platform::Str(elapsed) + " Seconds ";
+    if (elapsed > 0) {
+        double rate = platform::Int(6.9 * 3600 / elapsed + 0.5);
+        text += "\rPlot = 6.9 Square Metre's = " + platform::Str(rate) + " Square Metre's per Hour";
+    }
+    MsgBox(text);
+}
+
+// The tick that read the last character ends the plot.
+void finish_file() {
+    Sender& s = sender();
+    s.plot_busy = 0;
+    if (forms::get<Form13>().loopc == forms::get<Form8>().number_files) s.queue_run = 0;
+    if_loaded<Form8>([](Form8& q) { q.ProgressBar1.set_value(0); });
+    auto& popup = forms::get<Form63>();
+    popup.ProgressBar1.set_value(0);
+    if (s.queue_run == 0) {
+        if_loaded<Form8>([](Form8& q) { q.Text2.set_text(""); });
+        popup.hide();
+    }
+    input().sent_whole = true;
+    end_plot();
+    if (main_window().now_sending != 1 && forms::get<Form13>().more_than_one != 1) close_port();
+}
+
+// The abort sequence goes out whatever state the port is in: a port that fails here has nothing
+// more to stop.
+void output_regardless(const std::string& text) {
+    try {
+        port_output(text);
+    } catch (const RuntimeError&) {
+    }
+}
+
+void end_with_abort() {
+    main_window().MSComm1.set_Handshaking(platform::comNone);
+    output_regardless(std::string(1, kEsc) + ".K");
+    show_plot_buttons(false);
+    sender().abort_all = 0;
+    close_port();
+}
+
+void cut_off_moves() {
+    const Settings& c = cfg();
+    if (c.cut_off_on != 1) return;
+    std::string x = units((platform::Val(viewer_length()) + 5 + c.marker_offset_x) * 40);
+    double width = c.cut_off_width != 0 ? c.cut_off_width * 40.0 : platform::Val(viewer_width()) * 40;
+    port_output("PU" + x + ",0;");
+    port_output("PD" + x + "," + units(width) + ";");
+    port_output("PU0,0;");
+}
+
+void frame_feed() {
+    const Settings& c = cfg();
+    if (forms::get<Form13>().frames_made != 0 || c.frame_advance_each_file != 1) return;
+    if ((c.plotter_model != 4 && c.plotter_model != 6) || c.frame_break_length >= 20000) return;
+    port_output("!A" + units(platform::Val(viewer_length()) * 40) + ";PU0,0;SP0;");
+}
+
+// A name is queued again when an entry not yet sent by the queue window carries it.
+bool queued_again(const std::string& path) {
+    const Form8& q = forms::get<Form8>();
+    if (!q.loaded()) return false;
+    std::string name = platform::to_lower_ascii(files::file_name_of(path));
+    for (int i = std::max<int>(q.ln, 0);; ++i) {
+        std::string entry = q.List1.List(i);
+        if (entry.empty()) return false;
+        if (entry.rfind("<P>", 0) == 0) entry.erase(0, 3);
+        if (platform::to_lower_ascii(files::file_name_of(entry)) == name) return true;
+    }
+}
+
+// "Auto delete" of the direct plotting mode: only a file that went out whole, and only once no
+// copy of it waits in the queue.
+void delete_sent_file(const std::string& path, bool sent_whole) {
+    if (main_window().tamra != 1 || cfg().delete_after_plot != 1 || !sent_whole || path.empty()) return;
+    if (queued_again(path)) return;
+    try {
+        files::remove_file(path);
+    } catch (const RuntimeError&) {
+        // A file that cannot be deleted stays where it is; nothing is lost.
+    }
+}
+
+void call(const std::function<void()>& hook) {
+    if (hook) hook();
+}
+
+// The one place that decides what the end of a plot starts next.
+void start_what_comes_next() {
+    Sender& s = sender();
+    SendHooks& h = send_hooks();
+    if (s.queue_all_sent != 0) {
+        if (main_window().tamra != 1) {
+            if_loaded<Form13>([](Form13& v) { v.refresh(); });
+            call(h.display_plot);
+        }
+        return;
+    }
+    if (cfg().merge_nest != 0) return;
+    if (s.queue_send_mode == 255) call(h.next_one);
+    if (s.test_sequence_run == 255) call(h.test_plots);
+    if (s.queue_run == 255) call(h.next_convert);
+}
+
+void after_last_file() {
+    const Settings& c = cfg();
+    if (c.delete_after_plot == 1) if_loaded<Form13>([](Form13& v) { v.List1.Clear(); });
+    if (c.auto_detect_files == 1) if_loaded<Form8>([](Form8& q) { q.Timer1.set_timer_enabled(true); });
+    forms::get<Form8>().no_progress_window = 0;
+}
+
+}  // namespace
+
+Sender& sender() { return platform::instance<Sender>(); }
+
+SendHooks& send_hooks() { return platform::instance<SendHooks>(); }
+
+void plot_file(const std::string& path) {
+    Form1& f1 = main_window();
+    Sender& s = sender();
+    // A second stream started now would cut into the middle of the one going out.
+    if (f1.now_sending == 1) {
+        MsgBox("Please wait until current plot has been sent");
+        return;
+    }
+    s.bytes_sent = 0;
+    show_file_name(files::file_name_of(path));
+    PlotInput& in = input();
+    try {
+        in.data = files::read_bytes(path);
+    } catch (const RuntimeError& e) {
+        MsgBox(std::string("Open File Read Error ") + e.what());
+        s.plot_busy = 0;
+        progress().hide();
+        return;
+    }
+    in.path = path;
+    in.next = 0;
+    in.open = true;
+    in.sent_whole = false;
+    s.file_size = static_cast<double>(in.data.size());
+    progress().Text2.set_text(platform::Str(platform::Int(s.file_size / 100) / 10) + " KB");
+    if (file_port()) {
+        write_output_copy();
+        return;
+    }
+    try {
+        reopen_port();
+        announce_file();
+    } catch (const RuntimeError& e) {
+        abandon_send(e.what());
+        return;
+    }
+    start_send_timer();
+}
+
+void start_send_timer() {
+    Form1& f1 = main_window();
+    f1.now_sending = 1;
+    f1.Timer1.set_interval(1);
+    f1.Timer1.set_timer_enabled(true);
+}
+
+void stop_send_timer() {
+    Form1& f1 = main_window();
+    if (sender().queue_run == 0) forms::get<Form13>().more_than_one = 0;
+    f1.Timer1.set_timer_enabled(false);
+    f1.now_sending = 0;
+}
+
+void send_next_chunk() {
+    Form1& f1 = main_window();
+    PlotInput& in = input();
+    if (!in.open) {
+        stop_send_timer();
+        return;
+    }
+    platform::MSComm& port = f1.MSComm1;
+    try {
+        look_at_plotter(port);
+        if (link().xoff_held == 0) send_block(port, static_cast<size_t>(std::max<int16_t>(f1.new_block, 1)));
+        if (f1.time_find == 1 && in.at_end()) time_the_plot(port);
+    } catch (const RuntimeError& e) {
+        abandon_send(e.what());
+        return;
+    }
+    // An empty file has no progress to show.
+    if (sender().file_size > 0) {
+        double p = 100 / sender().file_size * sender().bytes_sent;
+        if (p < 1000) show_progress(p);
+    }
+    if (in.at_end()) finish_file();
+}
+
+void end_plot() {
+    Sender& s = sender();
+    if (!file_port()) {
+        forms::get<Form13>().last_in_queue = 0;
+        stop_send_timer();
+        if (s.abort_all < 255) {
+            try {
+                cut_off_moves();
+                frame_feed();
+            } catch (const RuntimeError& e) {
+                abandon_send(e.what());
+                return;
+            }
+            show_plot_buttons(true);
+        } else {
+            // After an abort nothing more is drawn: only the abort goes out.
+            end_with_abort();
+        }
+    }
+    PlotInput& in = input();
+    std::string sent_path = in.path;
+    bool sent_whole = in.sent_whole;
+    in.path.clear();
+    in.sent_whole = false;
+    close_plot_file();
+    s.bytes_sent = 0;
+    forms::get<Form13>().start_file = 0;
+    progress().hide();
+    delete_sent_file(sent_path, sent_whole);
+    if_loaded<Form8>([](Form8& q) { q.File1.Refresh(); });
+    start_what_comes_next();
+    if (s.queue_run == 0) after_last_file();
+}

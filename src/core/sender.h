@@ -1,0 +1,47 @@
+// The plot stream sender: sends one prepared plot file to the plotter a block per tick of the main
+// window's Timer1, holding while the plotter signals XOFF, shows the progress, and at the end of
+// the file ends the plot and starts whatever comes next. Port number 99 copies the file to the
+// output file instead.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// Run values of sending (module-level; the plot run, the queue and the main window set them too).
+struct Sender {
+    double bytes_sent = 0;          // characters read from the plot file so far
+    double file_size = 0;           // the plot file's size in bytes
+    uint8_t plot_busy = 0;          // 1 while a plot is being sent (the plot run sets it)
+    uint8_t abort_all = 0;          // 255 after an abort
+    uint8_t queue_all_sent = 0;     // 255 when the last queue file has been sent or the plot was aborted
+    uint8_t queue_run = 0;          // 255 while the viewer sends all queue files
+    uint8_t queue_send_mode = 0;    // 255 while the queue window sends its files one after the other
+    uint8_t test_sequence_run = 0;  // 255 while the main window's test plots run
+};
+
+Sender& sender();
+
+// What the end of a plot hands on to the windows that run sequences. Each window fills its own
+// entries when it loads; an entry left empty does nothing.
+struct SendHooks {
+    std::function<void()> next_one;            // queue window: sends its next file as it stands
+    std::function<void()> test_plots;          // main window: sends the next test plot
+    std::function<void()> next_convert;        // viewer: loads and plots the next entry of its run
+    std::function<void()> display_plot;        // viewer: redraws its drawing
+    std::function<void()> close_writer_files;  // writer: closes what it still holds for the plot
+};
+
+SendHooks& send_hooks();
+
+// The output copy of port number 99.
+inline const char* const kOutputFolder = "c:\\marlo_system_output_files";
+inline const char* const kOutputFile = "c:\\marlo_system_output_files\\marlo_hpgl.plt";
+
+// Starts sending the file (a Windows-style path); returns at once, the ticks do the rest.
+void plot_file(const std::string& path);
+void start_send_timer();
+void stop_send_timer();
+// One tick of the main window's Timer1.
+void send_next_chunk();
+// Ends the current plot: the after-plot moves or the abort, and whatever comes next.
+void end_plot();
