@@ -95,6 +95,19 @@ int baud_of(speed_t s) {
     }
 }
 
+speed_t speed_of(int baud) {
+    switch (baud) {
+        case 1200: return B1200;
+        case 2400: return B2400;
+        case 4800: return B4800;
+        case 19200: return B19200;
+        case 38400: return B38400;
+        case 57600: return B57600;
+        case 115200: return B115200;
+        default: return B9600;
+    }
+}
+
 // The line rate the program set on its end of the pseudo-terminal.
 int line_rate(int master, int fallback) {
     termios t{};
@@ -151,7 +164,8 @@ int main(int argc, char** argv) {
     }
     std::string path = ptsname(master);
     // Our own hold on the far end keeps the line up between the program's openings, raw so that
-    // nothing is echoed or translated before the program sets its own modes.
+    // nothing is echoed or translated before the program sets its own modes, and at the device's
+    // own rate, which the line returns to whenever the program closes its port.
     int hold = ::open(path.c_str(), O_RDWR | O_NOCTTY);
     termios raw{};
     if (hold < 0 || tcgetattr(hold, &raw) != 0) {
@@ -159,7 +173,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     cfmakeraw(&raw);
-    cfsetspeed(&raw, B9600);
+    cfsetspeed(&raw, speed_of(o.baud));
     tcsetattr(hold, TCSANOW, &raw);
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
 

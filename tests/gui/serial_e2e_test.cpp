@@ -8,6 +8,8 @@
 
 #include "core/config_file.h"
 #include "core/form1.h"
+#include "core/link.h"
+#include "core/sender.h"
 #include "core/settings.h"
 #include "gui/qt_serial.h"
 #include "gui/test_app.h"
@@ -15,6 +17,8 @@
 #include "platform/process.h"
 #include "platform/runtime.h"
 #include "platform/scripted_host.h"
+#include "viewer/form13.h"
+#include "viewer/form8.h"
 
 namespace {
 
@@ -30,7 +34,9 @@ struct Emulator {
         std::string line = process.readLine().trimmed().toStdString();
         if (line.rfind("MARLO_COM1=", 0) == 0) path = line.substr(11);
     }
-    ~Emulator() {
+    ~Emulator() { stop(); }
+    void stop() {
+        if (process.state() == QProcess::NotRunning) return;
         process.terminate();
         process.waitForFinished(3000);
     }
@@ -52,7 +58,99 @@ void write_settings() {
     platform::files::write_bytes_atomic("C:\\marlo_config\\marloc.cfg", platform::files::encode(config_text(s)));
 }
 
+// A run of the program on its real serial ports, with COM1 served by marlo-emulator.
+struct RealPortRun {
+    std::filesystem::path root = std::filesystem::temp_directory_path() / ("marlo_e2e_" + std::to_string(::getpid()));
+    std::unique_ptr<Emulator> emulator;
+    platform::ScriptedHost* host = nullptr;
+    std::unique_ptr<platform::Runtime> runtime;
+
+    RealPortRun() {
+        app();
+        std::filesystem::create_directories(root / "c");
+        emulator = std::make_unique<Emulator>(root, "52.1");
+        EXPECT_FALSE(emulator->path.empty()) << "marlo-emulator printed no path";
+        ::setenv("MARLO_COM1", emulator->path.c_str(), 1);
+        platform::files::set_root(root);
+        platform::files::set_current_directory("C:\\marlo\\");
+        platform::files::install_missing(std::filesystem::path(MARLO_SOURCE_DIR) / "lang", "C:\\marlo");
+        auto h = std::make_unique<platform::ScriptedHost>();
+        h->on_failure = [](const std::string& what) { ADD_FAILURE() << what; };
+        host = h.get();
+        runtime = std::make_unique<platform::Runtime>(std::move(h), std::make_unique<platform::RealClock>());
+        gui::install_serial_ports();
+        write_settings();
+        platform::dispatch([] { forms::get<Form1>().load(); });
+    }
+    ~RealPortRun() {
+        runtime.reset();
+        platform::release_single_instance();
+        emulator.reset();
+        ::unsetenv("MARLO_COM1");
+        std::filesystem::remove_all(root);
+    }
+    // Serves events and timers as the program's event loop does, until the condition holds.
+    bool run_until(const std::function<bool()>& done, int max_ms) {
+        for (int waited = 0; waited < max_ms; ++waited) {
+            if (done()) return true;
+            QCoreApplication::processEvents();
+            platform::dispatch([] {
+                platform::serve_port_events();
+                platform::rt().timers().fire_due();
+            });
+            ::usleep(1000);
+        }
+        return done();
+    }
+    void send(const std::string& bytes) {
+        platform::files::write_bytes_atomic("C:\\marlo\\plot.tmp", bytes);
+        forms::get<Form8>().current_file = "marker.plt";
+        forms::get<Form13>().Text6.set_text("2500");
+        platform::dispatch([] {
+            open_port();  // the line settings of the link, as the firmware reading leaves them
+            close_port();
+            plot_file("C:\\marlo\\plot.tmp");
+        });
+    }
+};
+
+std::string moves(size_t n) {
+    std::string s;
+    for (int i = 0; s.size() < n; ++i) s += "PD" + std::to_string(i) + "," + std::to_string(7 * i) + ";\r\n";
+    return s;
+}
+
 }  // namespace
+
+TEST(SerialEndToEnd, APlotReachesTheEmulatorWholeThroughTheRealPort) {
+    RealPortRun run;
+    const std::string plot = moves(8000);
+    run.send(plot);
+    ASSERT_TRUE(run.run_until([] { return forms::get<Form1>().now_sending == 0; }, 30000));
+    EXPECT_FALSE(forms::get<Form1>().MSComm1.PortOpen());
+    const std::string expected = std::string("LDmarker\x03") + "ML2500;" + plot;
+    ASSERT_TRUE(run.run_until([&] { return run.emulator->what_it_received().size() >= expected.size(); }, 5000));
+    EXPECT_TRUE(run.emulator->what_it_received() == expected) << "the plot arrives whole and in order";
+    EXPECT_TRUE(run.host->messages().empty());
+}
+
+TEST(SerialEndToEnd, ADeviceThatGoesAwayInMidSendStopsThePlotAndTellsTheOperator) {
+    RealPortRun run;
+    int next = 0;
+    send_hooks().next_one = [&] { ++next; };
+    sender().queue_send_mode = 255;
+    sender().plot_busy = 1;
+    run.send(moves(60000));
+    // The emulator holds the send once its buffer is nearly full; then it goes away.
+    ASSERT_TRUE(run.run_until([&] { return run.emulator->what_it_received().size() > 12288; }, 10000));
+    run.emulator->stop();
+    run.host->expect_message("Plot stopped: Plotter Port Error Device I/O error, Check Connections");
+    EXPECT_TRUE(run.run_until([] { return forms::get<Form1>().now_sending == 0; }, 10000));
+    EXPECT_EQ(run.host->messages().size(), 1u);
+    EXPECT_EQ(sender().plot_busy, 0);
+    EXPECT_EQ(next, 0) << "an unfinished plot starts nothing after it";
+    EXPECT_EQ(link().port_open, 0);
+}
 
 TEST(SerialEndToEnd, VersionIsReadFromTheEmulatorThroughTheRealPort) {
     struct Case {
