@@ -117,6 +117,18 @@ void abandon_send(const std::string& why) {
     MsgBox("Plot stopped: Plotter Port Error " + why + ", Check Connections");
 }
 
+// Runs work on the port; a port that fails abandons the send (false).
+template <class Fn>
+bool on_port(Fn&& work) {
+    try {
+        work();
+        return true;
+    } catch (const RuntimeError& e) {
+        abandon_send(e.what());
+        return false;
+    }
+}
+
 // The name the plotter shows: a file name of more than four characters loses its extension.
 std::string announced_name(const std::string& name) {
     size_t dot = name.find('.');
@@ -370,13 +382,11 @@ void plot_file(const std::string& path) {
         write_output_copy();
         return;
     }
-    try {
-        reopen_port();
-        announce_file();
-    } catch (const RuntimeError& e) {
-        abandon_send(e.what());
+    if (!on_port([] {
+            reopen_port();
+            announce_file();
+        }))
         return;
-    }
     start_send_timer();
 }
 
@@ -402,14 +412,12 @@ void send_next_chunk() {
         return;
     }
     platform::MSComm& port = f1.MSComm1;
-    try {
-        look_at_plotter(port);
-        if (link().xoff_held == 0) send_block(port, static_cast<size_t>(std::max<int16_t>(f1.new_block, 1)));
-        if (f1.time_find == 1 && in.at_end()) time_the_plot(port);
-    } catch (const RuntimeError& e) {
-        abandon_send(e.what());
+    if (!on_port([&] {
+            look_at_plotter(port);
+            if (link().xoff_held == 0) send_block(port, static_cast<size_t>(std::max<int16_t>(f1.new_block, 1)));
+            if (f1.time_find == 1 && in.at_end()) time_the_plot(port);
+        }))
         return;
-    }
     // An empty file has no progress to show.
     if (sender().file_size > 0) {
         double p = 100 / sender().file_size * sender().bytes_sent;
@@ -424,13 +432,11 @@ void end_plot() {
         forms::get<Form13>().last_in_queue = 0;
         stop_send_timer();
         if (s.abort_all < 255) {
-            try {
-                cut_off_moves();
-                frame_feed();
-            } catch (const RuntimeError& e) {
-                abandon_send(e.what());
+            if (!on_port([] {
+                    cut_off_moves();
+                    frame_feed();
+                }))
                 return;
-            }
             show_plot_buttons(true);
         } else {
             // After an abort nothing more is drawn: only the abort goes out.
