@@ -74,7 +74,6 @@ void close_plot_file() {
     in.data.clear();
     in.data.shrink_to_fit();
     in.next = 0;
-    if (send_hooks().close_writer_files) send_hooks().close_writer_files();
 }
 
 void show_plot_buttons(bool visible) {

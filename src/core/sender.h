@@ -24,11 +24,10 @@ Sender& sender();
 // What the end of a plot hands on to the windows that run sequences. Each window fills its own
 // entries when it loads; an entry left empty does nothing.
 struct SendHooks {
-    std::function<void()> next_one;            // queue window: sends its next file as it stands
-    std::function<void()> test_plots;          // main window: sends the next test plot
-    std::function<void()> next_convert;        // viewer: loads and plots the next entry of its run
-    std::function<void()> display_plot;        // viewer: redraws its drawing
-    std::function<void()> close_writer_files;  // writer: closes what it still holds for the plot
+    std::function<void()> next_one;      // queue window: sends its next file as it stands
+    std::function<void()> test_plots;    // main window: sends the next test plot
+    std::function<void()> next_convert;  // viewer: loads and plots the next entry of its run
+    std::function<void()> display_plot;  // viewer: redraws its drawing
 };
 
 SendHooks& send_hooks();
