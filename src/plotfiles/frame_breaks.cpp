@@ -73,6 +73,8 @@ void Writer::open_frame_files() {
     if (frame_files_open != 0) return;
     previous_beyond_ = current_beyond_ = 0;
     previous_x_ = previous_y_ = 0;
+    spill_records_.clear();
+    spill_records_.emplace_back();
     spill_.clear();
     frame_overflow = 0;
     frame_files_open = 255;
@@ -81,8 +83,23 @@ void Writer::open_frame_files() {
 // Only a spilled move makes a next frame: a tool change alone would advance the paper a whole
 // frame for nothing.
 void Writer::write_frame_record(Cmd command, int32_t x, int32_t y) {
-    spill_.push_back(Record{command, x, y});
-    if (command != cmd::SP) frame_overflow = 255;
+    auto& records = spill_records_.back();
+    const auto index = static_cast<uint32_t>(records.size());
+    const auto pass = static_cast<uint32_t>(spill_records_.size() - 1);
+    records.push_back(Record{command, x, y});
+    if (command == cmd::SP) {
+        spill_.push_back(Piece{pass, index, index + 1, 0, kToolPiece});
+        return;
+    }
+    const int32_t L = s_.frame_break_length;
+    const int32_t beyond = x <= L ? 0 : (x - 1) / L;
+    Piece* last = spill_.empty() ? nullptr : &spill_.back();
+    if (last != nullptr && last->records == pass && last->end == index && last->shift == 0 &&
+        last->frames_beyond == beyond)
+        ++last->end;
+    else
+        spill_.push_back(Piece{pass, index, index + 1, 0, beyond});
+    frame_overflow = 255;
 }
 
 void Writer::write_frames() {
@@ -97,17 +114,58 @@ void Writer::write_frames() {
 
         replay_.swap(spill_);
         spill_.clear();
-        for (const Record& r : replay_) {
-            if (r.command == cmd::SP) {
-                select_tool_in_frame(r.x);
-            } else {
-                clip_to_frame(r.command, r.x, r.y);
-                if (r.x > largest_x) largest_x = r.x;
-            }
-        }
+        spill_records_.emplace_back();
+        for (const Piece& piece : replay_) replay_piece(piece, largest_x);
         replay_.clear();
+        release_unreplayed_records();
     }
     output_command(cmd::FeedA, largest_x);
+}
+
+// A stretch wholly beyond the frame, met while the pen is beyond it, would only be shifted back
+// by one frame length record by record: it is handed on whole. The largest x it skips matters
+// only in the last frame, which hands nothing on.
+void Writer::replay_piece(const Piece& piece, int32_t& largest_x) {
+    const auto& records = spill_records_[piece.records];
+    if (piece.frames_beyond == kToolPiece) {
+        select_tool_in_frame(records[piece.begin].x);
+        return;
+    }
+    uint32_t i = piece.begin;
+    if (forward_spills && piece.frames_beyond > 0) {
+        if (previous_beyond_ == 0) replay_record(records[i++], piece.shift, largest_x);
+        if (i < piece.end) forward_piece(Piece{piece.records, i, piece.end, piece.shift, piece.frames_beyond});
+        return;
+    }
+    for (; i < piece.end; ++i) replay_record(records[i], piece.shift, largest_x);
+}
+
+void Writer::replay_record(const Record& r, int32_t shift, int32_t& largest_x) {
+    const int32_t x = r.x - shift;
+    clip_to_frame(r.command, x, r.y);
+    if (x > largest_x) largest_x = x;
+}
+
+// What clip_to_frame does for each record of the stretch, all beyond and the pen beyond.
+void Writer::forward_piece(const Piece& piece) {
+    const int32_t L = s_.frame_break_length;
+    current_beyond_ = 1;
+    *links_.frames_made = 1;
+    send_tool_on_change();
+    spill_.push_back(Piece{piece.records, piece.begin, piece.end, piece.shift + L, piece.frames_beyond - 1});
+    frame_overflow = 255;
+    const Record& last = spill_records_[piece.records][piece.end - 1];
+    previous_x_ = last.x - piece.shift;
+    previous_y_ = last.y;
+}
+
+// The records of earlier passes that no stretch still to be replayed refers to.
+void Writer::release_unreplayed_records() {
+    std::vector<char> referred(spill_records_.size(), 0);
+    referred.back() = 1;
+    for (const Piece& piece : spill_) referred[piece.records] = 1;
+    for (size_t i = 0; i < referred.size(); ++i)
+        if (referred[i] == 0) std::vector<Record>().swap(spill_records_[i]);
 }
 
 // The viewer's output data box keeps the most pen moves of any frame so far, divided by 13.

@@ -4,6 +4,7 @@
 // frame breaks are in force, the clipping to frames of the paper's length.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,14 +67,28 @@ public:
     // The stream made by the last write_plot_output (what went into the file).
     const std::string& stream() const { return out_; }
 
+    // Spilled stretches that lie wholly beyond the next frame are handed on whole instead of
+    // being clipped record by record; the stream is the same either way (tests compare both).
+    bool forward_spills = true;
+
 private:
     struct Record {
         Cmd command;
         int32_t x;
         int32_t y;
     };
+    // A stretch of spilled records, in order: records begin to end of one pass's records, each x
+    // less `shift`. `frames_beyond` counts whole frame lengths between the stretch and the frame
+    // it is replayed into (0 = it reaches into that frame); a tool change stands alone with -1.
+    struct Piece {
+        uint32_t records;
+        uint32_t begin, end;
+        int32_t shift;
+        int32_t frames_beyond;
+    };
+    static constexpr int32_t kToolPiece = -1;
 
-    // The three line forms: command x "," y ";", command value ";", and a text as it stands.
+    // The line forms: command x "," y ";" and command value ";".
     void write_pair_line(Cmd command, int32_t x, int32_t y);
     void write_value_line(Cmd command, double value);
     void write_number(double value);
@@ -81,6 +96,10 @@ private:
     void write_vectors();
     void frame_end_steps();
     void show_frame_data();
+    void replay_piece(const Piece& piece, int32_t& largest_x);
+    void replay_record(const Record& r, int32_t shift, int32_t& largest_x);
+    void forward_piece(const Piece& piece);
+    void release_unreplayed_records();
     double marker_length() const;
     bool decide_frame_breaks();
 
@@ -92,10 +111,11 @@ private:
     bool frames_in_force_ = false;
     bool told_no_frame_length_ = false;
 
-    // Spills: the one being written and the one being replayed. Nothing outside the writer reads
-    // them, so they stay in memory.
-    std::vector<Record> spill_;
-    std::vector<Record> replay_;
+    // Spills: the one being written and the one being replayed, as stretches of the records each
+    // pass made. Nothing outside the writer reads them, so they stay in memory.
+    std::deque<std::vector<Record>> spill_records_;
+    std::vector<Piece> spill_;
+    std::vector<Piece> replay_;
     uint8_t previous_beyond_ = 0;
     uint8_t current_beyond_ = 0;
     int32_t previous_x_ = 0, previous_y_ = 0;

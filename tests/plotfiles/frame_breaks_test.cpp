@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "writing.h"
 
 using namespace plotfiles;
@@ -111,5 +113,42 @@ TEST(FrameBreaks, ALengthOfZeroOrBelowWritesWithoutFramesAndTellsOnce) {
         EXPECT_EQ(run.write(), want);
         EXPECT_EQ(run.rt.host.messages().size(), 1u);
         EXPECT_EQ(run.viewer.frames_made, 0);
+    }
+}
+
+// Stretches handed on whole give the very stream that clipping every record gives.
+TEST(FrameBreaks, HandingOnWholeStretchesChangesNothing) {
+    std::mt19937 random(7);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    for (int drawing = 0; drawing < 60; ++drawing) {
+        const int model = drawing % 2 == 0 ? 6 : 1;
+        std::vector<std::string> store;
+        int x = 0, y = 0;
+        for (int i = 0; i < 400; ++i) {
+            const int kind = pick(0, 19);
+            if (kind == 0) {
+                store.push_back("SP," + std::to_string(pick(0, 3)) + ",0");
+                continue;
+            }
+            // Mostly short steps along a piece, now and then a jump or a long line across frames.
+            if (kind < 3)
+                x = pick(-3000, 130000), y = pick(0, 60000);
+            else
+                x += pick(-400, 900), y += pick(-500, 500);
+            store.push_back(std::string(kind < 5 ? "PU," : "PD,") + std::to_string(x) + "," + std::to_string(y));
+        }
+        const int32_t length = std::vector<int32_t>{2000, 20000, 33333}[static_cast<size_t>(drawing % 3)];
+        auto write = [&](bool forward) {
+            FrameRun run(model);
+            cfg().frame_break_length = length;
+            run.viewer.Text12.set_text("0");
+            run.w.forward_spills = forward;
+            Lines lines = run.write(store);
+            lines.push_back("frames made " + std::to_string(run.viewer.frames_made) + ", frame ends " +
+                            std::to_string(run.w.frame_number) + ", data " + run.viewer.Text12.text());
+            return lines;
+        };
+        const Lines plain = write(false);
+        EXPECT_EQ(write(true), plain) << "drawing " << drawing;
     }
 }
