@@ -87,9 +87,18 @@ bool Writer::write_plot_output(const std::string& path) {
         platform::files::write_bytes_atomic(path, out_);
     } catch (const platform::RuntimeError& e) {
         platform::MsgBox("Plot File Write Error " + std::string(e.what()));
+        remove_stale_stream(path);
         return false;
     }
     return true;
+}
+
+// The stream of the plot before must not go out in place of the one that failed.
+void Writer::remove_stale_stream(const std::string& path) {
+    try {
+        if (platform::files::exists(path)) platform::files::remove_file(path);
+    } catch (const platform::RuntimeError&) {
+    }
 }
 
 // The cutter lifts its knife once for a run of pen-ups: only the last of the run is written,

@@ -20,8 +20,9 @@ public:
     Writer();
 
     // Writes the whole plot stream of the vector store to the file (Windows-style path). The
-    // stream is made in memory and the file replaced whole, so it never holds half a stream;
-    // false, after telling the operator, when the file could not be written.
+    // stream is made in memory and the file replaced whole, so it never holds half a stream.
+    // When the file cannot be written the operator is told, the old file is removed so that no
+    // earlier plot can be sent in its place, and the result is false.
     bool write_plot_output(const std::string& path);
     // What the viewer sets before each plot: the first "SP" always written, frame counts and
     // the frame tools cleared, spill files not yet opened.
@@ -102,6 +103,7 @@ private:
     void release_unreplayed_records();
     double marker_length() const;
     bool decide_frame_breaks();
+    void remove_stale_stream(const std::string& path);
 
     const Settings& s_;
     VectorStore& store_;

@@ -214,14 +214,15 @@ TEST(PlotStreamWriter, SensorAndCorrectionsTakeThePenMoves) {
     EXPECT_EQ(corrected, Lines({"xadjust PD,10,20", "hys PD,10,20"}));
 }
 
-TEST(PlotStreamWriter, AFailedWriteIsReportedAndLeavesNoHalfStream) {
+TEST(PlotStreamWriter, AFailedWriteIsReportedAndLeavesNoStreamToSend) {
     WriterRun run;
     run.store({"PU,0,0", "PD,100,0"});
     run.rt.host.expect_message("Plot File Write Error Path not found");
     EXPECT_FALSE(run.w.write_plot_output("C:\\no_such_folder\\plot.tmp"));
     EXPECT_FALSE(platform::files::exists("C:\\no_such_folder\\plot.tmp"));
 
-    // A disk that fills up while the stream is written: the stream of the plot before stays whole.
+    // A disk that fills up while the stream is written: neither half of this stream nor the
+    // stream of the plot before is left to be sent.
     run.rt.write_file(kPlotStream, "PU0,0;\r\n");
     platform::files::testing::before_rename = [](const std::filesystem::path&) {
         throw platform::RuntimeError(platform::kErrDiskFull, "Disk full");
@@ -229,5 +230,7 @@ TEST(PlotStreamWriter, AFailedWriteIsReportedAndLeavesNoHalfStream) {
     run.rt.host.expect_message("Plot File Write Error Disk full");
     EXPECT_FALSE(run.w.write_plot_output(kPlotStream));
     platform::files::testing::before_rename = nullptr;
-    EXPECT_EQ(run.rt.read_file(kPlotStream), "PU0,0;\r\n");
+    EXPECT_FALSE(platform::files::exists(kPlotStream));
+    for (const auto& entry : std::filesystem::directory_iterator(run.rt.host_path("C:\\marlo")))
+        EXPECT_EQ(entry.path().filename().string().find("plot.tmp"), std::string::npos) << entry.path();
 }
