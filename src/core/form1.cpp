@@ -133,20 +133,8 @@ void Form1::set_language_captions() {
 }
 
 void Form1::set_window_captions() {
-    auto text = [](int item) { return language_text(1, item); };
-    Label3.set_caption(text(1));
-    Label4.set_caption(text(2));
-    Label2.set_caption(text(3));
-    Label5.set_caption(text(4));
-    Label10.set_caption(text(5));
-    Command4.set_caption(text(6));
-    Command5.set_caption(text(7));
-    Command6.set_caption(text(8));
-    Command7.set_caption(text(9));
-    Command8.set_caption(text(10));
-    Command9.set_caption(text(11));
-    Option2.set_caption(text(12));
-    Option4.set_caption(text(13));
+    set_captions(1, 1, Label3, Label4, Label2, Label5, Label10, Command4, Command5, Command6, Command7, Command8, Command9,
+                 Option2, Option4);
 }
 
 void Form1::Form_Unload(int& cancel) {

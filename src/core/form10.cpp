@@ -7,10 +7,7 @@ Form10::Form10() : Form("Form10", "First Installation") {
 }
 
 void Form10::Form_Load() {
-    Label1.set_caption(language_text(10, 1));
-    Label2.set_caption(language_text(10, 2));
-    Label3.set_caption(language_text(10, 3));
-    Command1.set_caption(language_text(10, 4));
+    set_captions(10, 1, Label1, Label2, Label3, Command1);
 }
 
 void Form10::Command1_Click() { unload(); }

@@ -15,17 +15,7 @@ form11::form11() : Form("form11", "Progress") {
 }
 
 void form11::Form_Load() {
-    auto text = [](int item) { return language_text(11, item); };
-    Label1.set_caption(text(1));
-    Label3.set_caption(text(2));
-    Label4.set_caption(text(3));
-    Label6.set_caption(text(4));
-    Label7.set_caption(text(5));
-    Label8.set_caption(text(6));
-    Label9.set_caption(text(7));
-    Command3.set_caption(text(8));
-    Option1.set_caption(text(9));
-    Option2.set_caption(text(10));
+    set_captions(11, 1, Label1, Label3, Label4, Label6, Label7, Label8, Label9, Command3, Option1, Option2);
     const Settings& s = cfg();
     Label7.set_caption("Baud Rate = " + platform::Str(s.baud_div10 * 10.0));
     Label9.set_visible(s.plotter_model == 4 && s.baud_div10 == 960);

@@ -13,18 +13,7 @@ Form43::Form43() : Form("Form43", "USB") {
 }
 
 void Form43::Form_Load() {
-    auto text = [](int item) { return language_text(43, item); };
-    Label2.set_caption(text(1));
-    Label1.set_caption(text(2));
-    Label3.set_caption(text(3));
-    Label7.set_caption(text(4));
-    Label8.set_caption(text(5));
-    Label4.set_caption(text(6));
-    Label5.set_caption(text(7));
-    Label6.set_caption(text(8));
-    Command1.set_caption(text(9));
-    Command4.set_caption(text(10));
-    Frame1.set_caption(text(11));
+    set_captions(43, 1, Label2, Label1, Label3, Label7, Label8, Label4, Label5, Label6, Command1, Command4, Frame1);
 }
 
 void Form43::Command1_Click() {

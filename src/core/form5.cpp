@@ -22,14 +22,7 @@ void Form5::Form_Load() {
 }
 
 void Form5::set_language_captions() {
-    auto text = [](int item) { return language_text(5, item); };
-    Frame1.set_caption(text(1));
-    for (size_t i = 0; i < language_options_.size(); ++i)
-        language_options_[i]->set_caption(text(2 + static_cast<int>(i)));
-    Option1.set_caption(text(8));
-    Option2.set_caption(text(9));
-    Label1.set_caption(text(10));
-    Command1.set_caption(text(11));
+    set_captions(5, 1, Frame1, Option3, Option4, Option5, Option6, Option7, Option8, Option1, Option2, Label1, Command1);
 }
 
 void Form5::Option1_Click() { cfg().calibration_units = 1; }
