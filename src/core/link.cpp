@@ -152,7 +152,12 @@ void port_output(const std::string& text) {
     // Sent only where a port is open: after a failed opening or for file output it goes nowhere.
     auto& port = plotter_port();
     if (file_port() || !port.PortOpen()) return;
-    port.Output(text);
+    try {
+        port.Output(text);
+    } catch (const platform::RuntimeError&) {
+        close_port();  // a port that failed is not left open: the next exchange opens it afresh
+        throw;
+    }
 }
 
 void read_reply() {
@@ -164,9 +169,14 @@ void read_reply() {
     }
     platform::sleep_ms(800);
     auto& port = plotter_port();
-    if (port.InBufferCount() > 1) {
-        l.reply_text = port.Input();
-    } else {
+    try {
+        if (port.InBufferCount() > 1) {
+            l.reply_text = port.Input();
+        } else {
+            l.reply_status = 255;
+        }
+    } catch (const platform::RuntimeError&) {
+        close_port();  // the port failed while the reply was awaited: no reply
         l.reply_status = 255;
     }
     auto cr = l.reply_text.find('\r');
@@ -194,7 +204,11 @@ void query_once(const std::string& command) {
     l.no_reply = 0;
     l.reply_status = 0;
     open_port();
-    port_output(";" + command);
+    try {
+        port_output(";" + command);
+    } catch (const platform::RuntimeError&) {
+        // The port failed and is closed: the query gets no reply, as from a silent plotter.
+    }
     read_reply();
     split_reply();
     close_port();

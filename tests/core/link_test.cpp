@@ -356,3 +356,47 @@ TEST(PlotterLink, ShutDownClosesThePlotterPort) {
     EXPECT_TRUE(run.rt.event([] { forms::get<Form1>().exit_all(); }));
     EXPECT_EQ(link().port_open, 0);
 }
+
+// An adapter pulled out in the middle of an exchange: the link closes the port it held, so the
+// next exchange opens it afresh instead of writing to a dead port for the rest of the run.
+TEST(PlotterLink, APortThatFailsInAnExchangeIsClosedAndOpenedAfreshByTheNext) {
+    PlotterRun run(1, 12.0);
+    auto& port = forms::get<Form1>().MSComm1;
+    run.rt.host.expect_message("Run-time error '57':\r\rDevice I/O error");
+    ASSERT_FALSE(run.rt.event([&] {
+        open_port();
+        run.line->unplugged = true;
+        port_output("!&6595;");
+        close_port();  // not reached: the failed output ends the handler
+    }));
+    EXPECT_EQ(link().port_open, 0);
+    EXPECT_FALSE(port.PortOpen());
+
+    run.line->unplugged = false;
+    ASSERT_FALSE(run.rt.event([&] {
+        open_port();
+        port_output("!o;");
+        run.line->unplugged = true;
+        read_reply();
+    }));
+    EXPECT_EQ(link().reply_status, 255) << "a port that fails while the reply waits gave no reply";
+    EXPECT_EQ(link().port_open, 0);
+    EXPECT_FALSE(port.PortOpen());
+
+    run.line->unplugged = false;
+    ASSERT_FALSE(run.rt.event([&] {
+        open_port();
+        run.line->unplugged = true;
+        query_once("!o;");  // its output fails on the port that is still open
+    }));
+    EXPECT_EQ(link().reply_status, 255) << "a query on a failed port gets no reply";
+    EXPECT_EQ(link().port_open, 0);
+    EXPECT_FALSE(port.PortOpen());
+
+    run.line->unplugged = false;
+    ASSERT_FALSE(run.rt.event([] { query_option_settings(); }));
+    EXPECT_EQ(run.line->openings, 4);
+    EXPECT_EQ(link().reply_status, 0);
+    EXPECT_EQ(link().reply_fields[1], "1");
+    EXPECT_EQ(run.rt.host.messages().size(), 1u);
+}
