@@ -108,10 +108,16 @@ void abandon_send(const std::string& why) {
     s.plot_busy = 0;
     s.bytes_sent = 0;
     main_window().time_find = 0;
+    forms::get<Form13>().sensor_plot = 0;
     close_port();
     progress().hide();
-    if_loaded<Form8>([](Form8& q) { q.ProgressBar1.set_value(0); });
-    forms::get<Form63>().ProgressBar1.set_value(0);
+    if_loaded<Form8>([](Form8& q) {
+        q.ProgressBar1.set_value(0);
+        q.Text2.set_text("");
+    });
+    Form63& popup = forms::get<Form63>();
+    popup.ProgressBar1.set_value(0);
+    popup.hide();
     show_plot_buttons(true);
     MsgBox("Plot stopped: Plotter Port Error " + why + ", Check Connections");
 }
@@ -449,7 +455,11 @@ void end_plot() {
     in.sent_whole = false;
     close_plot_file();
     s.bytes_sent = 0;
-    forms::get<Form13>().start_file = 0;
+    Form13& viewer = forms::get<Form13>();
+    viewer.start_file = 0;
+    viewer.sensor_plot = 0;
+    // Only the plot started as a timed one is timed; an abort or the file output never got to it.
+    main_window().time_find = 0;
     progress().hide();
     delete_sent_file(sent_path, sent_whole);
     if_loaded<Form8>([](Form8& q) { q.File1.Refresh(); });

@@ -271,6 +271,8 @@ TEST(Sender, AFailingPortStopsTheSendAndNeverReportsThePlotAsSent) {
     int next = 0;
     send_hooks().next_one = [&] { ++next; };
     sender().queue_send_mode = 255;
+    forms::get<Form13>().sensor_plot = 1;
+    forms::get<Form63>().show();  // the folder watch's pop-up
     run.send(run.file("long.plt", plot_stream(3000)));
     run.rt.run_for(5);
     size_t before = run.line->writes.size();
@@ -285,6 +287,8 @@ TEST(Sender, AFailingPortStopsTheSendAndNeverReportsThePlotAsSent) {
     EXPECT_EQ(next, 0);
     EXPECT_TRUE(port_closed());
     EXPECT_FALSE(forms::get<form11>().visible());
+    EXPECT_FALSE(forms::get<Form63>().visible()) << "the run is over";
+    EXPECT_EQ(forms::get<Form13>().sensor_plot, 0);
 
     // Still unplugged: the next plot cannot open the port and says so.
     run.rt.host.expect_message("Plot stopped: Plotter Port Error Invalid port number, Check Connections");
@@ -379,6 +383,43 @@ TEST(Sender, ATimedPlotShowsTheTimeThePlotterTookWithinABoundedWait) {
         } else {
             EXPECT_LT(waited, 1000);
         }
+    }
+}
+
+// However a plot ends, the registration-mark run is over and the plot that comes next is not
+// timed unless it is started as a timed plot itself.
+TEST(Sender, AnEndedPlotLeavesNoSensorRunAndNoTimingBehind) {
+    struct Case {
+        const char* name;
+        int16_t port;
+        bool abort;
+    };
+    for (const Case& c : {Case{"sent", 1, false}, Case{"aborted", 1, true}, Case{"written to the file", kFilePort, false}}) {
+        SCOPED_TRACE(c.name);
+        SendRun run;
+        cfg().com_port = c.port;
+        auto& f1 = forms::get<Form1>();
+        forms::get<Form13>().sensor_plot = 1;
+        if (c.abort || c.port == kFilePort) {
+            f1.time_find = 1;
+            f1.time_start = "00:00:00";
+        }
+        if (c.port == kFilePort) run.rt.host.expect_message(kSaved);
+        run.send(run.file("first.plt", plot_stream(300)));
+        if (c.abort) {
+            run.rt.run_for(2);
+            ASSERT_FALSE(run.rt.event([] { forms::get<form11>().Command3.click(); }));
+        }
+        ASSERT_TRUE(run.run_to_end());
+        EXPECT_EQ(forms::get<Form13>().sensor_plot, 0);
+        EXPECT_EQ(f1.time_find, 0);
+
+        cfg().com_port = 1;
+        size_t before = run.line->writes.size();
+        run.send(run.file("next.plt", "PU0,0;"));
+        ASSERT_TRUE(run.run_to_end());
+        run.rt.run_for(1000);
+        EXPECT_EQ(run.outputs(before), (std::vector<std::string>{"LDplot\x03", "ML1000;", "PU0,0;"}));
     }
 }
 
