@@ -170,6 +170,22 @@ TEST(PlotterLink, AnInkoraOnASerialLinkThatNeverAnswersHuntsForItsRateAndGoesOn)
     EXPECT_FALSE(run.rt.runtime().ended());
 }
 
+TEST(PlotterLink, TheHuntFromAnotherRateTriesItOnceMoreThenEachRateInTurn) {
+    PlotterRun run(4, 52.1);
+    cfg().baud_div10 = 3840;
+    run.device->faults.silent = true;
+    std::vector<int32_t> codes;
+    run.device->on_log = [&](const emulator::LogEntry& e) {
+        if (e.meaning.rfind("query", 0) == 0) codes.push_back(cfg().baud_div10);
+    };
+    EXPECT_FALSE(run.rt.event([] { query_version(); }));
+    EXPECT_EQ(queries_of(*run.device), (std::vector<std::string>{"!O; @38400", "!O; @38400", "!O; @9600",
+                                                                  "!O; @38400", "!O; @38400"}));
+    EXPECT_EQ(codes, (std::vector<int32_t>{3840, 3840, 960, 1920, 3840}));
+    EXPECT_EQ(run.settings_line(37), "3840");
+    EXPECT_FALSE(run.rt.runtime().ended());
+}
+
 TEST(PlotterLink, TheHuntFindsAnInkoraLeftAtTheOtherRate) {
     PlotterRun run(4, 52.1);
     run.device->faults.strict_baud = true;
