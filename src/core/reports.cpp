@@ -62,22 +62,24 @@ void ports_and_languages(ReportFile& out, const Settings& s) {
     line_by_code(out, languages, s.language_code);
 }
 
-std::string model_text(const Settings& s) {
+// The cutters' model line is followed by a line for the blade or head they carry.
+void model_lines(ReportFile& out, const Settings& s) {
     static const std::array<const char*, 4> blades{"With Trailing Knife & Pen", "Single Ply with Wheel and Punch",
                                                    "With Oscillating Knife", "With driven wheel"};
     switch (s.plotter_model) {
-        case 1: return "Selected = ArdenII & Arden2000 - Pen Plotter";
-        case 2: return "Selected = Borvex - Pen Plotter";
-        case 3: return "Plotter Model Selected = QZ & ArdenI - Pen Plotter";
-        case 4: return "Selected = Inkora - Inkjet Ploter";
-        case 5: {
-            std::string blade = s.blade_type >= 0 && s.blade_type <= 3 ? blades[static_cast<size_t>(s.blade_type)] : "";
-            return "Plotter Model Selected = Tandro Cutter " + blade;
-        }
+        case 1: out.line("Selected = ArdenII & Arden2000 - Pen Plotter"); break;
+        case 2: out.line("Selected = Borvex - Pen Plotter"); break;
+        case 3: out.line("Plotter Model Selected = QZ & ArdenI - Pen Plotter"); break;
+        case 4: out.line("Selected = Inkora - Inkjet Ploter"); break;
+        case 5:
+            out.line("Plotter Model Selected = Tandro Cutter ");
+            line_by_code(out, blades, s.blade_type);
+            break;
         case 6:
-            return std::string("Plotter Model Selected = Tandro Autofeed Cutter ") +
-                   (s.autofeed_inkjet_head == 1 ? "With Trailing Knife and Inkjet Head" : "With Trailing Knife & Pen");
-        default: return "No Model Selected";
+            out.line("Plotter Model Selected = Tandro Autofeed Cutter ");
+            out.line(s.autofeed_inkjet_head == 1 ? "With Trailing Knife and Inkjet Head" : "With Trailing Knife & Pen");
+            break;
+        default: out.line("No Model Selected"); break;
     }
 }
 
@@ -398,7 +400,7 @@ void write_settings_report(ReportFile& out) {
     out.line();
     ports_and_languages(out, s);
     out.line("---Plotter Model---");
-    out.line(model_text(s));
+    model_lines(out, s);
     file_reading(out, s);
     vizor_options(out, s);
     notches_and_points(out, s);

@@ -84,7 +84,7 @@ TEST(SettingsReport, PortsModelsAndSwitchesThatTheGoldenSettingLeavesOut) {
         s.split_width = 800;
     });
     for (const char* line : {"Port = Write To File", "Units = Inch", "Language = English",
-                             "Plotter Model Selected = Tandro Autofeed Cutter With Trailing Knife and Inkjet Head",
+                             "Plotter Model Selected = Tandro Autofeed Cutter ", "With Trailing Knife and Inkjet Head",
                              " None set", "Split Marker = ON,Split Width =  800",
                              "Subsitute Punch for Drill Holes = OFF", "Subsitute Punch for SP3 (FK driver) = ON"})
         EXPECT_TRUE(has_line(report, line)) << line;
