@@ -137,6 +137,15 @@ void Form1::set_window_captions() {
                  Option2, Option4);
 }
 
+void Form1::first_installation_window_closed(const platform::Form& closing) {
+    if (no_file != 1 || shutting_down_ || !loaded() || visible()) return;
+    const platform::Form* dialogs[] = {&forms::get<Form10>(), &forms::get<form2>(), &forms::get<Form5>(),
+                                       &forms::get<Form3>()};
+    for (const platform::Form* f : dialogs)
+        if (f != &closing && f->visible()) return;
+    show();
+}
+
 void Form1::Form_Unload(int& cancel) {
     (void)cancel;
     exit_all();

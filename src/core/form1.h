@@ -85,6 +85,11 @@ public:
     void set_language_captions();
     // The captions the language dialog renews at once: all but the ink button and the help texts.
     void set_window_captions();
+    // On a first installation the port, units and model dialogs hide this window and only the port
+    // dialog's OK shows it again; those dialogs and the welcome page call this when they close or
+    // hide any other way, and it shows the window once none of them is left on screen, so that the
+    // program is never left running without a window.
+    void first_installation_window_closed(const platform::Form& closing);
 
     // Public values other windows read and set.
     std::string current_directory;  // program folder, ending in "\"

@@ -14,5 +14,6 @@ public:
 
     Form10();
     void Form_Load() override;
+    void Form_Unload(int& cancel) override;
     void Command1_Click();
 };

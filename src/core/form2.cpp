@@ -74,6 +74,11 @@ void form2::Form_Load() {
     }
 }
 
+void form2::Form_Unload(int& cancel) {
+    (void)cancel;
+    forms::get<Form1>().first_installation_window_closed(*this);
+}
+
 void form2::Check1_Click() {
     if (Check1.value() == 1) {
         cfg().plotter1_port = static_cast<uint8_t>(kFilePort);

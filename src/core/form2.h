@@ -51,6 +51,7 @@ public:
 
     form2();
     void Form_Load() override;
+    void Form_Unload(int& cancel) override;
     void Check1_Click();
     void Check2_Click();
     void Check3_Click();

@@ -46,6 +46,11 @@ void Form3::Form_Load() {
     }
 }
 
+void Form3::Form_Unload(int& cancel) {
+    (void)cancel;
+    forms::get<Form1>().first_installation_window_closed(*this);
+}
+
 // Only the cutters have blades (the static one) or head types (the autofeed one).
 void Form3::model_chosen(int model) {
     Frame1.set_visible(model == 5);
@@ -121,4 +126,5 @@ void Form3::Command1_Click() {
     if (s.plotter_model <= 4) s.pen_before_knife = 0;
     save_config();
     hide();
+    forms::get<Form1>().first_installation_window_closed(*this);
 }

@@ -26,6 +26,7 @@ public:
 
     Form3();
     void Form_Load() override;
+    void Form_Unload(int& cancel) override;
     void Command1_Click();
 
     // Computes the chosen model's plot area and gives it to the viewer.

@@ -21,6 +21,11 @@ void Form5::Form_Load() {
     if (code >= 1 && code <= 6) language_options_[static_cast<size_t>(code - 1)]->set_value(true);
 }
 
+void Form5::Form_Unload(int& cancel) {
+    (void)cancel;
+    forms::get<Form1>().first_installation_window_closed(*this);
+}
+
 void Form5::set_language_captions() {
     set_captions(5, 1, Frame1, Option3, Option4, Option5, Option6, Option7, Option8, Option1, Option2, Label1, Command1);
 }
@@ -39,5 +44,7 @@ void Form5::Command1_Click() {
     load_language();
     // Until a unit is chosen (a first installation) the dialog stays open.
     if (s.calibration_units > 0) hide();
-    forms::get<Form1>().set_window_captions();
+    auto& main = forms::get<Form1>();
+    main.set_window_captions();
+    if (!visible()) main.first_installation_window_closed(*this);
 }

@@ -22,6 +22,7 @@ public:
 
     Form5();
     void Form_Load() override;
+    void Form_Unload(int& cancel) override;
     void Option1_Click();
     void Option2_Click();
     void Command1_Click();

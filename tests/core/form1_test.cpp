@@ -93,6 +93,40 @@ TEST(StartUp, FirstInstallationChoicesBringTheMainWindowBackAndTheNextStartGoesS
     for (const char* form : {"Form10", "form2", "Form5", "Form3"}) EXPECT_FALSE(was_shown(rt, form)) << form;
 }
 
+// The first-installation dialogs hide the main window and only the port dialog's OK shows it again:
+// closing them any other way must not leave the program running without a window.
+TEST(StartUp, FirstInstallationWindowsClosedWithoutThePortDialogsOkBringTheMainWindowBack) {
+    TestRuntime rt;
+    rt.host.expect_message("New installation 'C:\\marlo_config\\marloc.cfg' not found make one");
+    start_marlo(rt);
+    auto& main = forms::get<Form1>();
+    rt.event([] { forms::get<form2>().unload(); });  // its close box
+    rt.event([] { forms::get<Form10>().Command1.click(); });
+    auto& model_dialog = forms::get<Form3>();
+    model_dialog.Option2.click();
+    rt.event([&] { model_dialog.Command1.click(); });
+    EXPECT_FALSE(main.visible());  // the units dialog is still open
+    auto& units_dialog = forms::get<Form5>();
+    units_dialog.Option1.click();
+    rt.event([&] { units_dialog.Command1.click(); });
+    EXPECT_TRUE(main.visible());
+
+    // Later in the same run the port dialog hides it again when it loads; its close box brings it back.
+    rt.event([&] { main.Setport.click(); });
+    EXPECT_FALSE(main.visible());
+    rt.event([] { forms::get<form2>().unload(); });
+    EXPECT_TRUE(main.visible());
+}
+
+TEST(StartUp, ExitDuringAFirstInstallationEndsWithoutStartingOver) {
+    TestRuntime rt;
+    rt.host.expect_message("New installation 'C:\\marlo_config\\marloc.cfg' not found make one");
+    start_marlo(rt);
+    auto& main = forms::get<Form1>();
+    EXPECT_TRUE(rt.event([&] { main.exit_all(); }));
+    EXPECT_FALSE(main.loaded());
+}
+
 TEST(StartUp, NextStartShowsTheSavedPlotterPortAndBaud) {
     std::string saved;
     {
