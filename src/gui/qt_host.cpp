@@ -2,16 +2,20 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QEventLoop>
+#include <QFontDatabase>
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProcess>
-#include <QUrl>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "gui/form_window.h"
 #include "platform/controls.h"
+#include "platform/files.h"
 #include "platform/runtime.h"
 
 namespace gui {
@@ -77,8 +81,33 @@ std::string QtHost::input_box(const std::string& prompt, const std::string& titl
 
 void QtHost::beep() { QApplication::beep(); }
 
+// The program's text files (the settings reports, the plotting log) are plain 8-bit text with a
+// ".doc" name: they are shown in a text window of the program's own, as a plain editor shows
+// them, rather than handed to whatever the desktop opens ".doc" files with, if anything.
 bool QtHost::open_text_file(const std::string& host_path) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(q(host_path)));
+    std::ifstream in(host_path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    auto& view = text_views_[host_path];
+    if (!view) {
+        view = std::make_unique<QPlainTextEdit>();
+        view->setReadOnly(true);
+        view->setLineWrapMode(QPlainTextEdit::NoWrap);
+        view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        view->resize(760, 560);
+    }
+    view->setWindowTitle(q(std::filesystem::path(host_path).filename().string()));
+    view->setPlainText(message_text(platform::files::decode(bytes.str())));
+    view->show();
+    view->raise();
+    view->activateWindow();
+    return true;
+}
+
+QPlainTextEdit* QtHost::text_view_of(const std::string& host_path) {
+    auto it = text_views_.find(host_path);
+    return it == text_views_.end() ? nullptr : it->second.get();
 }
 
 bool QtHost::start_program(const std::string& host_path) { return QProcess::startDetached(q(host_path), {}); }

@@ -5,8 +5,11 @@
 #include <QTimer>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "platform/host.h"
+
+class QPlainTextEdit;
 
 namespace gui {
 
@@ -35,11 +38,14 @@ public:
     FormWindow* window_of(platform::Form& form);
     // Called by a window when the operator closes it.
     void window_closed(platform::Form& form);
+    // The window that shows a text file opened for reading; null when it has none.
+    QPlainTextEdit* text_view_of(const std::string& host_path);
 
 private:
     void fire_timers();
     QTimer wake_;
     std::map<platform::Form*, std::unique_ptr<FormWindow>> windows_;
+    std::map<std::string, std::unique_ptr<QPlainTextEdit>> text_views_;
 };
 
 // Runs a handler from a Qt event: errors are shown, the end of the program quits the event loop.

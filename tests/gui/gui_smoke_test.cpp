@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -12,6 +13,7 @@
 #include "core/form1.h"
 #include "core/form2.h"
 #include "core/form3.h"
+#include "core/reports.h"
 #include "gui/form_window.h"
 #include "gui/qt_host.h"
 #include "gui/test_app.h"
@@ -127,4 +129,25 @@ TEST(GuiSmoke, PortAndModelDialogsKeepTheirValuesAndFrames) {
     static_cast<QRadioButton*>(m->widget_of("Option5"))->click();
     EXPECT_EQ(cfg().plotter_model, 5);
     EXPECT_TRUE(m->widget_of("Frame1")->isVisibleTo(m));
+}
+
+TEST(GuiSmoke, SettingsReportOpensInATextWindowOfTheProgram) {
+    GuiRun run;
+    auto& main = forms::get<Form1>();
+    gui::run_handler([&] { main.load(); });
+    gui::run_handler([&] { main.Show_all_marlo.click(); });
+    std::string report = platform::files::host_path(kSettingsReportFile).string();
+    QPlainTextEdit* view = run.host->text_view_of(report);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_TRUE(view->isReadOnly());
+    EXPECT_EQ(view->windowTitle(), "marlo_config.doc");
+    EXPECT_TRUE(view->toPlainText().contains("\nPort = Write To File\n"));
+
+    // Code page 1252 text, as the program writes it.
+    platform::files::write_text_atomic("C:\\marlo_config\\log.doc", "Fran\u00e7ais\r\n");
+    std::string log = platform::files::host_path("C:\\marlo_config\\log.doc").string();
+    EXPECT_TRUE(run.host->open_text_file(log));
+    EXPECT_EQ(run.host->text_view_of(log)->toPlainText(), QString::fromUtf8("Fran\u00e7ais\n"));
+    EXPECT_FALSE(run.host->open_text_file(log + ".missing"));
 }
