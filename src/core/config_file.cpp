@@ -183,10 +183,13 @@ bool is_whole_line(const Field& field) {
 std::string value_text(const Settings& s, const Field& field) {
     return std::visit(Overloaded{
                           [&](std::string Settings::*m) {
+                              const std::string& text = s.*m;
+                              // A line break would move every later value to the wrong line.
+                              if (text.find_first_of("\r\n") != std::string::npos) return std::string();
                               // The queue recall string is read back by splitting at ";": keep the
                               // old guard that drops one holding a ",".
-                              if (m == &Settings::recall_queue && (s.*m).find(',') != std::string::npos) return std::string();
-                              return s.*m;
+                              if (m == &Settings::recall_queue && text.find(',') != std::string::npos) return std::string();
+                              return text;
                           },
                           [&](double Settings::*m) { return platform::CStr(s.*m); },
                           [&](auto m) { return std::to_string(s.*m); },

@@ -165,6 +165,25 @@ TEST_F(SettingsFile, QueueRecallWithACommaIsSavedEmpty) {
     EXPECT_EQ(cfg().recall_queue, "");
 }
 
+// A line break inside a text value would move every later value to the wrong line.
+TEST_F(SettingsFile, TextValueWithALineBreakIsSavedEmptyAndShiftsNothing) {
+    write(numbered_lines());
+    ASSERT_TRUE(read_config());
+    cfg().plot_folder = "C:\\plots\nnew";
+    cfg().scan_save_name = "card\r";
+    cfg().recall_queue = "a.plt;\r\nb.plt;";
+    save_config();
+    EXPECT_EQ(lines_of(saved()).size(), 113u);
+    ASSERT_TRUE(read_config());
+    EXPECT_EQ(cfg().plot_folder, "");
+    EXPECT_EQ(cfg().last_drive, "d:");
+    EXPECT_EQ(cfg().scan_save_name, "");
+    EXPECT_EQ(cfg().conversion_type, 20);
+    EXPECT_EQ(cfg().recall_queue, "");
+    EXPECT_EQ(cfg().merge_nest, 49);
+    EXPECT_EQ(cfg().replace_line_notches, 113);
+}
+
 TEST_F(SettingsFile, BaudAndPortRulesAfterAGoodRead) {
     struct Case {
         const char* model;
