@@ -91,7 +91,7 @@ Result send_once(const std::string& plot, int16_t block) {
     {
         platform::files::set_root(root);
         platform::files::set_current_directory("C:\\marlo\\");
-        platform::files::install_missing(fs::path(MARLO_SOURCE_DIR) / "lang", "C:\\marlo");
+        platform::files::install_files(fs::path(MARLO_SOURCE_DIR) / "lang", "C:\\marlo");
         platform::Runtime runtime(std::make_unique<gui::QtHost>(), std::make_unique<platform::RealClock>());
         gui::install_serial_ports();
         Settings s;

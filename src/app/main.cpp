@@ -17,8 +17,8 @@ void lay_out_program_folder() {
     const char* folder = std::getenv("MARLO_PROGRAM_FOLDER");
     files::set_current_directory(folder && *folder ? folder : "C:\\marlo\\");
     std::string program = files::current_directory();
-    files::install_missing(std::filesystem::path(MARLO_SOURCE_DIR) / "lang", program);
-    files::install_missing(std::filesystem::path(MARLO_SOURCE_DIR) / "data", program);
+    files::install_files(std::filesystem::path(MARLO_SOURCE_DIR) / "lang", program);
+    files::install_files(std::filesystem::path(MARLO_SOURCE_DIR) / "data", program);
 }
 }  // namespace
 

@@ -322,14 +322,16 @@ std::string modified_text(std::string_view p) {
 int64_t modified_seconds(std::string_view p) { return static_cast<int64_t>(stat_of(p).st_mtime); }
 int64_t accessed_seconds(std::string_view p) { return static_cast<int64_t>(stat_of(p).st_atime); }
 
-void install_missing(const fs::path& host_source, std::string_view windows_folder) {
+void install_files(const fs::path& host_source, std::string_view windows_folder) {
     make_folders(windows_folder);
     std::error_code ec;
     for (fs::directory_iterator it(host_source, ec), end; !ec && it != end; it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
-        std::string name = it->path().filename().string();
-        fs::path target = host_path(join(windows_folder, name));
-        if (!fs::exists(target, ec)) fs::copy_file(it->path(), target, ec);
+        fs::path target = host_path(join(windows_folder, it->path().filename().string()));
+        std::error_code missing;
+        auto installed = fs::last_write_time(target, missing);
+        if (missing || fs::last_write_time(it->path(), ec) > installed)
+            fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, ec);
     }
 }
 

@@ -58,9 +58,10 @@ std::string modified_text(std::string_view windows_path);
 int64_t modified_seconds(std::string_view windows_path);
 int64_t accessed_seconds(std::string_view windows_path);
 
-// Copies every file of a host folder that the Windows-style folder lacks (the folder is made);
-// files already there are left as they are.
-void install_missing(const std::filesystem::path& host_source, std::string_view windows_folder);
+// Installs the files of a host folder into a Windows-style folder (made when missing): a file is
+// copied when the folder lacks it or holds an older copy, so an update of the program brings its
+// new language texts while a copy the operator changed since stays as it is.
+void install_files(const std::filesystem::path& host_source, std::string_view windows_folder);
 
 // Pattern match with "*" and "?", case-insensitive; several patterns separated by ";".
 bool matches_pattern(std::string_view name, std::string_view pattern);

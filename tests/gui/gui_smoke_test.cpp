@@ -38,7 +38,7 @@ struct GuiRun {
     }
     // The program folder and a settings file, so that start-up asks the operator nothing.
     static void lay_out_earlier_installation() {
-        platform::files::install_missing(std::filesystem::path(MARLO_SOURCE_DIR) / "lang", "C:\\marlo");
+        platform::files::install_files(std::filesystem::path(MARLO_SOURCE_DIR) / "lang", "C:\\marlo");
         Settings s;
         set_new_installation_defaults(s);
         s.plotter1_port = 99;  // to a file: the dialogs open no port

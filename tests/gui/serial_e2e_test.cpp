@@ -73,7 +73,7 @@ struct RealPortRun {
         ::setenv("MARLO_COM1", emulator->path.c_str(), 1);
         platform::files::set_root(root);
         platform::files::set_current_directory("C:\\marlo\\");
-        platform::files::install_missing(std::filesystem::path(MARLO_SOURCE_DIR) / "lang", "C:\\marlo");
+        platform::files::install_files(std::filesystem::path(MARLO_SOURCE_DIR) / "lang", "C:\\marlo");
         auto h = std::make_unique<platform::ScriptedHost>();
         h->on_failure = [](const std::string& what) { ADD_FAILURE() << what; };
         host = h.get();
@@ -168,7 +168,7 @@ TEST(SerialEndToEnd, VersionIsReadFromTheEmulatorThroughTheRealPort) {
         {
             platform::files::set_root(root);
             platform::files::set_current_directory("C:\\marlo\\");
-            platform::files::install_missing(std::filesystem::path(MARLO_SOURCE_DIR) / "lang", "C:\\marlo");
+            platform::files::install_files(std::filesystem::path(MARLO_SOURCE_DIR) / "lang", "C:\\marlo");
             auto host = std::make_unique<platform::ScriptedHost>();
             host->on_failure = [](const std::string& what) { ADD_FAILURE() << what; };
             platform::Runtime runtime(std::move(host), std::make_unique<platform::RealClock>());

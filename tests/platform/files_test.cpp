@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/convert.h"
 #include "platform/files.h"
 #include "support/test_runtime.h"
@@ -95,4 +97,27 @@ TEST(Files, PatternsMatchLikeTheFileBoxes) {
         {"x.gbr", "*.plt;*.gbr", true}, {"x.hpg", "*.plt;*.gbr", false}, {"abc", "a?c", true},
     };
     for (const auto& c : cases) EXPECT_EQ(files::matches_pattern(c.name, c.pattern), c.match) << c.name << " " << c.pattern;
+}
+
+TEST(Files, InstallingTakesNewFilesAndNewerCopiesOnly) {
+    TestRuntime rt;
+    fs::path shipped = rt.root / "shipped";
+    fs::create_directories(shipped);
+    auto ship = [&](const char* name, const char* text, fs::file_time_type when) {
+        std::ofstream(shipped / name, std::ios::binary) << text;
+        fs::last_write_time(shipped / name, when);
+    };
+    auto now = fs::file_time_type::clock::now();
+    files::make_folders("C:\\prog");
+    rt.write_file("C:\\prog\\old.lan", "old copy");
+    rt.write_file("C:\\prog\\edited.lan", "operator's copy");
+    fs::last_write_time(rt.host_path("C:\\prog\\old.lan"), now - std::chrono::hours(2));
+    fs::last_write_time(rt.host_path("C:\\prog\\edited.lan"), now);
+    ship("old.lan", "new version", now - std::chrono::hours(1));
+    ship("edited.lan", "shipped version", now - std::chrono::hours(1));
+    ship("new.lan", "added", now - std::chrono::hours(1));
+    files::install_files(shipped, "C:\\prog");
+    EXPECT_EQ(rt.read_file("C:\\prog\\old.lan"), "new version");
+    EXPECT_EQ(rt.read_file("C:\\prog\\edited.lan"), "operator's copy");
+    EXPECT_EQ(rt.read_file("C:\\prog\\new.lan"), "added");
 }

@@ -34,8 +34,8 @@ TestRuntime::TestRuntime(std::unique_ptr<platform::ScriptedHost> h, std::unique_
     : host(*h), clock(*c), root(fresh_root()) {
     platform::files::set_root(root);
     platform::files::set_current_directory("C:\\marlo\\");
-    platform::files::install_missing(std::filesystem::path(MARLO_SOURCE_DIR) / "lang", "C:\\marlo");
-    platform::files::install_missing(std::filesystem::path(MARLO_SOURCE_DIR) / "data", "C:\\marlo");
+    platform::files::install_files(std::filesystem::path(MARLO_SOURCE_DIR) / "lang", "C:\\marlo");
+    platform::files::install_files(std::filesystem::path(MARLO_SOURCE_DIR) / "data", "C:\\marlo");
     runtime_ = std::make_unique<platform::Runtime>(std::move(h), std::move(c));
 }
 
