@@ -141,6 +141,8 @@ double Writer::marker_length() const {
 }
 
 void Writer::output_transformed_vector(Cmd command, int32_t x, int32_t y) {
+    // The marker between merged files is the store's own; the plotter never sees it.
+    if (command == cmd::EndOfFile) return;
     const bool pen_move = command == cmd::PU || command == cmd::PD;
     int32_t tx = x, ty = y;
     if (pen_move && s_.flip_x == 1) {

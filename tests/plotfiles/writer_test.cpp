@@ -86,6 +86,17 @@ TEST(PlotStreamWriter, ToolChangesAreWrittenOncePerTool) {
     });
 }
 
+// The store marks the end of each merged file; the plotter gets the one-value commands of the
+// files but never that marker.
+TEST(PlotStreamWriter, TheMarkerBetweenMergedFilesIsNotWritten) {
+    WriterRun run;
+    cfg().merge_nest = 1;
+    read_stream(run.rt, "IN;SP1;PD5,5;!B100;");
+    ASSERT_EQ(read_stream(run.rt, "IN;SP2;PD6,6;"),
+              Records({"SP,1,0", "PD,5,5", "!B,100,0", "!E,0,0", "SP,2,0", "PD,6,6", "!E,0,0"}));
+    EXPECT_EQ(run.write(), Lines({"!Z0;", "!B30400;", "SP1;", "PD5,5;", "!B100;", "SP2;", "PD6,6;", "PU0,0;", "SP0;"}));
+}
+
 TEST(PlotStreamWriter, FlipXAndRotationTurnOnlyPenMoves) {
     auto flip = [](WriterRun& r) {
         cfg().flip_x = 1;
