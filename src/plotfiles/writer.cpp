@@ -144,10 +144,12 @@ void Writer::output_transformed_vector(Cmd command, int32_t x, int32_t y) {
     // The marker between merged files is the store's own; the plotter never sees it.
     if (command == cmd::EndOfFile) return;
     const bool pen_move = command == cmd::PU || command == cmd::PD;
+    // A punch mark lies on the drawing like a pen move, and turns and mirrors with it.
+    const bool placed = pen_move || command == cmd::Punch;
     int32_t tx = x, ty = y;
-    if (pen_move && s_.flip_x == 1) {
+    if (placed && s_.flip_x == 1) {
         tx = mirrored(*links_.xm, x);
-    } else if (pen_move && *links_.rotate != 0) {
+    } else if (placed && *links_.rotate != 0) {
         tx = y;
         ty = mirrored(*links_.xm, x);
     }

@@ -97,7 +97,8 @@ TEST(PlotStreamWriter, TheMarkerBetweenMergedFilesIsNotWritten) {
     EXPECT_EQ(run.write(), Lines({"!Z0;", "!B30400;", "SP1;", "PD5,5;", "!B100;", "SP2;", "PD6,6;", "PU0,0;", "SP0;"}));
 }
 
-TEST(PlotStreamWriter, FlipXAndRotationTurnOnlyPenMoves) {
+// Pen moves and punch marks are turned and mirrored; tool numbers and feeds are not.
+TEST(PlotStreamWriter, FlipXAndRotationTurnTheDrawingOnly) {
     auto flip = [](WriterRun& r) {
         cfg().flip_x = 1;
         r.viewer.xm = 1000;
@@ -109,15 +110,16 @@ TEST(PlotStreamWriter, FlipXAndRotationTurnOnlyPenMoves) {
     const std::vector<std::string> store = {"SP,1,0", "PD,100,50", "!A,500,0", "!*,100,50"};
     expect_writes({
         {"flip", 1, flip, store,
-         {"!Z0;", "!B30400;", "SP1;", "PD39900,50;", "!A500;", "PU100,50;", "!*100,50;", "PU0,0;", "SP0;"}},
+         {"!Z0;", "!B30400;", "SP1;", "PD39900,50;", "!A500;", "PU39900,50;", "!*39900,50;", "PU0,0;", "SP0;"}},
         {"rotation", 1, rotate, store,
-         {"!Z0;", "!B30400;", "SP1;", "PD50,39900;", "!A500;", "PU100,50;", "!*100,50;", "PU0,0;", "SP0;"}},
+         {"!Z0;", "!B30400;", "SP1;", "PD50,39900;", "!A500;", "PU50,39900;", "!*50,39900;", "PU0,0;", "SP0;"}},
         {"flip takes the place of rotation", 1,
          [&](WriterRun& r) {
              flip(r);
              rotate(r);
          },
-         {"PD,100,50"}, {"!Z0;", "!B30400;", "PD39900,50;", "PU0,0;", "SP0;"}},
+         {"PD,100,50", "!*,100,50"},
+         {"!Z0;", "!B30400;", "PD39900,50;", "PU39900,50;", "!*39900,50;", "PU0,0;", "SP0;"}},
     });
 }
 
