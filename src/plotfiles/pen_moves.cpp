@@ -31,8 +31,9 @@ void Reader::process_coordinate_pair() {
         param_x = c.removal_ref_x;
         param_y = c.removal_ref_y;
     }
-    if (s_.knife_lift_remove == 1) {
-        // A lift to the point where the cut ended becomes a zero-length cut: the knife stays down.
+    // A lift to the point where the cut ended becomes a zero-length cut: the knife stays down. A
+    // lift without numbers ("PU;") goes nowhere and stays a lift, or the moves after it would cut.
+    if (s_.knife_lift_remove == 1 && param_digit_seen == 1) {
         if (letter == 'U' && c.lift_ref_letter == 'D' && param_x == c.lift_ref_x && param_y == c.lift_ref_y)
             letter = 'D';
         c.lift_ref_x = param_x;

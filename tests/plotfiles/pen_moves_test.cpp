@@ -77,6 +77,8 @@ TEST(PointCleaning, VeryCloseSnappingAndKnifeLifts) {
             {"SP1;PU0,0;PD100,0;PU100,0,300,300;PD400,300;",
              {"SP,1,0", "PU,0,0", "PD,100,0", "PU,300,300", "PD,400,300"},
              [] { cfg().knife_lift_remove = 1; }, "a lift where the cut ended stays down"},
+            {"SP1;PU0,0;PD100,0;PU;PA300,300;PD400,300;", {"SP,1,0", "PU,0,0", "PD,100,0", "PU,300,300", "PD,400,300"},
+             [] { cfg().knife_lift_remove = 1; }, "a lift without numbers stays a lift"},
         },
         [] { cfg().very_close_distance = 4; });
 }
