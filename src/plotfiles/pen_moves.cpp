@@ -13,6 +13,9 @@ namespace plotfiles {
 namespace {
 constexpr double kPi = 3.1415926;  // the program's own value, kept so that angles match
 constexpr int32_t kNoBoxMin = 9999999;
+// The reference of the cleaning when no point is known: no pair read can lie there, its numbers
+// stopping at nine digits.
+constexpr int32_t kNoPoint = INT32_MIN;
 }  // namespace
 
 void Reader::run_pen_command() {
@@ -25,15 +28,19 @@ void Reader::run_pen_command() {
 void Reader::process_coordinate_pair() {
     auto& c = carried;
     char letter = c.mnemonic[1];
+    const bool relative = letter == 'R' || (c.relative_mode == 1 && (letter == 'U' || letter == 'D'));
+    if (relative || param_digit_seen != 1) {
+        pass_uncleaned(letter, relative);
+        return;
+    }
     const int32_t d = s_.very_close_distance;
     if (s_.very_close_removal == 1 && std::llabs(static_cast<int64_t>(param_x) - c.removal_ref_x) < d &&
         std::llabs(static_cast<int64_t>(param_y) - c.removal_ref_y) < d) {
         param_x = c.removal_ref_x;
         param_y = c.removal_ref_y;
     }
-    // A lift to the point where the cut ended becomes a zero-length cut: the knife stays down. A
-    // lift without numbers ("PU;") goes nowhere and stays a lift, or the moves after it would cut.
-    if (s_.knife_lift_remove == 1 && param_digit_seen == 1) {
+    // A lift to the point where the cut ended becomes a zero-length cut: the knife stays down.
+    if (s_.knife_lift_remove == 1) {
         if (letter == 'U' && c.lift_ref_letter == 'D' && param_x == c.lift_ref_x && param_y == c.lift_ref_y)
             letter = 'D';
         c.lift_ref_x = param_x;
@@ -50,6 +57,31 @@ void Reader::process_coordinate_pair() {
     }
     c.removal_ref_x = x;
     c.removal_ref_y = y;
+}
+
+// Pairs that are no point of the drawing are not cleaned. A pen command without numbers only
+// sets the pen (a bare "PU;" stays a lift: taken for a lift back to where a cut ended, it would
+// leave the knife down for the moves after it). A relative pair is an offset from the pen:
+// snapping, comparing or dropping it would shift everything drawn after it, so what was held
+// back is drawn first and the cleaning starts again from no known point.
+void Reader::pass_uncleaned(char letter, bool relative) {
+    auto& c = carried;
+    if (relative) {
+        const uint8_t digits = param_digit_seen;
+        flush_held_points();
+        param_digit_seen = digits;  // an offset without numbers moves nowhere
+        c.removal_run_count = 0;
+        plain_pen_step(letter);
+        c.removal_ref_x = c.removal_ref_y = kNoPoint;
+        c.redundant_held_x = c.redundant_held_y = kNoPoint;
+        c.lift_ref_letter = 0;
+        return;
+    }
+    if (letter != 'D') {
+        c.removal_run_count = 0;
+        flush_held_points();
+    }
+    plain_pen_step(letter);
 }
 
 // U and D set the pen, A and R absolute or relative moves; other letters add nothing.

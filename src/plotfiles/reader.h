@@ -202,6 +202,7 @@ private:
     void hpgl_table();
     void select_pen(int32_t pen);
     void feed_command(Cmd command, double value, bool advances);
+    void pass_uncleaned(char letter, bool relative);
     void plain_pen_step(char letter);
     void point_removal_step(char letter);
     void redundant_removal_step(char letter);

@@ -83,6 +83,32 @@ TEST(PointCleaning, VeryCloseSnappingAndKnifeLifts) {
         [] { cfg().very_close_distance = 4; });
 }
 
+// Relative pairs are offsets from the pen: no cleaning may snap, join or drop one, or all that
+// follows would be drawn out of place. Each stream draws what it draws with the cleaning off.
+TEST(PointCleaning, RelativeMovesAreDrawnWhole) {
+    const std::string steps = "IN;SP1;PU0,0;PR;PD10,0,10,0,10,0,10,0,0,10,0,10,0,10;PU;PA100,100;";
+    const Records drawn = {"SP,1,0", "PU,0,0", "PD,10,0", "PD,20,0", "PD,30,0", "PD,40,0",
+                           "PD,40,10", "PD,40,20", "PD,40,30", "PU,100,100"};
+    expect_reads({
+        {steps, drawn, [] { cfg().point_removal = 1; }, "point removal"},
+        {steps, drawn, [] { cfg().redundant_points_remove = 1; }, "redundant point removal"},
+        {"PU0,0;PR;PD10,0,8,1;", {"PU,0,0", "PD,10,0", "PD,18,1"}, [] { cfg().very_close_removal = 1; },
+         "very close snapping"},
+        {"SP1;PU0,0;PR;PD100,0;PU100,0;PD0,50;", {"SP,1,0", "PU,0,0", "PD,100,0", "PU,200,0", "PD,200,50"},
+         [] { cfg().knife_lift_remove = 1; }, "knife lifts"},
+        // What was held back before the relative moves is drawn first; absolute moves after them
+        // are cleaned again.
+        {"SP1;PU0,0;PD100,0,200,0,300,0;PR;PD0,50;PA;PD300,100,300,200,300,300;PU;",
+         {"SP,1,0", "PU,0,0", "PD,300,0", "PD,300,50", "PD,300,100", "PD,300,300", "PU,300,300"},
+         [] { cfg().redundant_points_remove = 1; }, "held point before, cleaning after"},
+    },
+        [] {
+            cfg().point_removal_distance = 220;
+            cfg().point_removal_angle_limit = 15;
+            cfg().very_close_distance = 4;
+        });
+}
+
 TEST(PenMoves, ScalesOffsetsAndTools) {
     expect_reads({
         {"PU100,100;PR;PD50,0;", {"PU,200,200", "PD,300,200"}, [] { cfg().scale_plot = 1, cfg().scale_factor = 2; },
