@@ -126,8 +126,8 @@ void Reader::hpgl_table() {
         label_origin = 0;
         in_comment = 0;
         unit_scale = 1.0;
-        carried.last_abs_x = carried.last_abs_y = 0;
-        carried.relative_mode = 0;
+        last_abs_x = last_abs_y = 0;
+        relative_mode = 0;
         if (s_.change_drill_tool == 1) store_command(cmd::SP, 2);
         break;
     default:  // VS, the other I commands and every command this program does not use

@@ -28,7 +28,7 @@ void Reader::run_pen_command() {
 void Reader::process_coordinate_pair() {
     auto& c = carried;
     char letter = c.mnemonic[1];
-    const bool relative = letter == 'R' || (c.relative_mode == 1 && (letter == 'U' || letter == 'D'));
+    const bool relative = letter == 'R' || (relative_mode == 1 && (letter == 'U' || letter == 'D'));
     if (relative || param_digit_seen != 1) {
         pass_uncleaned(letter, relative);
         return;
@@ -90,7 +90,7 @@ void Reader::plain_pen_step(char letter) {
         pen_state = letter == 'U' ? cmd::PU : cmd::PD;
         add_plot_point();
     } else if (letter == 'A' || letter == 'R') {
-        carried.relative_mode = letter == 'R';
+        relative_mode = letter == 'R';
         add_plot_point();
     }
 }
@@ -316,12 +316,12 @@ void Reader::drill_tool_step() {
 
 void Reader::update_position_and_extents() {
     auto& c = carried;
-    if (c.relative_mode == 1) {
-        param_x = checked(static_cast<int64_t>(param_x) + c.last_abs_x);
-        param_y = checked(static_cast<int64_t>(param_y) + c.last_abs_y);
+    if (relative_mode == 1) {
+        param_x = checked(static_cast<int64_t>(param_x) + last_abs_x);
+        param_y = checked(static_cast<int64_t>(param_y) + last_abs_y);
     }
-    c.last_abs_x = param_x;
-    c.last_abs_y = param_y;
+    last_abs_x = param_x;
+    last_abs_y = param_y;
     const int32_t t = std::max(param_x, label_extent_x);
     if (t > advance_extent_x) {
         advance_extent_x = t;

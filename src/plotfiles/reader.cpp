@@ -17,6 +17,8 @@ void Reader::reset_reading_for_file() {
     pen_state = cmd::PU;
     file_language = 0;
     unit_scale = 1.0;
+    relative_mode = 0;
+    last_abs_x = last_abs_y = 0;
     reset_label_state();
     total_extent_x = total_extent_y = 0;
     marker_max_x = merge_offset_x = 0;

@@ -109,6 +109,10 @@ public:
     double unit_scale = 1.0;    // plotter units per file unit
     Cmd pen_state = cmd::PU;
     uint8_t iw_first_corner = 0;
+    // PR in force (IN ends it), and the last absolute point, the base of relative moves. Every
+    // file starts absolute at the origin, whatever the file before it left.
+    uint8_t relative_mode = 0;
+    int32_t last_abs_x = 0, last_abs_y = 0;
     int32_t gerber_x = 0, gerber_y = 0;
     uint8_t gerber_point_pending = 0, gerber_skip_x = 0;
     char dmpl_prev_letter = 0;
@@ -152,8 +156,6 @@ public:
         int32_t pending_pu_x = 0, pending_pu_y = 0;
         uint8_t pending_pu_held = 0;
         Cmd last_add_command = cmd::None;
-        uint8_t relative_mode = 0;  // PR in force; IN ends it
-        int32_t last_abs_x = 0, last_abs_y = 0;
         int32_t current_pen = 0;
         int32_t drill_pen = 0;
         uint8_t drill_start_pending = 0;

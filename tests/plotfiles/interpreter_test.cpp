@@ -32,6 +32,15 @@ TEST(Interpreter, FeedsAndRelativeMoves) {
     });
 }
 
+// Relative moves left on by one file do not carry into the next, nor does its last point.
+TEST(Interpreter, EveryFileStartsAbsoluteAtTheOrigin) {
+    TestRuntime rt;
+    read_stream(rt, "IN;SP1;PU100,100;PR;PD50,0;");
+    EXPECT_EQ(read_stream(rt, "H1*M19*X100Y200*"), Records({"PD,1016,2032"}));
+    read_stream(rt, "IN;PU100,100;PR;");
+    EXPECT_EQ(read_stream(rt, "SP1;PD10,0;PR;PD10,0;"), Records({"SP,1,0", "PD,10,0", "PD,20,0"}));
+}
+
 TEST(Interpreter, AFeedMovesTheAdvanceOffset) {
     TestRuntime rt;
     auto& r = reader();

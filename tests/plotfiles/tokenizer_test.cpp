@@ -96,7 +96,7 @@ TEST(Tokenizer, AnUnreadableOrEmptyFileGivesAMessageAndAnEmptyDrawing) {
     r.read_plot_file("C:\\marlo_plot_files\\missing.plt");
     EXPECT_EQ(vector_store().vector_count, 0);
     EXPECT_EQ(r.file_extent_x, 0);
-    EXPECT_EQ(r.carried.relative_mode, 1);  // nothing else changed
+    EXPECT_EQ(r.carried.current_pen, 1);  // nothing else changed
     EXPECT_EQ(notices, 0);
 
     read_stream(rt, "IN;SP1;PD100,0;");
