@@ -1,7 +1,8 @@
 // Writing the plot stream of a large marker: the generated HP-GL marker of about 2,000,000 pen
 // moves is read into the vector store and written as "plot.tmp", without and with frame breaks
-// (20000 units, so the 19 m marker makes 38 frames). Reports the stream's size, the writer's
-// MB/s and the whole read-plus-write time (best and median of the runs).
+// (20000 units, so the 19 m marker makes 38 frames), and a file with one stray point as far out
+// as a file's numbers reach. Reports the stream's size, the writer's MB/s and the whole
+// read-plus-write time (best and median of the runs).
 //
 //   write_marker_bench [--moves N] [--runs N]
 #include <unistd.h>
@@ -112,6 +113,12 @@ int main(int argc, char** argv) {
     report("with frame breaks of 20000 units", run(marker_path, stream_path, true, runs), marker_mb);
     std::printf("  %d frame ends written, %d vectors stored\n", plotfiles::writer().frame_number,
                 plotfiles::vector_store().vector_count);
+
+    // One stray point as far out as a file's numbers reach makes a stream of 50,000 frames.
+    const std::string stray_path = "C:\\marlo_plot_files\\stray.plt";
+    std::ofstream(platform::files::host_path(stray_path), std::ios::binary) << "IN;SP1;PU0,0;PD999999989,0;PU0,0;";
+    report("a stray point 999999989 units out, with frame breaks", run(stray_path, stream_path, true, runs), 0.0);
+    std::printf("  %d frame ends written\n", plotfiles::writer().frame_number);
     if (!shown.messages().empty()) std::printf("message: %s\n", shown.messages().back().c_str());
 
     std::error_code ec;

@@ -2,6 +2,7 @@
 // length along x. What lies within it is written at once; what lies beyond is shifted back by
 // that length and spilled, then replayed as the next frame after a paper advance, until nothing
 // spills. The spills are kept in memory: nothing else reads them.
+#include <algorithm>
 #include <cmath>
 
 #include "platform/controls.h"
@@ -116,8 +117,8 @@ void Writer::write_frames() {
         spill_.clear();
         spill_records_.emplace_back();
         for (const Piece& piece : replay_) replay_piece(piece, largest_x);
-        replay_.clear();
         release_unreplayed_records();
+        replay_.clear();
     }
     output_command(cmd::FeedA, largest_x);
 }
@@ -159,13 +160,16 @@ void Writer::forward_piece(const Piece& piece) {
     previous_y_ = last.y;
 }
 
-// The records of earlier passes that no stretch still to be replayed refers to.
+// The records of the stretches just replayed that no stretch still to be replayed refers to.
+// Only those passes are looked at, so that a marker of very many frames costs no more per frame.
 void Writer::release_unreplayed_records() {
-    std::vector<char> referred(spill_records_.size(), 0);
-    referred.back() = 1;
-    for (const Piece& piece : spill_) referred[piece.records] = 1;
-    for (size_t i = 0; i < referred.size(); ++i)
-        if (referred[i] == 0) std::vector<Record>().swap(spill_records_[i]);
+    std::vector<uint32_t> referred;
+    referred.reserve(spill_.size());
+    for (const Piece& piece : spill_) referred.push_back(piece.records);
+    std::sort(referred.begin(), referred.end());
+    for (const Piece& piece : replay_)
+        if (!std::binary_search(referred.begin(), referred.end(), piece.records))
+            std::vector<Record>().swap(spill_records_[piece.records]);
 }
 
 // The viewer's output data box keeps the most pen moves of any frame so far, divided by 13.

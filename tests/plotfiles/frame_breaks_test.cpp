@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "writing.h"
@@ -62,6 +63,20 @@ TEST(FrameBreaks, ToolChangesAreWrittenInTheirFrameAndAgainWhereTheirMovesSpill)
               Lines({"!Z0;", "SP2;", "PU0,0;", "PD20000,0;", "SP1;", "PU0,100;", "PD20000,100;", "!G20000;",
                      "PU0,0;", "SP2;", "PU0,0;", "PD10000,0;", "SP1;", "PU0,100;", "PD10000,100;", "!A10000;",
                      "PU0,0;", "PU0,0;", "SP0;"}));
+}
+
+// A point at the far end of the coordinate range is reached frame by frame: 107,375 frames of
+// 20000 units, the last holding the remaining 3647.
+TEST(FrameBreaks, APointAtTheEndOfTheRangeIsReachedFrameByFrame) {
+    FrameRun run;
+    const Lines lines = run.write({"PU,0,0", "PD,2147483647,0", "PU,0,0"});
+    ASSERT_EQ(lines.size(), 322130u);
+    EXPECT_EQ(Lines(lines.begin(), lines.begin() + 8),
+              Lines({"!Z0;", "!B30400;", "PU0,0;", "PD20000,0;", "PU0,0;", "!G20000;", "PU0,0;", "PD20000,0;"}));
+    EXPECT_EQ(Lines(lines.end() - 6, lines.end()),
+              Lines({"!G20000;", "PU0,0;", "PD3647,0;", "!A3647;", "PU0,0;", "SP0;"}));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "!G20000;"), 107374);
+    EXPECT_EQ(run.w.frame_number, 107375);
 }
 
 TEST(FrameBreaks, StartPointSkipsEarlierFramesButCountsThem) {
