@@ -12,6 +12,7 @@
 #include "core/config_file.h"
 #include "core/form1.h"
 #include "core/form2.h"
+#include "support/start_up.h"
 #include "core/form3.h"
 #include "core/reports.h"
 #include "gui/form_window.h"
@@ -39,11 +40,7 @@ struct GuiRun {
     // The program folder and a settings file, so that start-up asks the operator nothing.
     static void lay_out_earlier_installation() {
         platform::files::install_files(std::filesystem::path(MARLO_SOURCE_DIR) / "lang", "C:\\marlo");
-        Settings s;
-        set_new_installation_defaults(s);
-        s.plotter1_port = 99;  // to a file: the dialogs open no port
-        platform::files::make_folders("C:\\marlo_config");
-        platform::files::write_text_atomic("C:\\marlo_config\\marloc.cfg", config_text(s));
+        write_settings_file([](Settings& s) { s.plotter1_port = 99; });  // to a file: the dialogs open no port
     }
     ~GuiRun() {
         runtime.reset();

@@ -13,6 +13,7 @@
 #include "core/settings.h"
 #include "gui/qt_serial.h"
 #include "gui/test_app.h"
+#include "support/start_up.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/runtime.h"
@@ -48,14 +49,12 @@ struct Emulator {
 
 // An Inkora on COM1 over a serial link, as an earlier run left the settings.
 void write_settings() {
-    Settings s;
-    set_new_installation_defaults(s);
-    s.plotter_model = 4;
-    s.plotter1_port = 1;
-    s.baud_div10 = 960;
-    s.usb_connection = 0;
-    platform::files::make_folders("C:\\marlo_config");
-    platform::files::write_bytes_atomic("C:\\marlo_config\\marloc.cfg", platform::files::encode(config_text(s)));
+    write_settings_file([](Settings& s) {
+        s.plotter_model = 4;
+        s.plotter1_port = 1;
+        s.baud_div10 = 960;
+        s.usb_connection = 0;
+    });
 }
 
 // A run of the program on its real serial ports, with COM1 served by marlo-emulator.

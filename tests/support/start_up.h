@@ -11,12 +11,17 @@
 
 inline const char* const kSettingsFile = "C:\\marlo_config\\marloc.cfg";
 
-// Writes the new-installation values, changed as the test asks, as the settings file.
-inline void write_settings_file(const TestRuntime& rt, const std::function<void(Settings&)>& change = {}) {
+// Writes the new-installation values, changed as the test asks, as the settings file of the
+// runtime in use (scripted or Qt).
+inline void write_settings_file(const std::function<void(Settings&)>& change = {}) {
     Settings s;
     set_new_installation_defaults(s);
     if (change) change(s);
-    rt.write_file(kSettingsFile, platform::files::encode(config_text(s)));
+    platform::files::make_folders("C:\\marlo_config");
+    platform::files::write_text_atomic(kSettingsFile, config_text(s));
+}
+inline void write_settings_file(const TestRuntime&, const std::function<void(Settings&)>& change = {}) {
+    write_settings_file(change);
 }
 
 // Line n (from 1) of the settings file as it stands.
