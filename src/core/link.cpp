@@ -19,7 +19,6 @@ namespace {
 
 platform::MSComm& plotter_port() { return forms::get<Form1>().MSComm1; }
 
-bool file_port() { return cfg().com_port == kFilePort; }
 
 // A reply field as a whole number of the given range; nothing when it is not one.
 std::optional<double> whole_field(const std::string& field, double low, double high) {
@@ -95,6 +94,8 @@ void retry_or_end(const std::string& command) {
 }  // namespace
 
 Link& link() { return platform::instance<Link>(); }
+
+bool file_port() { return cfg().com_port == kFilePort; }
 
 std::string port_settings(int32_t baud_code) {
     return baud_code == 3840 || baud_code == 1920 ? "38400,n,8,1" : "9600,n,8,1";

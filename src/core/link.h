@@ -24,6 +24,8 @@ Link& link();
 
 // The port number that sends the plot stream to a file instead of a port.
 constexpr int16_t kFilePort = 99;
+// True when the port in use is the one that sends the plot stream to a file.
+bool file_port();
 // At most this many reply fields are kept.
 constexpr size_t kMaxReplyFields = 100;
 

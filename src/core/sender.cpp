@@ -44,8 +44,6 @@ PlotInput& input() { return platform::instance<PlotInput>(); }
 Form1& main_window() { return forms::get<Form1>(); }
 form11& progress() { return forms::get<form11>(); }
 
-bool file_port() { return cfg().com_port == kFilePort; }
-
 // The viewer and the queue window do work of their own when they load (ports, folder lists), so
 // the sender touches their controls only while they are loaded, and reads a box of a viewer that
 // is not loaded as the empty box it would show.

@@ -13,6 +13,11 @@ template <class F>
 void run(const F& handler) {
     if (handler) handler();
 }
+// File and folder boxes list names in alphabetical order, as the file system shows them.
+void sort_names(std::vector<std::string>& names) {
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return to_lower_ascii(a) < to_lower_ascii(b); });
+}
 [[noreturn]] void invalid_argument() { throw RuntimeError(5, "Invalid procedure call or argument"); }
 }  // namespace
 
@@ -270,8 +275,7 @@ void FileListBox::reload() {
     std::vector<std::string> names;
     for (auto& n : files::list_files(folder))
         if (files::matches_pattern(n, s_.pattern)) names.push_back(n);
-    std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return to_lower_ascii(a) < to_lower_ascii(b); });
+    sort_names(names);
     std::string selected = s_.list_index >= 0 && s_.list_index < static_cast<int>(s_.items.size())
                                ? s_.items[static_cast<size_t>(s_.list_index)] : "";
     s_.items = std::move(names);
@@ -329,8 +333,7 @@ void DirListBox::set_path(const std::string& p) {
 
 void DirListBox::reload() {
     auto names = files::list_folders(s_.path);
-    std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return to_lower_ascii(a) < to_lower_ascii(b); });
+    sort_names(names);
     s_.subfolders.clear();
     for (auto& n : names) s_.subfolders.push_back(files::join(s_.path, n));
     s_.list_index = -1;
