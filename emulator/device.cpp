@@ -52,33 +52,46 @@ void add_setters(Profile& p, const char* letters, char query, const int* fields)
     for (size_t i = 0; letters[i]; ++i) p.setters[letters[i]] = {query, fields[i]};
 }
 
+// What the pen plotters and the inkjet plotter share: origin and speeds ("!o;"), the control
+// settings ("!E;") and the alignment settings ("!e;"), and the plot size ("!P", the bed code).
 void plotter_fields(Profile& p) {
-    p.fields['o'] = {"1", p.model == 4 ? "0" : "1", p.model == 4 ? "0" : "1"};
-    p.fields['m'] = {"0", "0", "100", "40", "0", "15"};
-    p.fields['E'] = {p.model == 4 ? "4" : "2", "1", "0", "1", "4", "0"};
+    p.fields['o'] = {"1", "1", "1"};
+    p.fields['E'] = {"2", "1", "0", "1", "4", "0"};
     p.fields['e'] = {"20", "0", "0", "0", "960", "2"};
-    static const int o_fields[] = {1, 2, 2, 3, 3};
-    add_setters(p, "pDatv", 'o', o_fields);
-    static const int m_fields[] = {5, 2, 3, 4, 6};
-    add_setters(p, "lkqry", 'm', m_fields);
-    static const int E_fields[] = {3, 2, 6, 5};
-    add_setters(p, "sSTL", 'E', E_fields);
-    static const int e_fields[] = {3, 1, 6, 4, 4, 2, 5};
-    add_setters(p, "jiH$F@b", 'e', e_fields);
-    // The centre line offset of later firmware, the head 3 offset of earlier.
-    p.setters['K'] = p.firmware > 50.0 ? FieldTarget{'e', 2} : FieldTarget{'m', 2};
-    if (p.model == 4) {
-        p.fields['g'] = {"0", "0", "0", "0", "0"};
-        p.answered_with_values = "g";
-    }
+    static const int o_fields[] = {1, 2, 3};
+    add_setters(p, "pav", 'o', o_fields);
+    static const int E_fields[] = {3, 2, 6, 5, 4};
+    add_setters(p, "sSTLP", 'E', E_fields);
+    static const int e_fields[] = {3, 1, 6, 4, 4, 5};
+    add_setters(p, "jiH$Fb", 'e', e_fields);
 }
 
+// The inkjet plotter adds its heads, line density, capping, cut-off and test strip ("!m;"), and
+// the jet sensor's report and scan.
+void inkora_fields(Profile& p) {
+    plotter_fields(p);
+    p.fields['o'] = {"1", "0", "0"};
+    p.fields['m'] = {"0", "0", "100", "40", "0", "15"};
+    p.fields['E'][0] = "4";
+    static const int o_fields[] = {2, 3};
+    add_setters(p, "Dt", 'o', o_fields);
+    static const int m_fields[] = {5, 2, 3, 4, 6};
+    add_setters(p, "lkqry", 'm', m_fields);
+    p.setters['@'] = {'e', 2};
+    // The centre line offset of later firmware, the head 3 offset of earlier.
+    p.setters['K'] = p.firmware > 50.0 ? FieldTarget{'e', 2} : FieldTarget{'m', 2};
+    p.command_replies["g0"] = {"0", "0", "0", "0", "0"};
+    p.command_replies["g3"] = {"2", "1", "1", "0", "3", "1", "4", "1", "1"};
+}
+
+// Both cutters: tags, frame join, vacuum, plot size, blades, and the head position ("!H;").
 void cutter_fields(Profile& p) {
     p.fields['o'] = {"1", "400", "4000"};
     p.fields['m'] = {"0", "0", "0", "0", "0", "1"};
     p.fields['E'] = {"5", "500", "150", "5", "30", "1"};
     p.fields['e'] = {"50", "30", "0", "5", "0"};
     p.fields['n'] = {"20", "20", "30", "30", "0", "100", "100", "0", "10", "5"};
+    p.fields['H'] = {"0", "0"};
     static const int o_fields[] = {2};
     add_setters(p, "C", 'o', o_fields);
     static const int m_fields[] = {6};
@@ -91,18 +104,41 @@ void cutter_fields(Profile& p) {
     add_setters(p, "ghuQlUJ{t", 'n', n_fields);
 }
 
+// The autofeed cutter can carry an inkjet head beside its knife: line width, twin-head offset,
+// centre line offset ("!m;") and its test strip ("!n;" field 9).
+void autofeed_fields(Profile& p) {
+    cutter_fields(p);
+    static const int m_fields[] = {1, 4, 5};
+    add_setters(p, "Lvj", 'm', m_fields);
+    p.setters['y'] = {'n', 9};
+}
+
 }  // namespace
+
+DeviceType device_type(int model) {
+    switch (model) {
+        case 4: return DeviceType::Inkora;
+        case 5: return DeviceType::StaticCutter;
+        case 6: return DeviceType::AutofeedCutter;
+        default: return DeviceType::PenPlotter;
+    }
+}
+
+bool is_cutter(int model) {
+    DeviceType t = device_type(model);
+    return t == DeviceType::StaticCutter || t == DeviceType::AutofeedCutter;
+}
 
 Profile make_profile(int model, double firmware) {
     Profile p;
     p.model = model;
     p.firmware = firmware;
     p.fields['O'] = {"0", "10000", "10000", "500", std::to_string(std::lround(firmware * 10))};
-    p.fields['H'] = {"0", "0"};
-    if (model >= 5) {
-        cutter_fields(p);
-    } else {
-        plotter_fields(p);
+    switch (device_type(model)) {
+        case DeviceType::PenPlotter: plotter_fields(p); break;
+        case DeviceType::Inkora: inkora_fields(p); break;
+        case DeviceType::StaticCutter: cutter_fields(p); break;
+        case DeviceType::AutofeedCutter: autofeed_fields(p); break;
     }
     p.setters['M'] = {'O', 2};
     p.setters['X'] = {'O', 4};
@@ -301,15 +337,18 @@ void Device::device_command(int64_t t) {
     if (!values.empty() && values.back() == ';') values.pop_back();
     values = trimmed(values);
     auto answer = working_.fields.find(letter);
+    auto answer_with_values = working_.command_replies.find(letter + values);
     if (letter == '&') {
         bool known = values == "6595" || values == "7269";
         if (known) stored_ = working_;
         note(t, token_, known ? "store" : "store code not known");
-    } else if (answer != working_.fields.end() &&
-               (values.empty() || working_.answered_with_values.find(letter) != std::string::npos)) {
+    } else if (answer_with_values != working_.command_replies.end()) {
+        note(t, token_, std::string("query !") + letter + values);
+        reply(answer_with_values->second, t);
+    } else if (answer != working_.fields.end() && values.empty()) {
         note(t, token_, std::string("query !") + letter);
         reply(answer->second, t);
-    } else if (letter == 'S' && working_.model >= 5 && !values.empty()) {
+    } else if (letter == 'S' && is_cutter(working_.model) && !values.empty()) {
         auto v = split_values(values);
         long x = number_of(v[0]), y = v.size() > 1 ? number_of(v[1]) : 0;
         auto [mx, my] = mark.value_or(std::pair<long, long>{x + 400, y + 400});
@@ -328,7 +367,7 @@ void Device::plot_command(int64_t t) {
     std::string params = token_.substr(2);
     if (!params.empty() && params.back() == ';') params.pop_back();
     std::string mnemonic = token_.substr(0, 2);
-    if ((mnemonic == "PU" || mnemonic == "PD") && !params.empty()) {
+    if ((mnemonic == "PU" || mnemonic == "PD") && !params.empty() && is_cutter(working_.model)) {
         auto v = split_values(params);
         if (v.size() >= 2) {
             size_t last = (v.size() - 2) / 2 * 2;

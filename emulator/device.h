@@ -27,6 +27,12 @@ struct FieldTarget {
     int field;
 };
 
+// The four kinds of device behind the model codes: a letter can mean one thing to one kind and
+// another to the next ("!T" is the take-up on a plotter and the blade on a cutter).
+enum class DeviceType { PenPlotter, Inkora, StaticCutter, AutofeedCutter };
+DeviceType device_type(int model);
+bool is_cutter(int model);
+
 struct Profile {
     int model = 1;            // 1 to 6, as the program's model codes
     double firmware = 52.1;   // "!O;" field 5 is ten times this
@@ -35,8 +41,9 @@ struct Profile {
     std::map<char, std::vector<std::string>> fields;
     // Set commands "!<letter>v1,v2;" and where their values go.
     std::map<char, FieldTarget> setters;
-    // Letters answered from `fields` even when the command carries values (the jet test "!g0;").
-    std::string answered_with_values;
+    // Commands with values that are queries all the same, by their text between "!" and ";" (the
+    // jet report "g0" and the jet scan "g3" of the inkjet plotter), with their replies.
+    std::map<std::string, std::vector<std::string>> command_replies;
     size_t buffer_size = 16384;
     size_t high_water = 12288;  // XOFF once more than this waits
     size_t low_water = 4096;    // XON once fewer than this wait after an XOFF
@@ -45,7 +52,8 @@ struct Profile {
     int work_rate = 0;
 };
 
-// A plausible device of the model and firmware; tests change what they need.
+// A plausible device of the model and firmware, with the queries and set commands of its kind;
+// tests change what they need.
 Profile make_profile(int model, double firmware);
 
 struct Faults {

@@ -123,13 +123,71 @@ TEST(EmulatedDevice, CommandsWithoutSemicolonEndAtTheNextCommand) {
 }
 
 TEST(EmulatedDevice, LogsEveryByteAndWhatItUnderstood) {
-    Device d(emulator::make_profile(1, 12.0));
+    Device d(emulator::make_profile(5, 80.0));
     d.receive("LDka1850\x03ML1000;PU0,0;PD100,200;?!H;", 0);
     d.advance(1000);
     EXPECT_EQ(d.received(), "LDka1850\x03ML1000;PU0,0;PD100,200;?!H;");
     EXPECT_EQ(d.meanings(), (std::vector<std::string>{"label ka1850", "plot ML 1000", "plot PU 0,0", "plot PD 100,200",
                                                       "not understood", "query !H"}));
     EXPECT_EQ(d.take_output(1000), "100,200\r") << "the head stands where the last move left it";
+}
+
+// Each kind of device understands its own letters: the same command sets another field, or is a
+// query, on another kind.
+TEST(EmulatedDevice, EachKindOfDeviceKeepsItsOwnMeaningOfALetter) {
+    struct Case {
+        int model;
+        double firmware;
+        const char* command;
+        char query;
+        int field;
+        const char* value;  // the field afterwards
+    };
+    const Case cases[] = {
+        {1, 12.0, "!T2;", 'E', 6, "2"},     {5, 80.0, "!T2;", 'e', 5, "2"},    // take-up code / blade code
+        {1, 12.0, "!S1;", 'E', 2, "1"},     {4, 52.1, "!H3;", 'e', 6, "3"},    // feed encoder / feed speed
+        {4, 52.1, "!K12;", 'e', 2, "12"},   {4, 50.0, "!K12;", 'm', 2, "12"},  // centre line / head 3 offset
+        {5, 80.0, "!K0;", 'E', 6, "0"},     {4, 52.1, "!l1;", 'm', 5, "1"},    // tags / after-plot feed
+        {6, 80.0, "!l25;", 'n', 8, "25"},   {4, 52.1, "!P13;", 'E', 4, "13"},  // blade offset / bed code
+        {6, 80.0, "!P9;", 'E', 4, "9"},     {4, 52.1, "!D10;", 'o', 2, "10"},  // plot size / line density
+        {5, 80.0, "!D7;", 'E', 1, "7"},     {4, 52.1, "!t140;", 'o', 3, "140"},
+        {6, 80.0, "!v155;", 'm', 4, "155"}, {6, 80.0, "!j-3;", 'm', 5, "-3"},  // the autofeed's inkjet head
+        {6, 80.0, "!L4;", 'm', 1, "4"},     {6, 80.0, "!y12;", 'n', 9, "12"},
+        {4, 52.1, "!L4;", 'E', 5, "4"},     {4, 52.1, "!v2;", 'o', 3, "2"},
+    };
+    for (const Case& c : cases) {
+        Device d(emulator::make_profile(c.model, c.firmware));
+        d.receive(c.command, 0);
+        d.advance(1000);
+        EXPECT_EQ(d.field(c.query, c.field), c.value) << c.command << " on model " << c.model;
+        EXPECT_EQ(d.take_output(1000), "") << c.command << " on model " << c.model;
+    }
+}
+
+TEST(EmulatedDevice, HeadPositionIsAQueryOfTheCuttersOnly) {
+    Device cutter(emulator::make_profile(6, 80.0));
+    cutter.receive("PU120,-40;;!H;", 0);
+    cutter.advance(1000);
+    EXPECT_EQ(cutter.take_output(1000), "120,-40\r");
+    Device plotter(emulator::make_profile(4, 52.1));
+    plotter.receive("PU120,-40;;!H;", 0);
+    plotter.advance(1000);
+    EXPECT_EQ(plotter.take_output(1000), "");
+    EXPECT_EQ(plotter.meanings().back(), "command !H");
+}
+
+TEST(EmulatedDevice, InkjetPlotterAnswersItsJetReportAndScanButNotItsSensorCalibration) {
+    Device d(emulator::make_profile(4, 82.0));
+    d.receive(";!g0;", 0);
+    d.advance(100);
+    EXPECT_EQ(d.take_output(100), "0,0,0,0,0\r");
+    d.receive("!g3;", 100);
+    d.advance(200);
+    EXPECT_EQ(d.take_output(200), "2,1,1,0,3,1,4,1,1\r");
+    d.receive("!g1;", 200);
+    d.advance(300);
+    EXPECT_EQ(d.take_output(300), "");
+    EXPECT_EQ(d.meanings(), (std::vector<std::string>{"query !g0", "query !g3", "command !g 1"}));
 }
 
 TEST(EmulatedDevice, EscapeSequencesActAsTheyArrive) {
