@@ -141,7 +141,7 @@ Profile make_profile(int model, double firmware) {
         case DeviceType::AutofeedCutter: autofeed_fields(p); break;
     }
     p.setters['M'] = {'O', 2};
-    p.setters['X'] = {'O', 4};
+    p.setters['X'] = {'O', 4, 1};  // X offset + 500, then the cutter's Y tool offset
     return p;
 }
 
@@ -348,6 +348,9 @@ void Device::device_command(int64_t t) {
     } else if (answer != working_.fields.end() && values.empty()) {
         note(t, token_, std::string("query !") + letter);
         reply(answer->second, t);
+    } else if (letter == 'G' && !values.empty()) {
+        origin_x_ += std::strtod(values.c_str(), nullptr);
+        note(t, token_, "frame advance " + values);
     } else if (letter == 'S' && is_cutter(working_.model) && !values.empty()) {
         auto v = split_values(values);
         long x = number_of(v[0]), y = v.size() > 1 ? number_of(v[1]) : 0;
@@ -367,21 +370,37 @@ void Device::plot_command(int64_t t) {
     std::string params = token_.substr(2);
     if (!params.empty() && params.back() == ';') params.pop_back();
     std::string mnemonic = token_.substr(0, 2);
-    if ((mnemonic == "PU" || mnemonic == "PD") && !params.empty() && is_cutter(working_.model)) {
+    if ((mnemonic == "PU" || mnemonic == "PD") && !params.empty()) {
         auto v = split_values(params);
-        if (v.size() >= 2) {
+        if (v.size() >= 2 && is_cutter(working_.model)) {
             size_t last = (v.size() - 2) / 2 * 2;
             working_.fields['H'] = {std::to_string(number_of(v[last])), std::to_string(number_of(v[last + 1]))};
         }
+        move_pen(v, mnemonic == "PD");
     }
     note(t, token_, "plot " + mnemonic + (params.empty() ? "" : " " + params));
 }
+
+// Each pair moves the pen; down, it draws a line as the device's factors and error make it.
+void Device::move_pen(const std::vector<std::string>& pairs, bool down) {
+    const double fx = factor(2) * working_.draw_error_x, fy = factor(3) * working_.draw_error_y;
+    for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
+        double x = std::strtod(pairs[i].c_str(), nullptr), y = std::strtod(pairs[i + 1].c_str(), nullptr);
+        if (down && keep_history)
+            drawn_.push_back({(origin_x_ + pen_x_) * fx, pen_y_ * fy, (origin_x_ + x) * fx, y * fy});
+        pen_x_ = x;
+        pen_y_ = y;
+    }
+}
+
+double Device::factor(int n) const { return std::strtod(field('O', n).c_str(), nullptr) / 10000; }
 
 void Device::set_values(FieldTarget to, const std::string& values) {
     auto& f = working_.fields[to.query];
     auto v = split_values(values);
     for (size_t i = 0; i < v.size(); ++i) {
         size_t at = static_cast<size_t>(to.field - 1) + i;
+        if (i == 1 && to.second > 0) at = static_cast<size_t>(to.second - 1);
         if (f.size() <= at) f.resize(at + 1, "0");
         f[at] = v[i];
     }
@@ -426,6 +445,7 @@ void Device::power_cycle(int64_t now_ms) {
     parse_ = Parse::Idle;
     esc_ = Esc::None;
     xoff_sent_ = paused_ = false;
+    pen_x_ = pen_y_ = origin_x_ = 0;
     note(now_, "", "power cycle");
 }
 

@@ -25,6 +25,12 @@ constexpr char ETX = 3;
 struct FieldTarget {
     char query;
     int field;
+    int second = 0;  // field of the second value when it is not the next one ("!X" x "," y)
+};
+
+// One line the pen drew, in plotter units as they came out on the paper.
+struct Stroke {
+    double x0, y0, x1, y1;
 };
 
 // The four kinds of device behind the model codes: a letter can mean one thing to one kind and
@@ -50,6 +56,10 @@ struct Profile {
     // Bytes a second it works off its buffer; 0 = as fast as its line brings them. A plotter that
     // draws slower than its line fills its buffer even from a sender that keeps to the line rate.
     int work_rate = 0;
+    // How far off true it draws: a move comes out as commanded x factor / 10000 x this, the
+    // factors being "!O;" fields 2 (X) and 3 (Y). 1.002 draws 0.2 % long.
+    double draw_error_x = 1.0;
+    double draw_error_y = 1.0;
 };
 
 // A plausible device of the model and firmware, with the queries and set commands of its kind;
@@ -119,6 +129,9 @@ public:
     // Sets fields from n on ("1,2" sets two); set_reply gives a query its whole reply.
     void set_field(char query, int n, const std::string& value);
     void set_reply(char query, std::vector<std::string> fields) { working_.fields[query] = std::move(fields); }
+    // The lines the pen drew since the last clear (only while keep_history is on).
+    const std::vector<Stroke>& drawn() const { return drawn_; }
+    void clear_drawn() { drawn_.clear(); }
     // Where the next sensor pass finds its mark (plotter units); default 400 units past the start.
     std::optional<std::pair<long, long>> mark;
     // Called with every log entry as it is made (the pseudo-terminal server prints them).
@@ -140,6 +153,8 @@ private:
     void send(std::string_view bytes, int64_t due);
     void note(int64_t t, std::string bytes, std::string meaning);
     void set_values(FieldTarget to, const std::string& values);
+    void move_pen(const std::vector<std::string>& pairs, bool down);
+    double factor(int n) const;  // "!O;" field n as a scale (10000 = 1)
     bool idle() const { return buffer_.empty() && parse_ == Parse::Idle; }
     int64_t rate() const;
 
@@ -160,6 +175,9 @@ private:
     std::string token_;        // the command being read
     std::vector<std::pair<int64_t, char>> out_;  // bytes towards the host with the time they leave
     std::vector<LogEntry> log_;
+    // The pen: where it stands (commanded units) and where "!G" has moved the origin to.
+    double pen_x_ = 0, pen_y_ = 0, origin_x_ = 0;
+    std::vector<Stroke> drawn_;
 };
 
 }  // namespace emulator

@@ -274,3 +274,30 @@ TEST(EmulatedDevice, SensorPassReportsTheEdgesOfTheMark) {
     d.advance(2000);
     EXPECT_EQ(d.take_output(2000), "1980,2020,2980,3020\r");
 }
+
+TEST(EmulatedDevice, OffsetCommandSetsTheXOffsetAndTheCuttersYOffset) {
+    Device d(emulator::make_profile(5, 80.0));
+    d.receive("!X540,-80;!x300;", 0);
+    d.advance(1000);
+    EXPECT_EQ(d.field('O', 4), "540");
+    EXPECT_EQ(d.field('O', 1), "-80");
+    EXPECT_EQ(d.field('O', 5), "800") << "the firmware version stays";
+    EXPECT_EQ(d.field('E', 2), "300") << "the frame join";
+}
+
+TEST(EmulatedDevice, DrawsMovesScaledByItsFactorsAndItsOwnError) {
+    auto p = emulator::make_profile(1, 52.1);
+    p.draw_error_x = 1.002;
+    Device d(p);
+    d.receive("!M9980,10000;PU100,0;PD32100,0,32100,32000;PU0,0;!G20000;PD0,100;", 0);
+    d.advance(1000);
+    ASSERT_EQ(d.drawn().size(), 3u);
+    const emulator::Stroke& first = d.drawn()[0];
+    EXPECT_DOUBLE_EQ(first.x0, 100 * 0.998 * 1.002);
+    EXPECT_DOUBLE_EQ(first.x1, 32100 * 0.998 * 1.002);
+    EXPECT_DOUBLE_EQ(d.drawn()[1].y1, 32000);
+    EXPECT_DOUBLE_EQ(d.drawn()[2].x0, 20000 * 0.998 * 1.002) << "the frame advance moved the origin";
+    EXPECT_DOUBLE_EQ(d.drawn()[2].y1, 100);
+    d.clear_drawn();
+    EXPECT_TRUE(d.drawn().empty());
+}
