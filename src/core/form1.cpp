@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "calibration/form23.h"
+#include "calibration/form51.h"
 #include "core/config_file.h"
 #include "core/form10.h"
 #include "core/form11.h"
@@ -31,6 +33,12 @@ Form1::Form1() : Form("Form1", "Halvard Systems") {
     Option2.on_click = [this] { Option2_Click(); };
     Option4.on_click = [this] { Option4_Click(); };
     plotfiles::writer_links().sp_keep = &sp_keep;  // the plot stream writer keeps it up to date
+    // The distance and skew calibration corrects every point of a plot from the viewer.
+    plotfiles::writer_links().make_xadjust = [](plotfiles::Cmd c, int32_t x, int32_t y) {
+        forms::get<Form51>().make_xadjust(c, x, y);
+    };
+    Command9.on_click = [] { forms::get<Form23>().show(); };
+    cal_plotter.on_click = [] { forms::get<Form23>().show(); };
     Setport.on_click = [this] { Setport_Click(); };
     model.on_click = [this] { model_Click(); };
     units.on_click = [this] { units_Click(); };

@@ -18,9 +18,15 @@ struct Link {
     int16_t head_y = 0;
     int32_t origin_x = 0;     // origin as read_origin_position last read it
     int32_t origin_y = 0;
+    // The X frame-join value ("!x"/"!X": mm x 40 + 500) the frame-join dialogs computed last,
+    // which the knife/sensor calibration sends later; 500 (no adjustment) until one has.
+    int32_t frame_join = 500;
 };
 
 Link& link();
+
+// The store command: the plotter keeps its working values over a power cycle.
+inline const std::string kStoreCommand = "!&6595;";
 
 // The port number that sends the plot stream to a file instead of a port.
 constexpr int16_t kFilePort = 99;

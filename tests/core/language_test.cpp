@@ -103,12 +103,18 @@ struct WindowTexts {
 };
 const WindowTexts kWindowTexts[] = {
     {1, 22},   // main window: captions and the help texts
+    {4, 4},    // "Calibration reset"
     {5, 11},   // "units"
+    {6, 4},    // "Enter Calibration"
     {10, 4},   // "First Installation"
     {11, 10},  // "Progress"
     {12, 1},   // "Wait"
+    {23, 15},  // "Plotter Calibration "
+    {33, 4},   // "Offset Adjustment"
     {38, 1},   // "Baud Rate change"
     {43, 11},  // "USB"
+    {45, 3},   // "Frame to Frame Adjust"
+    {52, 2},   // "Code enable"
 };
 
 TEST(LanguageFiles, EveryFileHoldsEveryItemTheWindowsRead) {

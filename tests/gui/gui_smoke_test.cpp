@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "calibration/form23.h"
+#include "calibration/form52.h"
 #include "core/config_file.h"
 #include "core/form1.h"
 #include "core/form2.h"
@@ -147,4 +149,21 @@ TEST(GuiSmoke, SettingsReportOpensInATextWindowOfTheProgram) {
     EXPECT_TRUE(run.host->open_text_file(log));
     EXPECT_EQ(run.host->text_view_of(log)->toPlainText(), QString::fromUtf8("Fran\u00e7ais\n"));
     EXPECT_FALSE(run.host->open_text_file(log + ".missing"));
+}
+
+TEST(GuiSmoke, CalibrateButtonOpensTheCalibrationMenuAndTheCodeDialogRenders) {
+    GuiRun run;
+    auto& main = forms::get<Form1>();
+    gui::run_handler([&] { main.load(); });
+    static_cast<QPushButton*>(run.host->window_of(main)->widget_of("Command9"))->click();
+    auto& menu = forms::get<Form23>();
+    gui::FormWindow* m = run.host->window_of(menu);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->windowTitle(), "Plotter Calibration ");
+    EXPECT_EQ(static_cast<QPushButton*>(m->widget_of("Command1"))->text(), "Plot Calibration Rectangle");
+    EXPECT_FALSE(m->widget_of("Command8")->isVisibleTo(m));
+    static_cast<QPushButton*>(m->widget_of("Command9"))->click();
+    gui::FormWindow* code = run.host->window_of(forms::get<Form52>());
+    ASSERT_NE(code, nullptr);
+    EXPECT_FALSE(code->widget_of("Frame1")->isVisibleTo(code));
 }

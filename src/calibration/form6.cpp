@@ -1,0 +1,56 @@
+#include "calibration/form6.h"
+
+#include <string>
+
+#include "core/form12.h"
+#include "core/language.h"
+#include "core/settings.h"
+#include "platform/clock.h"
+#include "platform/convert.h"
+#include "platform/process.h"
+#include "platform/runtime.h"
+
+Form6::Form6() : Form("Form6", "Enter Calibration") {
+    hints.columns = 2;
+    Text4.set_locked(true);
+    Text5.set_locked(true);
+    Command1.on_click = [this] { Command1_Click(); };
+}
+
+void Form6::Form_Load() {
+    set_captions(6, 1, Label1, Label2, Label5, Command1);
+    ratios_ = calibration::read_ratios();
+    Text4.set_text(platform::number_text(ratios_.x));
+    Text5.set_text(platform::number_text(ratios_.y));
+    const bool mm = cfg().calibration_units == 1;
+    nominal_ = mm ? 800 : 32;
+    const std::string unit = mm ? "mm" : "Inch";
+    Label3.set_caption(unit);
+    Label6.set_caption(unit);
+    Text1.set_text(mm ? "800" : "32");
+    Text2.set_text(mm ? "800" : "32");
+}
+
+// Both sides are checked, X first; the wait window shows even after a refusal, as the plotter
+// may be settling a store.
+void Form6::Command1_Click() {
+    const bool mm = cfg().calibration_units == 1;
+    const double low = mm ? 780 : 31, high = mm ? 820 : 33;
+    const std::string range = mm ? "range 780 to 820mm" : "range 31 to 33 inch";
+    const double x = platform::Val(Text1.text()), y = platform::Val(Text2.text());
+    bool accepted = true;
+    if (x < low || x > high) {
+        platform::MsgBox("X measurement incorrect, " + range);
+        accepted = false;
+    }
+    if (y < low || y > high) {
+        platform::MsgBox("Y measurement incorrect, " + range);
+        accepted = false;
+    }
+    if (accepted) accepted = calibration::store_new_factors(ratios_, nominal_, x, nominal_, y);
+    auto& wait = forms::get<Form12>();
+    wait.show();
+    platform::sleep_ms(4000);
+    wait.unload();
+    if (accepted) unload();
+}

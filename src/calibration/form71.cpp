@@ -1,0 +1,54 @@
+#include "calibration/form71.h"
+
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/convert.h"
+#include "platform/process.h"
+
+namespace {
+
+// The figure in plotter units: 2000 mm along X, 800 mm across.
+constexpr double kLength = 80000;
+constexpr double kWidth = 32000;
+
+}  // namespace
+
+Form71::Form71() : Form("Form71", "Precision Calibration") {
+    hints.columns = 2;
+    Text3.set_locked(true);
+    Text4.set_locked(true);
+    Command2.on_click = [this] { Command2_Click(); };
+}
+
+void Form71::Form_Load() {
+    ratios_ = calibration::read_ratios();
+    Text3.set_text(platform::number_text(ratios_.x));
+    Text4.set_text(platform::number_text(ratios_.y));
+    Text1.set_text(platform::number_text(kLength / 40));
+    Text2.set_text(platform::number_text(kWidth / 40));
+}
+
+int Form71::out_of_range(const std::string& axis, double low, double high) {
+    using platform::Str;
+    return platform::MsgBox(axis + " measurement incorrect, range " + Str(low) + " to " + Str(high) + "mm for a " +
+                                Str(kLength / 40) + " x " + Str(kWidth / 40) + " rectangle",
+                            platform::vbRetryCancel);
+}
+
+// Retry leaves the entries for correction, Cancel closes the dialog.
+void Form71::Command2_Click() {
+    const double length = kLength / 40, width = kWidth / 40;
+    const double x = platform::Val(Text1.text()), y = platform::Val(Text2.text());
+    int answer = 0;
+    const double x_low = platform::round_half_even(length - 60), x_high = length + 60;
+    if (x < x_low || x > x_high) answer = out_of_range("X", x_low, x_high);
+    if (y < width - 20 || y > width + 20) answer = out_of_range("Y", width - 20, width + 20);
+    if (answer == 0) {
+        if (!calibration::store_new_factors(ratios_, length, x, width, y)) return;
+        platform::sleep_ms(4000);
+        unload();
+        return;
+    }
+    if (answer == platform::vbCancel) unload();
+}
