@@ -67,7 +67,7 @@ void Reader::hpgl_table() {
         break;
     case key('D', 'I'):
         if (s_.change_drill_tool == 1) store_command(cmd::SP, 1);
-        carried.label_direction_set = 1;
+        label_direction_set = 1;
         di_run = n() + x_fraction;
         di_rise = m() + y_fraction;
         if (di_run == 0 && di_rise == 0) di_run = 1, di_rise = 0;

@@ -228,18 +228,11 @@ void Reader::flush_held_points() {
 
 void Reader::add_plot_point() {
     auto& c = carried;
-    if (param_digit_seen == 1 || file_language == 2) {
-        param_x = to_coord(param_x * unit_scale);
-        param_y = to_coord(param_y * unit_scale);
-        if (s_.scale_plot == 1) {
-            param_x = to_coord(param_x * s_.scale_factor);
-            param_y = to_coord(param_y * s_.scale_factor);
-        }
+    const bool adds_point = param_digit_seen == 1 || file_language == 2;
+    if (adds_point) {
+        scale_point(param_x, param_y);
         update_position_and_extents();
-        const int64_t mark_x = s_.use_sensor == 1 ? s_.sensor_mark_1 : 0;
-        const int64_t mark_y = s_.use_sensor == 1 ? s_.sensor_mark_2 : 0;
-        if (s_.marker_offset_x != 0) param_x = checked(param_x + (s_.marker_offset_x - mark_x) * 40);
-        if (s_.marker_offset_y != 0) param_y = checked(param_y + (s_.marker_offset_y - mark_y) * 40);
+        offset_point(param_x, param_y);
         if (c.line_type > 0 && s_.line_type_gap > 0 && s_.line_type_length > 0 &&
             (param_x != c.dash_last_x || param_y != c.dash_last_y))
             expand_dashed_line(param_x, param_y, c.dash_last_x, c.dash_last_y);
@@ -248,12 +241,34 @@ void Reader::add_plot_point() {
         if (s_.change_drill_tool == 0) c.drill_shape_skip = 0;
         route_point();
     }
+    // Labels start at the pen; like the point, their strokes get the merge offsets on the road.
     if (c.mnemonic[0] == 'P') {
-        label_anchor_x = checked(static_cast<int64_t>(param_x) - *links_.x_merge);
-        label_anchor_y = checked(static_cast<int64_t>(param_y) - *links_.y_merge);
+        label_anchor_x = param_x;
+        label_anchor_y = param_y;
         label_origin_set = 0;
     }
     if (s_.change_drill_tool == 1) drill_tool_step();
+    // The pen position, where a circle is centred and an arc starts, whatever the drill tool.
+    if (adds_point) {
+        c.drill_centre_x = param_x;
+        c.drill_centre_y = param_y;
+    }
+}
+
+void Reader::scale_point(int32_t& x, int32_t& y) {
+    x = to_coord(x * unit_scale);
+    y = to_coord(y * unit_scale);
+    if (s_.scale_plot == 1) {
+        x = to_coord(x * s_.scale_factor);
+        y = to_coord(y * s_.scale_factor);
+    }
+}
+
+void Reader::offset_point(int32_t& x, int32_t& y) {
+    const int64_t mark_x = s_.use_sensor == 1 ? s_.sensor_mark_1 : 0;
+    const int64_t mark_y = s_.use_sensor == 1 ? s_.sensor_mark_2 : 0;
+    if (s_.marker_offset_x != 0) x = checked(x + (s_.marker_offset_x - mark_x) * 40);
+    if (s_.marker_offset_y != 0) y = checked(y + (s_.marker_offset_y - mark_y) * 40);
 }
 
 // Where the point goes: punch markers in place of shapes, or the drawn Vector.
@@ -310,8 +325,6 @@ void Reader::drill_tool_step() {
             store_command(cmd::SP, 3);
         }
     }
-    c.drill_centre_x = param_x;
-    c.drill_centre_y = param_y;
 }
 
 void Reader::update_position_and_extents() {

@@ -44,6 +44,8 @@ void Reader::reset_label_state() {
     x_fraction = y_fraction = 0;
     label_anchor_x = label_anchor_y = 0;
     label_origin_set = dmpl_text_mode = escape_mode = escape_numbers = 0;
+    // A DI of an earlier file no longer turns this file's labels.
+    label_direction_set = 0;
 }
 
 void Reader::show_info(InfoLabel which, const char* text) {

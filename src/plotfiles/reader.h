@@ -63,13 +63,23 @@ public:
     void store_marker_vector(Cmd command, int32_t x, int32_t y);
     void store_command(Cmd command, int32_t value);
 
-    // ---- Steps that the labels, drill holes, dashes, punches, notches and split fill in ----------
-    // Until they do, each passes its points through unchanged or draws nothing.
+    // ---- Labels in the stroke font -------------------------------------------------------------
+    // Places the captured label (label_count characters) by label_origin and the DI direction.
     void layout_label_char();
+    // Draws one character at label_start_x, label_start_y in label_direction, char_width by
+    // char_height plotter units per grid step, and moves the start on; line feed and carriage
+    // return move it only. Every stroke point goes to add_vector. Another reader sets those
+    // values (and label_origin_set) and calls this, or draw_label_text, for its own text.
     void draw_label_char(char c);
-    void Make_drill();
-    void Make_drill_aa();
-    void make_drill_sp();
+    void draw_label_text(std::string_view text);
+
+    // ---- Drill holes and circles -----------------------------------------------------------------
+    void Make_drill();     // CI, a DMPL circle or a Gerber drill hole
+    void Make_drill_aa();  // AA, as a full circle
+    void make_drill_sp();  // the drill tool's circle about the last point
+
+    // ---- Steps that the dashes, punches, notches and split fill in ------------------------------
+    // Until they do, each passes its points through unchanged.
     void expand_dashed_line(int32_t& x, int32_t& y, int32_t& last_x, int32_t& last_y);
     void filter_drill_cross(Cmd command);
     void notch_pipeline_step();
@@ -125,6 +135,7 @@ public:
     double dmpl_size_x = 1.75, dmpl_size_y = 1.167;
     double di_run = 1.0, di_rise = 0.0;
     int16_t label_direction = 0;
+    uint8_t label_direction_set = 0;  // a DI was read: labels are turned by di_run, di_rise
     int32_t label_origin = 0;
     int32_t label_start_x = 0, label_start_y = 0;
     uint8_t label_origin_set = 0;
@@ -160,7 +171,6 @@ public:
         int32_t drill_pen = 0;
         uint8_t drill_start_pending = 0;
         int32_t line_type = 0;
-        uint8_t label_direction_set = 0;
         uint8_t input_window_on = 0;
         int32_t display_extent_x = 0;
         int32_t feed_value = 0;
@@ -214,6 +224,21 @@ private:
     void flush_redundant_held();
     void route_point();
     void drill_tool_step();
+    // A file's point in plotter units (the file's unit, then the user scale); the marker offset.
+    void scale_point(int32_t& x, int32_t& y);
+    void offset_point(int32_t& x, int32_t& y);
+
+    void label_line_feed();
+    void label_carriage_return();
+
+    struct ChordEnd {
+        int32_t x, y;
+    };
+    // Pen-down chords round (cx, cy), from the angle after start_angle on, 360 / step of them.
+    ChordEnd chord_circle(int32_t cx, int32_t cy, int32_t radius, int start_angle, int step);
+    int drill_chord_step() const;
+    int32_t drill_radius() const;
+    void file_point_to_plotter(int32_t& x, int32_t& y);
 
     // Numbers of a command that may come without any: HP-GL's default of 0 then, never the
     // numbers of the command before.
@@ -228,7 +253,7 @@ private:
     const Settings& s_;
     VectorStore& store_;
     WindowLinks& links_;
-    std::array<const char*, 3> shown_info_{};
+    std::array<const char*, 4> shown_info_{};
 };
 
 // The reader of this run.

@@ -1,20 +1,11 @@
-// Steps of reading that the labels, drill holes, dashed lines, punch detection, line notches and
-// the split marker provide, and steps of writing that the plot order and tool groups provide.
+// Steps of reading that the dashed lines, punch detection, line notches and the split marker
+// provide, and steps of writing that the plot order and tool groups provide.
 // Until each of them is built its step here passes the points through unchanged or draws
 // nothing, so that a file still reads and writes whole.
 #include "plotfiles/reader.h"
 #include "plotfiles/writer.h"
 
 namespace plotfiles {
-
-// Labels in the stroke font: nothing is drawn yet.
-void Reader::layout_label_char() {}
-void Reader::draw_label_char(char) {}
-
-// Drill holes, circles and arcs: nothing is drawn yet.
-void Reader::Make_drill() {}
-void Reader::Make_drill_aa() {}
-void Reader::make_drill_sp() {}
 
 // Dashed lines: the segment stays whole.
 void Reader::expand_dashed_line(int32_t& x, int32_t& y, int32_t& last_x, int32_t& last_y) {

@@ -14,8 +14,9 @@ class TextBox;
 
 namespace plotfiles {
 
-// The viewer's information labels that reading writes.
-enum class InfoLabel { Format, Resolution, Font };
+// The viewer's information labels that reading writes: file format, resolution, label font and
+// drill holes.
+enum class InfoLabel { Format, Resolution, Font, Drill };
 
 struct WindowLinks {
     WindowLinks();
@@ -32,6 +33,9 @@ struct WindowLinks {
     // The notice shown while a file is read, with its text; and hiding it again.
     std::function<void(const std::string&)> show_notice;
     std::function<void()> hide_notice;
+    // The queue window reloads and redraws the current file (with merge/nest on, places all its
+    // files again): what the option dialogs ask for after a change. Unset, nothing happens.
+    std::function<void()> reload_file;
 };
 
 // The links of this run.

@@ -86,7 +86,6 @@ TEST(Interpreter, GerberBlocks) {
         {"H1*M19*X100Y200*ZX500Y300*", 1, {"PD,1016,2032", "PD,1016,3048"}},  // Z skips the next X
         {"H1*G70*D2*X10Y10*D1*X20Y10*M19*X30Y10*", 5,
          {"PU,102,102", "SP,2,0", "SP,1,0", "PU,203,102", "PD,305,102"}},
-        {"H1*M43*X10Y10*", 5, {"PU,102,102"}},
     };
     for (const auto& c : cases) {
         TestRuntime rt;
@@ -113,6 +112,7 @@ TEST(Interpreter, LabelAndLineParameters) {
         int32_t width, height, line_type;
     } cases[] = {
         {"SI0.2,0.3;", 20, 20, 0}, {"SI0,0;", 28, 25, 0}, {"SI;", 28, 25, 0},
+        {"SI0.5,1.5;", 50, 100, 0}, {"SI1.5,0.5;", 150, 34, 0},  // halves to the even neighbour
         {"LT3;", 28, 25, 3},       {"LT3;LT7;", 28, 25, 0}, {"LT3;LT;", 28, 25, 0},
     };
     for (const auto& c : cases) {
@@ -125,7 +125,7 @@ TEST(Interpreter, LabelAndLineParameters) {
     EXPECT_EQ(r.label_origin, 4);
     EXPECT_EQ(r.di_run, 1.0);
     EXPECT_EQ(r.di_rise, 0.0);
-    EXPECT_EQ(r.carried.label_direction_set, 1);
+    EXPECT_EQ(r.label_direction_set, 1);
 }
 
 TEST(Interpreter, AnInputWindowTurnsFrameBreaksOff) {

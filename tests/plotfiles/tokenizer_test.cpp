@@ -29,13 +29,27 @@ TEST(Tokenizer, CutsTheStreamIntoCommandsAndPairs) {
         {"PU0,0;\x1b.O;PD10,10;\x1b.KPD99,99;PD20,20;\x1b.(;\x1b.I81;;17:PD30,30;\x1b.N;19:IN;PD40,40;"
          "\x1b.I81PD50,50;",
          {"PU,0,0", "PD,10,10", "PD,20,20", "PD,30,30", "PD,40,40", "PD,50,50"}},
-        // Label text is captured up to its terminator, so the commands in it are not read.
-        {"PU0,0;LBPD5,5;\x03PD10,10;", {"PU,0,0", "PD,10,10"}},
-        {"DT@;PU0,0;LBHELLO;PD1,1@PD10,10;", {"PU,0,0", "PD,10,10"}},
-        {"PU0,0;LB\x03PD10,10;", {"PU,0,0", "PD,10,10"}},
+        {"PU0,0;LB\x03PD10,10;", {"PU,0,0", "PD,10,10"}},  // an empty label draws nothing
         // Commands are case-sensitive and "+" is no sign.
         {"pd10,10;PD+20,20;PD30,30;", {"PD,30,30"}},
     });
+}
+
+// Label text is captured up to its terminator and drawn, so the commands in it are not read.
+TEST(Tokenizer, LabelTextIsDrawnNotRead) {
+    struct Case {
+        std::string stream, label_alone;
+    } cases[] = {
+        {"PU0,0;LBPD5,5;\x03PD10,10;", "PU0,0;LBPD5,5;\x03"},
+        {"DT@;PU0,0;LBHELLO;PD1,1@PD10,10;", "PU0,0;LBHELLO;PD1,1\x03"},
+    };
+    for (const auto& c : cases) {
+        TestRuntime rt;
+        Records want = read_stream(rt, c.label_alone);
+        EXPECT_GT(want.size(), 10u) << c.label_alone;
+        want.push_back("PD,10,10");
+        EXPECT_EQ(read_stream(rt, c.stream), want) << c.stream;
+    }
 }
 
 TEST(Tokenizer, ACommandWithoutNumbersSeesTheNumbersBeforeIt) {
@@ -68,7 +82,8 @@ TEST(Tokenizer, ALabelKeepsItsFirst500Characters) {
     TestRuntime rt;
     auto& r = reader();
     std::string text = "PU0,0;LB" + std::string(500, 'A') + std::string(100, 'B') + "\x03PD10,10;";
-    EXPECT_EQ(read_stream(rt, text), Records({"PU,0,0", "PD,10,10"}));
+    Records first_500 = read_stream(rt, "PU0,0;LB" + std::string(500, 'A') + "\x03PD10,10;");
+    EXPECT_EQ(read_stream(rt, text), first_500);
     EXPECT_EQ(r.label_text[500], 'A');
     EXPECT_EQ(r.label_count, 0);
 }
