@@ -1,9 +1,7 @@
 // Steps of reading that the dashed lines, punch detection, line notches and the split marker
-// provide, and steps of writing that the plot order and tool groups provide.
-// Until each of them is built its step here passes the points through unchanged or draws
-// nothing, so that a file still reads and writes whole.
+// provide. Until each of them is built its step here passes the points through unchanged or draws
+// nothing, so that a file still reads whole.
 #include "plotfiles/reader.h"
-#include "plotfiles/writer.h"
 
 namespace plotfiles {
 
@@ -26,21 +24,5 @@ void Reader::pen_up_with_notch_check() {}
 void Reader::split_vector(Cmd command, int32_t x, int32_t y) { store_.store_vector(command, x, y); }
 void Reader::split_spill(Cmd, int32_t, int32_t) {}
 void Reader::split_finish() {}
-
-}  // namespace plotfiles
-
-// ---- Plot order and tool groups -------------------------------------------------------------
-// Until they are built, the pen moves handed to them are written as they come, and a tool
-// select is written at once.
-namespace plotfiles {
-
-void Writer::collect_polyline(Cmd command, int32_t x, int32_t y) { write_pair_line(command, x, y); }
-void Writer::order_polylines() {}
-void Writer::tool_groups_reset() {}
-void Writer::tool_groups_set_tool(double) {}
-void Writer::tool_groups_add(Cmd command, int32_t x, int32_t y) { write_pair_line(command, x, y); }
-void Writer::tool_groups_write() {}
-
-void Writer::write_tool_select(double tool) { write_value_line(cmd::SP, tool); }
 
 }  // namespace plotfiles

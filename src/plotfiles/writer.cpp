@@ -54,6 +54,9 @@ void Writer::reset_for_plot() {
     frame_tool = frame_tool_sent = kNoTool;
     frame_files_open = 0;
     frame_overflow = 0;
+    polyline_begin_.clear();
+    polyline_entries_.clear();
+    collected_x_ = collected_y_ = 0;
 }
 
 bool Writer::write_plot_output(const std::string& path) {
@@ -82,6 +85,7 @@ bool Writer::write_plot_output(const std::string& path) {
         if (*links_.frames_made == 1) output_command(cmd::FeedA, s_.marker_space * 40.0);
     }
     if (!(s_.plotter_model == 4 && *links_.last_in_queue != 1)) output_command(cmd::SP, 0);
+    finish_orderings();
 
     try {
         platform::files::write_bytes_atomic(path, out_);
@@ -216,18 +220,22 @@ void Writer::output_vector(Cmd command, int32_t x, int32_t y) {
     }
 }
 
+// The orderings hold the pen moves back; the set-up commands ("!Z", "!B") are written at once as
+// without them, and a tool change first writes what was collected with the tool before.
 void Writer::output_command(Cmd command, double value) {
     const bool ends_frame_or_tools = is_frame_end(command) || (command == cmd::SP && value == 0);
-    if (s_.motion_optimize == 1) {
+    const bool set_up = command == kResetCommand || command == cmd::FeedB;
+    if (motion_optimizing()) {
         if (ends_frame_or_tools) {
             order_polylines();
             write_value_line(command, value);
         } else if (command == cmd::SP) {
+            order_polylines();
             write_tool_select(value);
+        } else if (set_up) {
+            write_value_line(command, value);
         }
-        return;
-    }
-    if (s_.autofeed_inkjet_head == 1 || s_.pen_before_knife == 1) {
+    } else if (grouping_tools()) {
         if (ends_frame_or_tools) {
             tool_groups_write();
             if (*links_.frames_made == 0 && s_.plotter_model == 6) {
@@ -239,10 +247,10 @@ void Writer::output_command(Cmd command, double value) {
             }
         } else if (command == cmd::SP) {
             tool_groups_set_tool(value);
+        } else if (set_up) {
+            write_value_line(command, value);
         }
-        return;
-    }
-    if (frame_number < *links_.start_point) {
+    } else if (frame_number < *links_.start_point) {
         if (command == cmd::FeedB) write_value_line(command, value);
     } else if (command == cmd::SP) {
         if (value != *links_.sp_keep) {
@@ -252,6 +260,8 @@ void Writer::output_command(Cmd command, double value) {
     } else {
         write_value_line(command, value);
     }
+    // Frames are counted (and paused after) with the orderings too, or a plot started at a later
+    // frame would write nothing.
     if (is_frame_end(command)) frame_end_steps();
 }
 
@@ -261,10 +271,13 @@ void Writer::frame_end_steps() {
     if (s_.plotter_model == 6) write_line("PU0,0;");
 }
 
+// The speeds of the set-up go out at once whatever ordering is on.
 void Writer::write_vector_line(Cmd command, int32_t x, int32_t y) {
-    if (s_.motion_optimize == 1)
+    if (command == kSpeedCommand)
+        write_pair_line(command, x, y);
+    else if (motion_optimizing())
         collect_polyline(command, x, y);
-    else if (s_.autofeed_inkjet_head == 1 || s_.pen_before_knife == 1)
+    else if (grouping_tools())
         tool_groups_add(command, x, y);
     else
         write_pair_line(command, x, y);

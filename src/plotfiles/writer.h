@@ -46,13 +46,18 @@ public:
     void write_frame_record(Cmd command, int32_t x, int32_t y);
 
     // ---- Plot order and tool groups, which the writer diverts to when they are on -------------
+    // Motion Optimization: pen moves are collected as polylines (a pen-up and the moves after it)
+    // and written nearest first at each frame end and tool change.
     void collect_polyline(Cmd command, int32_t x, int32_t y);
     void order_polylines();
     void write_tool_select(double tool);
+    // Tool groups: the tool-2 work of a frame is written before the tool-1 work.
     void tool_groups_reset();
     void tool_groups_set_tool(double tool);
     void tool_groups_add(Cmd command, int32_t x, int32_t y);
     void tool_groups_write();
+    // Polylines collected and not yet written.
+    size_t polylines_waiting() const { return polyline_begin_.size(); }
 
     // ---- State ---------------------------------------------------------------------------------
     uint8_t current_tool = 0;        // tool of the last "SP" mapped
@@ -121,6 +126,32 @@ private:
     uint8_t previous_beyond_ = 0;
     uint8_t current_beyond_ = 0;
     int32_t previous_x_ = 0, previous_y_ = 0;
+
+    bool motion_optimizing() const { return s_.motion_optimize == 1; }
+    bool grouping_tools() const {
+        return !motion_optimizing() && (s_.autofeed_inkjet_head == 1 || s_.pen_before_knife == 1);
+    }
+    // A polyline or tool-list line: command x "," y, with ";" only after a punch.
+    void write_held_line(const Record& r);
+    void write_tool_group(const std::vector<Record>& lines);
+    void finish_orderings();
+
+    // Motion Optimization: the entries of the polylines collected since the last ordering, one
+    // polyline after the other; polyline p begins at entry polyline_begin_[p].
+    std::vector<Record> polyline_entries_;
+    std::vector<uint32_t> polyline_begin_;
+    int32_t collected_x_ = 0, collected_y_ = 0;  // the last point given to the polylines
+
+    // Tool groups: the lists of tool 1 and tool 2, the group collecting, the group that
+    // collected last, whether tool 2 did any work, the pen-up that preceded a tool change,
+    // the last line given and where the tool-1 list starts.
+    std::vector<Record> tool_group_a_, tool_group_b_;
+    int32_t tool_group_ = 0;
+    int32_t last_group_ = 0;
+    char tool2_drawn_ = 'U';
+    uint8_t pending_move_ = 0;
+    Record last_given_{cmd::None, 0, 0};
+    int32_t tool1_start_x_ = 0, tool1_start_y_ = 0;
 };
 
 // The writer of this run.

@@ -150,23 +150,25 @@ TEST(PlotStreamWriter, AShortMarkerGetsItsOwnAdvanceWithItsFraction) {
     EXPECT_EQ(run.write(), Lines({"!Z0;", "!B30400;", "PD1000,0;", "PU0,0;", "SP0;"}));
 }
 
-// The orderings take the one-value commands other than tools and frame ends out of the stream;
-// the model-6 tool groups end with the whole marker's advance in place of the last "SP0;".
-TEST(PlotStreamWriter, OrderingsKeepOnlyToolsAndFrameEnds) {
+// The orderings hold the pen moves back and write the set-up commands ("!Z", "!B") at once; of
+// the other one-value commands only tools and frame ends are written. The model-6 tool groups end
+// with the whole marker's advance in place of the last "SP0;".
+TEST(PlotStreamWriter, OrderingsWriteSetUpLinesToolsAndFrameEnds) {
     {
         WriterRun run(6);
         cfg().autofeed_inkjet_head = 1;
         run.viewer.Text6.set_text("25.51");
-        EXPECT_EQ(run.write({"SP,2,0", "PU,0,0", "PD,10,0", "!B,9,0"}),
-                  Lines({"PU0,0;", "PD10,0;", "PU0,0;", "!A1020.4;SP1;PU0,0;SP0;SP0;"}));
+        EXPECT_EQ(run.write({"SP,2,0", "PU,0,0", "PD,10,0", "!B,9,0", "!N,1,0"}),
+                  Lines({"!Z0;", "!B9;", "SP2;", "PU0,0", "PD10,0", "PU0,0", "PU0,0;SP0;",
+                         "!A1020.4;SP1;PU0,0;SP0;SP0;"}));
     }
     {
         // Motion Optimization writes a tool select at once, whatever tool was written last.
         WriterRun run(5);
         cfg().motion_optimize = 1;
         run.main_window.sp_keep = 1;
-        EXPECT_EQ(run.write({"SP,1,0", "SP,1,0", "!B,9,0", "PU,0,0", "PD,10,0"}),
-                  Lines({"SP1;", "PU0,0;", "PD10,0;", "PU0,0;", "SP0;"}));
+        EXPECT_EQ(run.write({"SP,1,0", "SP,1,0", "!B,9,0", "!N,1,0", "PU,0,0", "PD,10,0"}),
+                  Lines({"!Z0;", "SP1;", "!B9;", "PU0,0", "PD10,0", "PU0,0", "SP0;"}));
     }
 }
 
