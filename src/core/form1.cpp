@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/runtime.h"
+#include "plotfiles/form58.h"
 #include "plotfiles/window_links.h"
 #include "viewer/form8.h"
 
@@ -39,6 +40,10 @@ Form1::Form1() : Form("Form1", "Halvard Systems") {
     };
     Command9.on_click = [] { forms::get<Form23>().show(); };
     cal_plotter.on_click = [] { forms::get<Form23>().show(); };
+    // The backlash correction is the "Hysteresis" dialog's, whether or not it was ever shown.
+    plotfiles::writer_links().plot_hys = [](plotfiles::Cmd c, int32_t x, int32_t y) {
+        forms::get<Form58>().plot_hys(c, x, y);
+    };
     Setport.on_click = [this] { Setport_Click(); };
     model.on_click = [this] { model_Click(); };
     units.on_click = [this] { units_Click(); };

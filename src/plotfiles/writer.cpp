@@ -60,6 +60,7 @@ void Writer::reset_for_plot() {
 }
 
 bool Writer::write_plot_output(const std::string& path) {
+    ++plot_serial;
     out_.clear();
     out_.reserve(static_cast<size_t>(store_.vector_count) * 16 + 256);
     frames_in_force_ = decide_frame_breaks();

@@ -66,6 +66,7 @@ public:
     int32_t output_vector_count = 0; // pen moves passed to the output in the current frame
     uint8_t frame_files_open = 0;    // 255 once this plot's first spill was opened
     uint8_t frame_overflow = 0;      // 255 when a move went to the spill being written
+    uint64_t plot_serial = 0;        // plot streams begun in this run
     static constexpr int32_t kNoTool = -1;
     int32_t frame_tool = kNoTool;       // tool remembered by select_tool_in_frame
     int32_t frame_tool_sent = kNoTool;  // tool last written into a spill

@@ -1,0 +1,43 @@
+#include "plotfiles/dialog_support.h"
+
+#include "core/form1.h"
+#include "core/link.h"
+#include "platform/convert.h"
+#include "platform/process.h"
+#include "platform/runtime.h"
+
+namespace plotfiles {
+
+std::optional<double> typed_number(const std::string& text) {
+    if (!platform::is_plain_number(text)) return std::nullopt;
+    return platform::Val(text);
+}
+
+std::optional<int32_t> typed_whole(const std::string& text, int32_t low, int32_t high) {
+    const auto number = typed_number(text);
+    if (!number) return std::nullopt;
+    const double v = platform::round_half_even(*number);
+    if (v < low || v > high) return std::nullopt;
+    return static_cast<int32_t>(v);
+}
+
+void refuse_entry() { platform::MsgBox("Please enter numbers only"); }
+
+bool refused_while_sending() {
+    if (forms::get<Form1>().now_sending != 1) return false;
+    platform::MsgBox("Please wait until current plot has been sent");
+    return true;
+}
+
+bool on_plotter_port(const std::function<void()>& work) {
+    try {
+        work();
+        return true;
+    } catch (const platform::RuntimeError& e) {
+        close_port();
+        platform::MsgBox("Plotter Port Error " + std::string(e.what()) + ", Check Connections");
+        return false;
+    }
+}
+
+}  // namespace plotfiles
