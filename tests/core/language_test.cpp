@@ -110,10 +110,13 @@ const WindowTexts kWindowTexts[] = {
     {11, 10},  // "Progress"
     {12, 1},   // "Wait"
     {23, 15},  // "Plotter Calibration "
+    {28, 5},   // "Frame Size"
     {33, 4},   // "Offset Adjustment"
     {38, 1},   // "Baud Rate change"
     {43, 11},  // "USB"
+    {44, 5},   // "Split Marker"
     {45, 3},   // "Frame to Frame Adjust"
+    {46, 7},   // "Merge Settings"
     {52, 2},   // "Code enable"
 };
 
