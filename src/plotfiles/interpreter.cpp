@@ -22,6 +22,9 @@ void Reader::interpret_hpgl_command() {
     show_info(InfoLabel::Format, "HPGL");
     show_info(InfoLabel::Resolution, "0.025mm");
     const char a = carried.mnemonic[0], b = carried.mnemonic[1];
+    // Tools, feeds, units, labels and the like act where they stand: a point held back by the
+    // cleaning is plotted before them, with the pen and in the units it was read with.
+    if (a != 'P' || b == 'G') end_held_run();
     if (a == ':' && dmpl_start_seen == 1) {
         dmpl_circle_pending = 0;
         file_language = 1;
@@ -176,6 +179,7 @@ void Reader::read_units_command() {
     } else if (dmpl_prev_letter == '!') {
         interpret_bang_command();
     } else if (letter == 'C') {
+        end_held_run();
         if (dmpl_prev_letter == 'C') {
             if (dmpl_circle_pending == 1) {
                 dmpl_circle_pending = 0;
@@ -186,12 +190,14 @@ void Reader::read_units_command() {
                 dmpl_circle_y = m();
                 dmpl_circle_pending = 1;
             }
-        } else if (dmpl_prev_letter == 'E') {
+        } else if (dmpl_prev_letter == 'E' && (value == 1 || value == 2 || value == 5)) {
             if (value == 1) unit_scale = 1.016, show_info(InfoLabel::Resolution, "0.001 inch");
             if (value == 2) unit_scale = 2.54, show_info(InfoLabel::Resolution, "0.0025 inch");
             if (value == 5) unit_scale = 5.08, show_info(InfoLabel::Resolution, "0.005 inch");
+            letter = 0;  // the letter after EC1, EC2 or EC5 is a command again, not CM or CN
         }
     } else if (dmpl_prev_letter == 'C') {
+        end_held_run();
         if (letter == 'M') unit_scale = 4.0, show_info(InfoLabel::Resolution, "0.1mm");
         if (letter == 'N') unit_scale = 1.0, show_info(InfoLabel::Resolution, "0.025mm");
     } else {
@@ -203,6 +209,7 @@ void Reader::read_units_command() {
             pen_state = cmd::PU;
             break;
         case 'S':
+            end_held_run();
             dmpl_text_mode = 1;
             show_info(InfoLabel::Font, "Internal");
             break;
@@ -211,6 +218,7 @@ void Reader::read_units_command() {
             interpret_bang_command();
             break;
         case 'P':
+            end_held_run();
             if (value != 0)
                 store_command(cmd::SP, value);
             else
@@ -285,6 +293,7 @@ void Reader::interpret_gerber_block() {
 }
 
 void Reader::interpret_bang_command() {
+    end_held_run();
     pen_up_with_notch_check();
     auto& mnemonic = carried.mnemonic;
     auto value = [this] {

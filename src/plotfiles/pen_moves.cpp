@@ -19,6 +19,14 @@ constexpr int32_t kNoPoint = INT32_MIN;
 }  // namespace
 
 void Reader::run_pen_command() {
+    // An x without its y at the end of a command ("PD4000,0,4000;", or a file cut off after
+    // "PD4000") is no point: drawn to y = 0 it would be a cut across the piece. The command is
+    // read as one without numbers.
+    if (param_digit_seen == 1 && y_digit_seen == 0) {
+        param_x = previous_param_x;
+        param_y = previous_param_y;
+        param_digit_seen = 0;
+    }
     if (s_.remove_line_notch == 1)
         notch_pipeline_step();
     else
@@ -40,9 +48,12 @@ void Reader::process_coordinate_pair() {
         param_y = c.removal_ref_y;
     }
     // A lift to the point where the cut ended becomes a zero-length cut: the knife stays down.
+    bool lift_dropped = false;
     if (s_.knife_lift_remove == 1) {
-        if (letter == 'U' && c.lift_ref_letter == 'D' && param_x == c.lift_ref_x && param_y == c.lift_ref_y)
+        if (letter == 'U' && c.lift_ref_letter == 'D' && param_x == c.lift_ref_x && param_y == c.lift_ref_y) {
             letter = 'D';
+            lift_dropped = true;
+        }
         c.lift_ref_x = param_x;
         c.lift_ref_y = param_y;
         c.lift_ref_letter = letter;
@@ -55,6 +66,9 @@ void Reader::process_coordinate_pair() {
     } else {
         plain_pen_step(letter);
     }
+    // Only that one point stays down: the file lifted the pen, so the moves after it are moves,
+    // not cuts.
+    if (lift_dropped) pen_state = cmd::PU;
     c.removal_ref_x = x;
     c.removal_ref_y = y;
 }
@@ -98,6 +112,7 @@ void Reader::plain_pen_step(char letter) {
 void Reader::point_removal_step(char letter) {
     auto& c = carried;
     if (letter == 'D') {
+        pen_state = cmd::PD;  // the pen is down from here, whether or not this point is held back
         ++c.removal_run_count;
         c.removal_dx = static_cast<int64_t>(param_x) - c.removal_ref_x;
         c.removal_dy = static_cast<int64_t>(param_y) - c.removal_ref_y;
@@ -224,6 +239,14 @@ void Reader::add_pen_down_point() {
 void Reader::flush_held_points() {
     flush_removal_held();
     flush_redundant_held();
+}
+
+// A command that is no pen move ends the run of points: what was held back is plotted now, and
+// the command keeps its own numbers.
+void Reader::end_held_run() {
+    const uint8_t digits = param_digit_seen;
+    flush_held_points();
+    param_digit_seen = digits;
 }
 
 void Reader::add_plot_point() {

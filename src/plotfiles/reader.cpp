@@ -43,7 +43,7 @@ void Reader::reset_label_state() {
     label_start_x = label_start_y = 0;
     x_fraction = y_fraction = 0;
     label_anchor_x = label_anchor_y = 0;
-    label_origin_set = dmpl_text_mode = escape_mode = escape_numbers = 0;
+    label_origin_set = dmpl_text_mode = escape_mode = escape_numbers = escape_percent = 0;
     // A DI of an earlier file no longer turns this file's labels.
     label_direction_set = 0;
 }

@@ -99,11 +99,21 @@ public:
     uint8_t x_negative = 0, y_negative = 0;
     uint8_t param_digit_seen = 0, y_digit_seen = 0;
     uint8_t second_param = 0;
+    // A blank, tab or carriage return after a digit separated the numbers: one comma after it
+    // separates nothing more ("PU4000 , 4000" is one pair).
+    uint8_t blank_separated = 0;
     int32_t param_x = 0, param_y = 0;  // the last closed pair, file units
+    // What param_x and param_y held before the last pair closed: a lone x is read as a command
+    // without numbers, which sees these.
+    int32_t previous_param_x = 0, previous_param_y = 0;
     uint8_t dmpl_start_seen = 0;
     uint8_t in_comment = 0;
     uint8_t raw_mode = 0, dt_pending = 0, label_mode = 0, escape_mode = 0;
+    uint8_t sm_pending = 0;      // the character after SM is its symbol, not a command letter
     uint8_t escape_numbers = 0;  // the device-control sequence carries numbers up to its ":"
+    // ESC "%": a printer-job language switch, a number and the letter that ends it
+    // (ESC "%-12345X", ESC "%0B"); 2 once a digit of it was read.
+    uint8_t escape_percent = 0;
     int32_t escape_length = 0;
     char label_terminator = 3;
     uint8_t dmpl_text_mode = 0;
@@ -202,12 +212,14 @@ public:
 private:
     void begin_read(bool show_notice);
     void read_stream(std::string_view bytes);
+    bool skip_job_line(std::string_view bytes, size_t& at);
     void classify_char(uint8_t c);
     void raw_char(uint8_t c);
     void escape_char(uint8_t c);
     void draw_captured_label(bool test_display_tool);
     void finish_file();
     void flush_held_points();
+    void end_held_run();
     void refuse_file(const std::string& message);
     bool must_stop() const { return coordinates_overflowed || store_.overflowed(); }
 

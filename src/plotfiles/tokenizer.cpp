@@ -1,6 +1,8 @@
 // The tokenizer: cuts the stream into commands of a mnemonic and up to two numbers and hands each
 // closed command to the interpreter. The file is read whole and walked byte by byte.
 
+#include <new>
+
 #include "platform/convert.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -9,17 +11,26 @@
 namespace plotfiles {
 
 namespace {
-constexpr int32_t kAccumulatorLimit = 99999999;  // digits after it are dropped
+// Nine digits before the point are kept whole; a tenth would be lost, so the file is refused.
+constexpr int32_t kNineDigitLimit = 100000000;
 constexpr int32_t kLastFractionDivisor = 100000000;  // eight fraction digits; later ones are dropped
+
+bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
+bool is_letter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 }  // namespace
 
 void Reader::read_plot_file(const std::string& path) {
+    auto too_large = [&path] { return "File " + path + " is too large to be held in memory and cannot be plotted"; };
     std::string bytes;
     bool readable = true;
     try {
         bytes = platform::files::read_bytes(path);
     } catch (const platform::RuntimeError&) {
         readable = false;
+    } catch (const std::bad_alloc&) {
+        begin_read(false);
+        refuse_file(too_large());
+        return;
     }
     if (!readable || bytes.empty()) {
         begin_read(false);
@@ -27,10 +38,18 @@ void Reader::read_plot_file(const std::string& path) {
         return;
     }
     begin_read(true);
-    read_stream(bytes);
-    finish_file();
+    bool held = true;
+    try {
+        read_stream(bytes);
+        finish_file();
+    } catch (const std::bad_alloc&) {
+        held = false;
+    }
+    std::string().swap(bytes);
     if (links_.hide_notice) links_.hide_notice();
-    if (store_.overflowed())
+    if (!held)
+        refuse_file(too_large());
+    else if (store_.overflowed())
         refuse_file("File " + path + " needs more than 2000001 vectors and cannot be plotted");
     else if (coordinates_overflowed)
         refuse_file("File " + path + " has coordinates out of range and cannot be plotted");
@@ -57,7 +76,9 @@ void Reader::begin_read(bool show_notice) {
     x_in_fraction = y_in_fraction = x_negative = y_negative = 0;
     param_digit_seen = y_digit_seen = 0;
     param_x = param_y = 0;
-    in_comment = raw_mode = dt_pending = label_mode = escape_mode = escape_numbers = 0;
+    in_comment = raw_mode = dt_pending = label_mode = escape_mode = escape_numbers = escape_percent = 0;
+    sm_pending = blank_separated = 0;
+    previous_param_x = previous_param_y = 0;
     label_count = 0;
     gerber_point_pending = gerber_skip_x = 0;
     dmpl_prev_letter = 0;
@@ -65,10 +86,10 @@ void Reader::begin_read(bool show_notice) {
 }
 
 void Reader::read_stream(std::string_view bytes) {
-    for (char ch : bytes) {
-        auto c = static_cast<uint8_t>(ch);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        auto c = static_cast<uint8_t>(bytes[i]);
         current_char = c;
-        if (c >= '0' && c <= '9' && (in_comment | raw_mode) == 0) {  // the most frequent case first
+        if (is_digit(c) && (in_comment | raw_mode) == 0) {  // the most frequent case first
             add_parameter_digit(c - '0');
             previous_char = c;
             continue;
@@ -77,27 +98,50 @@ void Reader::read_stream(std::string_view bytes) {
             if (c == ';') in_comment = mnemonic_started = 0;
         } else if (raw_mode) {
             raw_char(c);
-        } else {
+        } else if (c != '@' || !skip_job_line(bytes, i)) {
             classify_char(c);
         }
-        previous_char = c;
+        previous_char = static_cast<uint8_t>(bytes[i]);
         if (must_stop()) return;
     }
 }
 
+// A line of the printer-job language that drivers put round a plot ("@PJL ENTER
+// LANGUAGE=HPGL2") says nothing about the drawing: it is passed over up to its line feed.
+bool Reader::skip_job_line(std::string_view bytes, size_t& at) {
+    if (file_language != 0 || bytes.compare(at, 4, "@PJL") != 0) return false;
+    end_hpgl_parameter();
+    mnemonic_started = 0;
+    const size_t line_feed = bytes.find('\n', at);
+    at = line_feed == std::string_view::npos ? bytes.size() - 1 : line_feed;
+    return true;
+}
+
 void Reader::classify_char(uint8_t c) {
+    const uint8_t separated = blank_separated;
+    blank_separated = 0;
     switch (c) {
     case ' ':
-        // A blank separates only right after a digit, so "PD 100, 100" is one pair.
-        if (previous_char >= '0' && previous_char <= '9') next_parameter();
+    case '\t':
+    case '\r':
+        // A blank separates only right after a digit, so "PD 100, 100" is one pair; a tab or a
+        // carriage return there separates too, so no two numbers are ever glued into one.
+        if (is_digit(previous_char)) {
+            next_parameter();
+            blank_separated = 1;
+        } else {
+            blank_separated = separated;
+        }
         break;
     case ',':
-        next_parameter();
+        if (separated == 0) next_parameter();
         break;
     case ';':
     case '\n':
+        // A command ends here, and with it a mnemonic of which only one letter came ("SMY;").
         end_hpgl_parameter();
         param_digit_seen = y_digit_seen = 0;
+        mnemonic_started = 0;
         break;
     case '-':
         set_negative_sign();
@@ -110,7 +154,7 @@ void Reader::classify_char(uint8_t c) {
         escape_length = 0;
         break;
     default:
-        if (c >= '0' && c <= '9') {
+        if (is_digit(c)) {
             add_parameter_digit(c - '0');
         } else if (c >= 33) {
             if (c == ':' && previous_char == ';') dmpl_start_seen = 1;
@@ -123,9 +167,20 @@ void Reader::classify_char(uint8_t c) {
 
 void Reader::raw_char(uint8_t c) {
     auto ch = static_cast<char>(c);
-    if (dt_pending) {
-        label_terminator = ch;
+    if (sm_pending) {
+        // SM's one parameter is its symbol; "SM;" alone ends at its ";".
+        sm_pending = raw_mode = 0;
+        if (c < 33 || c == ';') classify_char(c);
+    } else if (dt_pending) {
+        // "DT;" (or DT at a line feed, NUL or ESC) restores the default terminator: ";" never
+        // becomes one, or the rest of the file would be read as label text.
         dt_pending = raw_mode = 0;
+        if (c == ';' || c == '\n' || c == 0 || c == 27) {
+            label_terminator = 3;
+            classify_char(c);
+        } else {
+            label_terminator = ch;
+        }
     } else if (label_mode) {
         if (file_language == 1 && c == dmpl_text_terminator) {
             dmpl_text_mode = 0;
@@ -148,14 +203,42 @@ void Reader::raw_char(uint8_t c) {
 // A device-control sequence ends at the first ";", "O", ":" or "%". Those that carry numbers
 // (ESC ".@", ".H", ".I", ".M", ".N") run to their ":", so that numbers such as the 17 of
 // ESC ".I81;;17:" never reach a command; any other character ends them and is read as usual.
+// Printer-job sequences round a plot end as the printer ends them: ESC "E" at once, ESC "%"
+// at the letter after its number (ESC "%-12345X"). An ESC inside a sequence starts a new one.
 void Reader::escape_char(uint8_t c) {
-    auto end_sequence = [this] { mnemonic_complete = mnemonic_started = raw_mode = escape_mode = escape_numbers = 0; };
+    auto end_sequence = [this] {
+        mnemonic_complete = mnemonic_started = raw_mode = escape_mode = escape_numbers = escape_percent = 0;
+    };
     ++escape_length;
+    if (c == 27) {
+        escape_length = 0;
+        escape_numbers = escape_percent = 0;
+        return;
+    }
     if (escape_numbers) {
-        const bool number_part = (c >= '0' && c <= '9') || c == ';' || c == ' ' || c == ',';
+        const bool number_part = is_digit(c) || c == ';' || c == ' ' || c == ',';
         if (number_part) return;
         end_sequence();
         if (c != ':') classify_char(c);
+        return;
+    }
+    if (escape_percent) {
+        if (is_digit(c)) {
+            escape_percent = 2;
+            return;
+        }
+        if ((c == '-' || c == '+') && escape_length == 2) return;
+        const bool ends_it = escape_percent == 2 && is_letter(c);
+        end_sequence();
+        if (!ends_it) classify_char(c);
+        return;
+    }
+    if (escape_length == 1 && c == '%') {
+        escape_percent = 1;
+        return;
+    }
+    if (escape_length == 1 && c == 'E') {
+        end_sequence();
         return;
     }
     if (escape_length == 2 && previous_char == '.' && (c == '@' || c == 'H' || c == 'I' || c == 'M' || c == 'N')) {
@@ -175,6 +258,8 @@ void Reader::draw_captured_label(bool test_display_tool) {
 
 void Reader::end_hpgl_parameter() {
     if (param_digit_seen == 1) {
+        previous_param_x = param_x;
+        previous_param_y = param_y;
         param_x = x_accum;
         param_y = y_accum;
         x_accum = y_accum = 0;
@@ -229,10 +314,13 @@ void Reader::add_parameter_digit(int digit) {
             fraction = fraction + static_cast<double>(digit) / divisor;
             divisor *= 10;
         }
-    } else if (accum < kAccumulatorLimit) {
+    } else if (accum < kNineDigitLimit) {
         accum = accum * 10 + digit;
+    } else {
+        coordinates_overflowed = true;
     }
     (second ? y_digit_seen : param_digit_seen) = 1;
+    blank_separated = 0;
 }
 
 void Reader::add_mnemonic_char(char c) {
@@ -252,6 +340,8 @@ void Reader::add_mnemonic_char(char c) {
         mnemonic_complete = 1;
         if (mnemonic[0] == 'D' && c == 'T') {
             raw_mode = dt_pending = 1;
+        } else if (mnemonic[0] == 'S' && c == 'M') {
+            raw_mode = sm_pending = 1;
         } else if (mnemonic[0] == 'L' && c == 'B') {
             show_info(InfoLabel::Font, "Internal");
             begin_label_text();

@@ -100,7 +100,7 @@ TEST(Drill, GerberAndDmplCentresTakeTheUserScaleAndTheMarkerOffsets) {
         int radius;
     } cases[] = {
         // 100,200 at 5.08 units is 508,1016; halved 254,508; 10 mm further down the page.
-        {";:EC5,C100,200,C40,", {654, 508}, 203},  // the circle keeps its own radius, 40 x 5.08
+        {";:EC5,CC100,200,C40,", {654, 508}, 203},  // the circle keeps its own radius, 40 x 5.08
         {"H1*X100Y200M43*", {908, 1016}, 60},      // 1016,2032 halved, the hole keeps its size
     };
     for (const auto& c : cases) {

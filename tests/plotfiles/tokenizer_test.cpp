@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "plotfiles/reader.h"
@@ -15,13 +20,11 @@ TEST(Tokenizer, CutsTheStreamIntoCommandsAndPairs) {
         {"PD;PA10,20,30,40;", {"PD,10,20", "PD,30,40"}},
         {"PU0,0\nPD10,20\nPD30,40PU50,60PD70,80;", {"PU,0,0", "PD,10,20", "PD,30,40", "PU,50,60", "PD,70,80"}},
         {"SP1PA1000,100PD2500,100\r\nPU650,1150;", {"SP,1,0", "PU,1000,100", "PD,2500,100", "PU,650,1150"}},
-        // A blank separates only right after a digit.
-        {"SP1;PD 100 200;PD 300, 400,  500 , 600;", {"SP,1,0", "PD,100,200", "PD,300,400", "PD,500,0", "PD,600,0"}},
+        // A blank separates only right after a digit; blanks and one comma are one separator.
+        {"SP1;PD 100 200;PD 300, 400,  500 , 600;", {"SP,1,0", "PD,100,200", "PD,300,400", "PD,500,600"}},
         // The command the file ends on is finished without its ";".
         {"PU0,0;PD100,100", {"PU,0,0", "PD,100,100"}},
         {"PU0,0;PD100,100,", {"PU,0,0", "PD,100,100"}},
-        // Ten digits keep their first nine.
-        {"PD1234567890,-1234567890;", {"PD,123456789,-123456789"}},
         // A comment runs to the first ";".
         {"CO text;PU0,0;PD5,5;", {"PU,0,0", "PD,5,5"}},
         {"<comment PD1,1;PU0,0;PD5,5;", {"PU,0,0", "PD,5,5"}},
@@ -118,6 +121,42 @@ TEST(Tokenizer, AnUnreadableOrEmptyFileGivesAMessageAndAnEmptyDrawing) {
     rt.host.expect_message("File C:\\marlo_plot_files\\test.plt is empty");
     EXPECT_TRUE(read_stream(rt, "").empty());
     EXPECT_EQ(notices, 1);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define MARLO_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MARLO_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// A file that the memory cannot hold (here 4 GiB under a limit of the address space) is refused
+// like an unreadable one: a message, and an empty store where the last drawing was.
+TEST(Tokenizer, AFileTooLargeForTheMemoryIsRefused) {
+#ifdef MARLO_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto read_under_a_limit = [] {
+        TestRuntime rt;
+        read_stream(rt, "IN;SP1;PD100,0;");
+        const std::string path = "C:\\marlo_plot_files\\huge.plt";
+        rt.write_file(path, "IN;");
+        std::filesystem::resize_file(rt.host_path(path), 4ull << 30);  // sparse: no disk is used
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t headroom = 512ull << 20;
+        const rlimit limit{static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + headroom,
+                           RLIM_INFINITY};
+        ::setrlimit(RLIMIT_AS, &limit);
+        rt.host.expect_message("File " + path + " is too large to be held in memory and cannot be plotted");
+        reader().reset_reading_for_file();
+        reader().read_plot_file(path);
+        const bool refused = vector_store().vector_count == 0 && rt.host.pending_answers() == 0;
+        std::_Exit(refused ? 0 : 1);
+    };
+    EXPECT_EXIT(read_under_a_limit(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Tokenizer, TheReadingNoticeIsShownUnlessTheQueueRunsUnattended) {
