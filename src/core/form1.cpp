@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/runtime.h"
+#include "plotfiles/form31.h"
 #include "plotfiles/form58.h"
 #include "plotfiles/window_links.h"
 #include "viewer/form8.h"
@@ -34,6 +35,7 @@ Form1::Form1() : Form("Form1", "Halvard Systems") {
     Option2.on_click = [this] { Option2_Click(); };
     Option4.on_click = [this] { Option4_Click(); };
     plotfiles::writer_links().sp_keep = &sp_keep;  // the plot stream writer keeps it up to date
+    link_reading_notice();
     // The distance and skew calibration corrects every point of a plot from the viewer.
     plotfiles::writer_links().make_xadjust = [](plotfiles::Cmd c, int32_t x, int32_t y) {
         forms::get<Form51>().make_xadjust(c, x, y);

@@ -1,10 +1,12 @@
 #include "plotfiles/dialog_support.h"
 
+#include "core/config_file.h"
 #include "core/form1.h"
 #include "core/link.h"
 #include "platform/convert.h"
 #include "platform/process.h"
 #include "platform/runtime.h"
+#include "plotfiles/window_links.h"
 
 namespace plotfiles {
 
@@ -22,6 +24,32 @@ std::optional<int32_t> typed_whole(const std::string& text, int32_t low, int32_t
 }
 
 void refuse_entry() { platform::MsgBox("Please enter numbers only"); }
+
+namespace {
+void refuse_box_entry(const BoxEntry& entry) {
+    platform::MsgBox(entry.name + " must be a number from " + platform::CStr(entry.low) + " to " +
+                     platform::CStr(entry.high) + "; '" + entry.box.text() + "' was not taken");
+    entry.box.set_text(entry.old_text);
+}
+}  // namespace
+
+std::optional<double> entered_number(const BoxEntry& entry) {
+    const auto number = typed_number(entry.box.text());
+    if (number && *number >= entry.low && *number <= entry.high) return number;
+    refuse_box_entry(entry);
+    return std::nullopt;
+}
+
+std::optional<int32_t> entered_whole(const BoxEntry& entry) {
+    const auto whole = typed_whole(entry.box.text(), static_cast<int32_t>(entry.low), static_cast<int32_t>(entry.high));
+    if (!whole) refuse_box_entry(entry);
+    return whole;
+}
+
+void save_and_reload() {
+    save_config();
+    if (const auto& reload = window_links().reload_file) reload();
+}
 
 bool refused_while_sending() {
     if (forms::get<Form1>().now_sending != 1) return false;

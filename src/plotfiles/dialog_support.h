@@ -1,10 +1,12 @@
-// What the processing dialogs share: reading the numbers typed into their boxes, and working on
-// the plotter port from a dialog.
+// What the processing dialogs share: reading the numbers typed into their boxes, applying a change
+// to the file on show, and working on the plotter port from a dialog.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "platform/controls.h"
 
 namespace plotfiles {
 
@@ -14,6 +16,23 @@ std::optional<double> typed_number(const std::string& text);
 std::optional<int32_t> typed_whole(const std::string& text, int32_t low = INT32_MIN, int32_t high = INT32_MAX);
 // Tells the operator that an entry is not a number it can take; the dialog keeps what it had.
 void refuse_entry();
+
+// A box of a dialog and what it may hold.
+struct BoxEntry {
+    platform::TextBox& box;
+    std::string name;  // what the operator is told it is ("Drill Hole Diameter (mm)")
+    double low, high;
+    std::string old_text;  // the value it had, put back when the entry is refused
+};
+// The typed value when it is a plain number from low to high (for entered_whole rounded first,
+// halves to even). Otherwise the operator is told what the entry takes, the box shows its old
+// value again and nothing is returned.
+std::optional<double> entered_number(const BoxEntry& entry);
+std::optional<int32_t> entered_whole(const BoxEntry& entry);
+
+// Saves the settings and has the queue window read the current file again, so that a change to
+// how files are read shows at once.
+void save_and_reload();
 
 // True, after telling the operator, while a plot stream is being sent: a dialog that opens and
 // closes the plotter port must not cut into it.

@@ -109,8 +109,13 @@ const WindowTexts kWindowTexts[] = {
     {10, 4},   // "First Installation"
     {11, 10},  // "Progress"
     {12, 1},   // "Wait"
+    {16, 3},   // "Gerber Drill hole Size"
+    {17, 6},   // text height
+    {19, 5},   // "Marker Spacing"
+    {20, 3},   // "Scale"
     {23, 15},  // "Plotter Calibration "
     {28, 5},   // "Frame Size"
+    {31, 1},   // the reading notice
     {33, 4},   // "Offset Adjustment"
     {38, 1},   // "Baud Rate change"
     {43, 11},  // "USB"

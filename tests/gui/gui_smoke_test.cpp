@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 #include "platform/drawing.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
+#include "plotfiles/form17.h"
 
 namespace {
 
@@ -166,4 +168,20 @@ TEST(GuiSmoke, CalibrateButtonOpensTheCalibrationMenuAndTheCodeDialogRenders) {
     gui::FormWindow* code = run.host->window_of(forms::get<Form52>());
     ASSERT_NE(code, nullptr);
     EXPECT_FALSE(code->widget_of("Frame1")->isVisibleTo(code));
+}
+
+TEST(GuiSmoke, TextHeightDialogRendersAndItsOptionsEnableTheEntry) {
+    GuiRun run;
+    gui::run_handler([] { forms::get<Form1>().load(); });
+    auto& dialog = forms::get<Form17>();
+    gui::run_handler([&] { dialog.show(); });
+    gui::FormWindow* w = run.host->window_of(dialog);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Text Height");
+    auto* entry = static_cast<QLineEdit*>(w->widget_of("Text1"));
+    EXPECT_EQ(entry->text(), "0");
+    EXPECT_FALSE(entry->isEnabled());
+    static_cast<QRadioButton*>(w->widget_of("Option1"))->click();
+    EXPECT_EQ(entry->text(), "6");
+    EXPECT_TRUE(entry->isEnabled());
 }
