@@ -1,7 +1,6 @@
 // Drill holes and circles: HP-GL CI and AA, DMPL circles and Gerber drill codes are drawn as short
 // strokes, a polygon of chords on the cutters and a diamond with a cross on the pen plotters.
 #include <cmath>
-#include <cstdlib>
 
 #include "core/settings.h"
 #include "platform/convert.h"
@@ -43,7 +42,10 @@ void Reader::file_point_to_plotter(int32_t& x, int32_t& y) {
     offset_point(x, y);
 }
 
+// A CI, or a DMPL circle, without its radius draws nothing: the numbers of the command before it are
+// no radius.
 void Reader::Make_drill() {
+    if (file_language != 2 && param_digit_seen != 1) return;
     if (s_.drill_hole_size == 0) cfg().drill_hole_size = kDefaultDrillHole;
     show_info(InfoLabel::Drill, "Internal");
     int32_t r = 0, cx = 0, cy = 0;
@@ -88,9 +90,9 @@ void Reader::Make_drill() {
 
 // AA is drawn as a full circle about its centre through the pen position, whatever its sweep.
 void Reader::Make_drill_aa() {
-    if (param_y <= 0) return;
+    if (m() <= 0) return;
     const int32_t sx = carried.drill_centre_x, sy = carried.drill_centre_y;
-    int32_t cx = param_x, cy = param_y;
+    int32_t cx = n(), cy = m();
     file_point_to_plotter(cx, cy);
     int64_t r = int64_t{cx} - sx;
     int start_angle = 270;

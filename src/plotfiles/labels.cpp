@@ -1,6 +1,6 @@
 // Labels: text of a plot file drawn as pen strokes in the stroke font. A label is placed once by
 // its origin code (LO) and direction (DI), then each character is drawn and the start moves on.
-#include <cstdlib>
+#include <cmath>
 
 #include "plotfiles/reader.h"
 #include "plotfiles/stroke_font.h"

@@ -52,6 +52,8 @@ TEST(Drill, CircleOnAPenPlotterIsADiamondWithACrossAtThePen) {
         // The pen-up to the centre is still held back when the circle starts: the centre is the pen.
         {"PU0,0;PU1000,1000;CI400;", after({"PU,0,0"})},
         {"PD1000,1000;CI400;", after({"PD,1000,1000"})},
+        // Without a radius nothing is drawn: the numbers of the command before are none.
+        {"PU1000,1000;CI;", {"PU,1000,1000"}},
     },
                  [] { cfg().plotter_model = 1; });
 }
@@ -134,8 +136,9 @@ TEST(Drill, ArcIsAFullCircleAboutItsCentreThroughThePen) {
     // The start right of the centre starts at 90 degrees.
     points = pen_down_points(read_stream(rt, "PU1800,1000;AA1400,1000,90;"));
     EXPECT_EQ(points.at(1).x, 1400 + std::lround(std::sin(100 * 3.141593 / 180) * 400));
-    // A centre at y 0 or below draws nothing.
+    // A centre at y 0 or below, or none, draws nothing.
     EXPECT_EQ(read_stream(rt, "PU1000,1000;AA1400,0,360;"), Records({"PU,1000,1000"}));
+    EXPECT_EQ(read_stream(rt, "PD1000,1000;AA;"), Records({"PD,1000,1000"}));
 }
 
 TEST(Drill, DrillToolCircleAboutTheLastPoint) {
