@@ -22,6 +22,7 @@
 #include "plotfiles/form31.h"
 #include "plotfiles/form58.h"
 #include "plotfiles/window_links.h"
+#include "viewer/form13.h"
 #include "viewer/form8.h"
 
 Form1::Form1() : Form("Form1", "Halvard Systems") {
@@ -96,6 +97,13 @@ void Form1::Form_Load() {
     set_always_run_options();
     if (s.always_run_vizor > 254) {
         hide();
+        // Whatever keeps the viewer's windows from opening, the operator is never left without one.
+        struct ShowIfAlone {
+            Form1& main;
+            ~ShowIfAlone() {
+                if (!forms::get<Form8>().visible() && !forms::get<Form13>().visible()) main.show();
+            }
+        } show_if_alone{*this};
         Command4_Click();
     }
     set_language_captions();
@@ -166,8 +174,80 @@ void Form1::Form_Unload(int& cancel) {
     exit_all();
 }
 
-// The "Vizor" button opens the viewer with the queue window, once they exist.
-void Form1::Command4_Click() {}
+void Form1::Command4_Click() {
+    forms::get<Form13>().exit_flag = 0;
+    vizor_start();
+}
+
+// Opens the queue window, with the viewer loaded behind it, set for the model.
+void Form1::vizor_start() {
+    tamra = 0;
+    Form13& v = forms::get<Form13>();
+    v.start_point = 0;
+    v.starting_point = 0;
+    show_tool();
+    show_viewer_model_controls();
+    forms::get<Form3>().set_frame_size();
+    v.show_scale = 1.0;
+    v.restore();
+    forms::get<Form8>().show();
+    v.Open_Click();
+}
+
+// The tool legend of the viewer: what each pen colour means for the model.
+void Form1::show_tool() {
+    const Settings& s = cfg();
+    Form13& v = forms::get<Form13>();
+    platform::Control* legend[] = {&v.Label7, &v.Line11, &v.Label9, &v.Line12, &v.Label15, &v.Line13};
+    if (s.plotter_model == 4) {
+        for (platform::Control* c : legend) c->set_visible(false);
+        v.Label28.set_visible(false);
+        v.Line14.set_visible(false);
+        v.Label9.set_caption("Inkjet");
+    } else if (s.plotter_model == 5 || s.plotter_model == 6) {
+        for (platform::Control* c : legend) c->set_visible(true);
+        v.Label7.set_caption("Pen");
+        v.Label9.set_caption("Knife");
+        v.Label15.set_caption("None");
+        v.Label28.set_visible(s.substitute_punch == 1);
+        v.Line14.set_visible(s.substitute_punch == 1);
+    } else {
+        for (platform::Control* c : legend) c->set_visible(false);
+        v.Label7.set_visible(true);
+        v.Label9.set_visible(true);
+        v.Label7.set_caption("");
+        v.Label9.set_caption("");
+        v.Label28.set_visible(false);
+        v.Line14.set_visible(false);
+    }
+}
+
+// The pen plotters' move-origin group, and the cutters' buttons: origin position (1), knife (2)
+// and pen (3), the cut-off frame and the cutter value.
+void Form1::show_viewer_model_controls() {
+    const int16_t plotter = cfg().plotter_model;
+    Form13& v = forms::get<Form13>();
+    platform::Control* pen_group[] = {&v.Label8, &v.Command7, &v.Command8, &v.Line15, &v.Line16};
+    if (plotter <= 3)
+        for (platform::Control* c : pen_group) c->set_visible(true);
+    if (plotter <= 4) {
+        for (platform::Control* c : std::initializer_list<platform::Control*>{&v.Command19, &v.Command22, &v.Command21,
+                                                                              &v.Frame14})
+            c->set_visible(false);
+        v.Text15.set_text("0");
+        return;
+    }
+    if (plotter == 5)
+        for (platform::Control* c : pen_group) c->set_visible(false);
+    v.Text15.set_text("255");
+    v.Command21.set_visible(true);
+    v.Text15.set_visible(false);
+    v.Command22.set_visible(plotter == 5);
+    if (cfg().merge_nest != 1)
+        v.Command19.set_visible(true);
+    else if (plotter == 6)
+        v.Command19.set_visible(false);
+}
 
 void Form1::Command5_Click() { exit_all(); }
 
@@ -316,8 +396,7 @@ void Form1::exit_all() {
     platform::end_program();
 }
 
-// The viewer's flag that tells it the program is shutting down is set here once the viewer exists.
-void Form1::set_viewer_exit_flag() {}
+void Form1::set_viewer_exit_flag() { forms::get<Form13>().exit_flag = 1; }
 
 void Form1::close_plotter_port() {
     close_port();

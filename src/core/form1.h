@@ -77,6 +77,10 @@ public:
 
     // Rewrites the current-settings text from the model, port, baud and link.
     void settings();
+    // Opens the queue window with the viewer behind it: the "Vizor" button and "Always Run".
+    void vizor_start();
+    // Shows the viewer's tool legend for the model.
+    void show_tool();
     // Reads the plotter's firmware version once per run and chooses the send block size.
     void version();
     // Shuts the program down: ends it, unless the queue window's folder watch is on.
@@ -128,6 +132,7 @@ private:
     void set_always_run_options();
     void store_always_run();
     void set_viewer_exit_flag();
+    void show_viewer_model_controls();
     void close_plotter_port();
     void choose_block_size();
 

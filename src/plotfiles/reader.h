@@ -169,6 +169,8 @@ public:
 
     // Set by the tools dialog; 0 at every start.
     uint8_t pads_text_punch = 0;
+    // Crosses held back by the punch detection; every redraw of the viewer starts it at 0.
+    int32_t cross_buffer_count = 0;
 
     // ---- Carried from one file to the next ------------------------------------------------------
     struct Carried {

@@ -1,18 +1,92 @@
 #include "viewer/form13.h"
 
-#include "plotfiles/window_links.h"
+#include <cmath>
 
-Form13::Form13() : Form("Form13", "Vizor") {
-    hints.columns = 2;
+#include "core/config_file.h"
+#include "core/form1.h"
+#include "core/language.h"
+#include "core/link.h"
+#include "core/sender.h"
+#include "core/settings.h"
+#include "platform/convert.h"
+#include "platform/process.h"
+#include "platform/runtime.h"
+#include "platform/serial.h"
+#include "plotfiles/reader.h"
+#include "plotfiles/stroke_font.h"
+#include "plotfiles/window_links.h"
+#include "plotfiles/writer.h"
+#include "viewer/coming_later.h"
+#include "viewer/display.h"
+#include "viewer/form67.h"
+#include "viewer/form8.h"
+
+namespace {
+// The canvas is grey, so that every pen colour the display uses (black, white, red, blue) and the
+// yellow border stand out on it.
+constexpr int32_t kCanvasColour = platform::RGB(150, 150, 150);
+
+int32_t nearest(double v) { return static_cast<int32_t>(platform::round_half_even(v)); }
+}  // namespace
+
+Form13::Form13() : Form("Form13", "Marlo - Vizor") {
+    hints.columns = 3;
     hints.fill_surface = true;
+    hints.min_width = 1200;
+    hints.min_height = 700;
+    for (platform::TextBox* box : {&Text4, &Text5, &Text6, &Text7, &Text8, &Text2, &Text3, &Text1, &Text17, &Text9,
+                                   &Text12, &Text13})
+        box->set_locked(true);
+    Option12.set_visible(false);
+    Option13.set_visible(false);
     Option7.set_value(true);
+    Option9.set_value(true);
+    Frame17.set_visible(false);
+    Frame3.set_visible(false);
+    Text15.set_visible(false);
+    Picture1.set_back_color(kCanvasColour);
+    wire_handlers();
     link_writer();
+    link_reading();
+}
+
+void Form13::wire_handlers() {
+    Open.on_click = [this] { Open_Click(); };
+    exit.on_click = [this] { exit_Click(); };
+    simulate.on_click = [this] { simulate_Click(); };
+    start_menu.on_click = [this] { start_menu_Click(); };
+    Command4.on_click = [this] { Command4_Click(); };
+    Command5.on_click = [this] { Command5_Click(); };
+    Command12.on_click = [this] { Command12_Click(); };
+    Command16.on_click = [this] { Command16_Click(); };
+    Command25.on_click = [this] { Command25_Click(); };
+    Command26.on_click = [this] { Command26_Click(); };
+    Command27.on_click = [this] { Command27_Click(); };
+    Option6.on_click = [this] { Option6_Click(); };
+    Option7.on_click = [this] { Option7_Click(); };
+    Option8.on_click = [this] { Option8_Click(); };
+    Option9.on_click = [this] { Option9_Click(); };
+    List1.on_click = [this] { List1_Click(); };
+    Picture1.on_resize = [this] { follow_canvas_size(); };
+
+    // The plot run, the panel's device commands, zoom and measure, and the dialogs behind these
+    // menus come with their own windows; until then each says so.
+    using viewer::coming_later;
+    for (platform::CommandButton* b : {&Command6, &Command30, &Command11, &Command20, &Command18, &Command21, &Command22,
+                                       &Command19, &Command23, &Command32, &Command31, &Command24, &Command7, &Command8,
+                                       &Command3, &Command17, &Command15, &Command14, &Command10, &Command9, &Command28,
+                                       &Command29})
+        b->on_click = [b] { coming_later(b->caption()); };
+    for (platform::MenuItem* m : {&size, &Text_height, &set_drill, &Scaling, &frame_size, &split_marker, &plot_order,
+                                  &point_remove_set, &line_type_spacing, &maker_space, &merge_settings, &Flips_x,
+                                  &Notch_delay, &tandro_options, &Tandro_Speed, &file_details})
+        m->on_click = [m] { coming_later(m->caption()); };
 }
 
 // The plot stream writer reads and sets these values of the window for the whole run.
 void Form13::link_writer() {
     auto& links = plotfiles::writer_links();
-    links.start_point = &start_point;
+    links.start_point = &starting_point;
     links.frame_break = &frame_break;
     links.frames_made = &frames_made;
     links.rotate = &rotate;
@@ -21,4 +95,435 @@ void Form13::link_writer() {
     links.frame_break_internal = &frame_break_internal;
     links.marker_length = &Text6;
     links.frame_data = &Text12;
+    send_hooks().display_plot = [this] {
+        if (loaded()) viewer::display_plot();
+    };
+}
+
+// What reading shows on this window and reads from it.
+void Form13::link_reading() {
+    auto& links = plotfiles::window_links();
+    links.scaling_on = [this] { return Option6.value(); };
+    links.show_info = [this](plotfiles::InfoLabel which, const std::string& text) {
+        switch (which) {
+            case plotfiles::InfoLabel::Format: Label17.set_caption(text); break;
+            case plotfiles::InfoLabel::Resolution: Label5.set_caption(text); break;
+            case plotfiles::InfoLabel::Font: Label19.set_caption(text); break;
+        }
+    };
+    links.frame_breaks_off = [this] { frame_break = 0; };
+}
+
+// ---- Set-up ---------------------------------------------------------------------------------------
+
+void Form13::Form_Load() {
+    Settings& s = cfg();
+    forms::get<Form8>().plot_all_in = 0;
+    const double break_mm = s.frame_break_length / 40.0;
+    Label35.set_caption(break_mm <= 9500 ? platform::number_text(break_mm) : "Off");
+    show_by_model();
+    show_plotter_choice();
+    sender().plot_busy = 0;
+    sensor_plot = 0;
+    Frame3.set_visible(false);
+    show_options();
+    Command11.set_visible(false);
+    scanner_panel_ = 0;
+    Frame12.set_visible(false);
+    Frame9.set_visible(false);
+    Frame11.set_visible(false);
+    Frame8.set_visible(true);
+    plotfiles::load_stroke_font();
+    zoom_scale = 2;
+    view_margin_x = 1250;
+    view_margin_y = 450;
+    set_digitiser_options();
+    open_second_port();
+    set_language_captions();
+    if (s.plotter_model == 5) Command6.set_caption("Plot/Cut");
+    scale_fitted_ = drawing_fitted_ = false;
+    leaving_ = false;
+    follow_canvas_size();
+}
+
+void Form13::show_by_model() {
+    Settings& s = cfg();
+    const bool cutter = s.plotter_model == 5;
+    for (platform::Control* c : std::initializer_list<platform::Control*>{&Text14, &Label2, &Command31})
+        c->set_visible(cutter);
+    Text14.set_text(std::to_string(s.outline_less_percent));
+    Frame14.set_visible(cutter);
+    if (!cutter) {
+        s.motion_optimize = 0;
+        s.cut_off_on = 0;
+    }
+    if (s.merge_nest != 1) {
+        Frame15.set_visible(true);
+        Option6.set_visible(true);
+        Option7.set_visible(true);
+        Label28.set_visible(false);
+        Line14.set_visible(false);
+    } else if (!cutter) {
+        Frame15.set_visible(false);
+        Option6.set_visible(false);
+        Option7.set_visible(false);
+        s.scale_plot = 0;
+        Label28.set_visible(false);
+        Line14.set_visible(false);
+    }
+    Command7.set_visible(false);
+    Command8.set_visible(false);
+    Command32.set_visible(s.plotter_model == 6);
+    Text16.set_visible(s.plotter_model == 6);
+    Command17.set_visible(false);
+    Text11.set_text(std::to_string(s.frame_width));
+}
+
+// A second plotter configured: the plot button gives way to the choice of plotter.
+void Form13::show_plotter_choice() {
+    const Settings& s = cfg();
+    const bool choice = s.plotter2_port != 0;
+    Frame16.set_visible(choice);
+    Command6.set_visible(!choice);
+    if (!choice) return;
+    if (s.plotter3_port != 0) Option12.set_visible(true);
+    if (s.plotter4_port != 0) Option13.set_visible(true);
+}
+
+// Selecting the options as the settings stand changes no setting and reloads nothing.
+void Form13::show_options() {
+    const Settings& s = cfg();
+    option_echo_guard_ = 1;
+    Label27.set_caption(s.split_marker != 1 ? "Off" : "On@" + platform::Str(s.split_width));
+    if (s.scale_plot == 1) Option6.set_value(true);
+    if (s.scale_plot == 0) Option7.set_value(true);
+    if (s.cut_off_on == 1) Option8.set_value(true);
+    if (s.cut_off_on == 0) Option9.set_value(true);
+    option_echo_guard_ = 0;
+}
+
+void Form13::set_digitiser_options() {
+    const Settings& s = cfg();
+    no_scan = 0;
+    Text10.set_text(std::to_string(s.shape_closing_distance));
+    platform::OptionButton* conversion[] = {&Option3, &Option4, &Option5};
+    if (s.conversion_type >= 0 && s.conversion_type <= 2) conversion[s.conversion_type]->set_value(true);
+    if (s.digitiser_input == 0) Option1.set_value(true);
+    if (s.digitiser_input == 1) Option2.set_value(true);
+}
+
+// The digitiser and scanner port is opened once in a run and stays open. A port that cannot be
+// opened is reported; the window opens all the same and the next load tries again.
+void Form13::open_second_port() {
+    const Settings& s = cfg();
+    if (scan_port == 1 || s.second_port < 1) {
+        Frame13.set_visible(false);
+        return;
+    }
+    Text10.set_text("0,0,0");
+    Frame13.set_visible(true);
+    platform::MSComm& port = forms::get<Form1>().MSComm2;
+    try {
+        port.set_CommPort(s.second_port);
+        port.set_Settings("9600,n,8,1");
+        port.set_Handshaking(platform::comNone);
+        port.set_InputLen(1);
+        port.set_InBufferCount(0);
+        port.set_OutBufferCount(0);
+        port.set_PortOpen(true);
+        scan_port = 1;
+    } catch (const platform::RuntimeError& e) {
+        Frame13.set_visible(false);
+        platform::MsgBox("open com " + platform::Str(s.second_port) + " error (Digitizer/Scanner port)\r" + e.what());
+    }
+}
+
+void Form13::set_language_captions() {
+    set_captions(13, 3, Label7, Label8, Label9, Label12, Label15);
+    set_captions(13, 9, Command3, Command4, Command5, Command6, Command9, Command11, Command12);
+    set_captions(13, 17, Command16, Command24, Command25, Command10, Command17, Command18, Command19, Command20, Command21,
+                 Command22, Command23, Option6, Option7, Frame2, Frame3, Frame4, Frame5, Frame6, Frame7, Frame8);
+}
+
+// ---- The canvas ------------------------------------------------------------------------------------
+
+double Form13::client_width() const { return Picture1.scale_left() + Picture1.scale_width(); }
+double Form13::client_height() const { return Picture1.scale_height(); }
+
+bool Form13::drawing_area_ready() const {
+    return scale_fitted_ && client_width() - 1300 >= 1 && client_height() - 450 >= 1;
+}
+
+// The canvas follows the window: its units stay fixed per pixel, and a new size fits the frame
+// to it again and redraws.
+void Form13::follow_canvas_size() {
+    Picture1.set_scale(kCanvasLeft, 0, Picture1.client_width_px() * kUnitsPerPixel,
+                       Picture1.client_height_px() * kUnitsPerPixel);
+    if (!loaded() || !drawing_fitted_) return;
+    Cls();
+    if (fit_scale()) viewer::display_plot();
+}
+
+void Form13::Cls() { Picture1.clear(); }
+
+// ---- Drawing core ------------------------------------------------------------------------------------
+
+int32_t Form13::window_point(double v) const { return nearest(v); }
+
+void Form13::screen(const std::string& cmd, double x, double y) { screen(plotfiles::command_code(cmd), x, y); }
+
+void Form13::screen(uint8_t cmd, double x, double y) {
+    const double h = client_height();
+    const int32_t px = window_point((x + view_margin_x) * zoom) + centx;
+    const int32_t py = window_point((h - (y + view_margin_y)) * zoom) + centy;
+    if (cmd == plotfiles::cmd::PD && px == last_drawn_x && py == last_drawn_y) return;
+    if (cmd == plotfiles::cmd::PU)
+        Picture1.set_current(px, py);
+    else if (cmd == plotfiles::cmd::PD)
+        Picture1.line_to(px, py, color);
+    // The mark leaves the current point where the move ended, so the next line starts there.
+    if (points == 255) {
+        Picture1.box(px - 50, py - 50, px + 50, py + 50, cmd == plotfiles::cmd::PU ? kBlue : kRed);
+        Picture1.set_current(px, py);
+    }
+    last_drawn_x = px;
+    last_drawn_y = py;
+}
+
+void Form13::make_border(double x, double y, int32_t colour) {
+    const double px = (x + view_margin_x) * zoom + centx;
+    const double py = (client_height() - (y + view_margin_y)) * zoom + centy;
+    if (fr == 0) {
+        Picture1.set_current(px, py);
+        fr = 1;
+        return;
+    }
+    Picture1.set_draw_width(1);
+    Picture1.line_to(px, py, colour);
+}
+
+void Form13::border() {
+    const double h = client_height() - 450, w = client_width() - 1250 - 50;
+    if (window_ratio <= xyratio) {
+        border_height = nearest(h);
+        border_width = nearest(border_height / xyratio);
+    } else {
+        border_width = nearest(w);
+        border_height = nearest(border_width * xyratio);
+    }
+    fr = 0;
+    make_border(0, 0, kYellow);
+    make_border(border_width, 0, kYellow);
+    make_border(border_width, border_height, kYellow);
+    make_border(0, border_height, kYellow);
+    make_border(0, 0, kYellow);
+}
+
+void Form13::screen_scale() {
+    const Settings& s = cfg();
+    const auto& r = plotfiles::reader();
+    // The extents: the length with the advances, the width, the length of one frame of the file
+    // and the x extent since the last advance.
+    double length = nearest(r.total_extent_x / 40.0), frame = r.file_extent_x / 40.0, advance = r.advance_extent_x / 40.0;
+    if (s.merge_nest == 1) {
+        const double merge = forms::get<Form8>().x_merge / 40.0;
+        length = std::max<double>(nearest(length + merge), last_xm);
+        frame = std::max<double>(frame + merge, last_fm);
+        advance = std::max<double>(advance + merge, last_fl);
+        last_fm = nearest(frame);
+        last_xm = nearest(length);
+        last_fl = nearest(advance);
+    }
+    Text6.set_text(platform::number_text(length));
+    Text7.set_text(platform::number_text(std::floor(r.total_extent_y / 40.0)));
+    Text8.set_text(platform::number_text(std::floor(frame)));
+    drawing_fitted_ = true;
+    fit_scale();
+    last_adv = nearest(advance);
+    const int32_t p = nearest(platform::Val(Text6.text())), q = nearest(platform::Val(Text8.text()) + 10);
+    const bool internal = s.internal_frame_breaks == 1 || q >= p;
+    frame_break = internal ? 255 : 0;
+    Label21.set_caption(internal ? "Internal" : "External");
+    frame_break_internal = internal ? 1 : 0;
+}
+
+// The fit of the frame to the drawing area. A frame or an area of no size keeps the scale it had
+// and draws nothing until both have a size again.
+bool Form13::fit_scale() {
+    const Settings& s = cfg();
+    const double w_units = client_width(), h_units = client_height();
+    const int32_t w = nearest(w_units - 1250 - 50), h = nearest(h_units - 450);
+    scale_fitted_ = s.frame_width > 0 && s.frame_length > 0 && w >= 1 && h >= 1;
+    if (!scale_fitted_) return false;
+    xyratio = static_cast<double>(s.frame_length) / s.frame_width;
+    window_ratio = (h_units - 450) / (w_units - 1250 - 50);
+    if (window_ratio <= xyratio) {
+        show_scale = h / (s.frame_length * 40.0);
+        show_res = static_cast<double>(s.frame_length) / h;
+    } else {
+        show_scale = w / (s.frame_width * 40.0);
+        show_res = static_cast<double>(s.frame_width) / w;
+    }
+    return true;
+}
+
+void Form13::restore() {
+    zoom = 1.0;
+    last_centx = last_centy = centx = centy = 0;
+    Cls();
+}
+
+void Form13::draw_start_line(int32_t colour) {
+    fr = 0;
+    make_border(start_point, 0, colour);
+    make_border(start_point, border_height, colour);
+}
+
+void Form13::refresh_start() { draw_start_line(kBlue); }
+
+void Form13::refresh_cut_off() {
+    const Settings& s = cfg();
+    const double x = (platform::Val(Text6.text()) * 40 + s.marker_offset_x * 40.0) * show_scale + 60;
+    fr = 0;
+    make_border(x, 0, kGreen);
+    if (s.cut_off_width != 0) {
+        make_border(x, s.cut_off_width * 40.0 * show_scale, kGreen);
+        Text13.set_text(platform::number_text(std::floor(s.cut_off_width / 10.0)));
+    } else {
+        const double width = platform::Val(Text7.text());
+        make_border(x, width * 40 * show_scale, kGreen);
+        Text13.set_text(platform::number_text(std::floor(width / 10)));
+    }
+}
+
+// "+" and "-" move the start line by one frame: the old line is erased in the canvas colour.
+void Form13::step_start_line(int sign) {
+    if (sign < 0 && start_point <= 0) return;
+    draw_start_line(Picture1.back_color());
+    starting_point += sign;
+    const double step = frame_break < 255 ? platform::Val(Text8.text()) * 40 * show_scale
+                                          : cfg().frame_break_length * show_scale;
+    start_point = nearest(start_point + sign * step);
+    draw_start_line(kBlue);
+}
+
+void Form13::Command26_Click() { step_start_line(+1); }
+void Form13::Command27_Click() { step_start_line(-1); }
+
+void Form13::Command12_Click() {
+    viewer::reset_cross_buffer();
+    restore();
+    viewer::display_plot();
+}
+
+void Form13::Command5_Click() {
+    points = points < 255 ? 255 : 0;
+    Cls();
+    viewer::display_plot();
+}
+
+void Form13::Command25_Click() {
+    if (rotate <= 1) rotate = rotate == 0 ? 1 : 0;
+    if (cfg().merge_nest == 1) forms::get<Form8>().Command2_Click();
+    Cls();
+    viewer::display_plot();
+}
+
+// ---- Options -------------------------------------------------------------------------------------------
+
+void Form13::scale_option_chosen(uint8_t value) {
+    if (option_echo_guard_ == 1) return;
+    cfg().scale_plot = value;
+    save_config();
+    Cls();
+    Form8& queue = forms::get<Form8>();
+    queue.open_file();
+    if (cfg().merge_nest == 1) queue.Command2_Click();
+}
+
+void Form13::cut_off_option_chosen(uint8_t value) {
+    if (option_echo_guard_ == 1) return;
+    cfg().cut_off_on = value;
+    save_config();
+    Cls();
+    forms::get<Form8>().open_file();
+}
+
+void Form13::Option6_Click() { scale_option_chosen(1); }
+void Form13::Option7_Click() { scale_option_chosen(0); }
+void Form13::Option8_Click() { cut_off_option_chosen(1); }
+void Form13::Option9_Click() { cut_off_option_chosen(0); }
+
+// ---- Queue list, open, simulate and leaving the window ------------------------------------------------
+
+void Form13::List1_Click() {
+    if (cfg().merge_nest != 0) return;
+    const std::string entry = List1.text();
+    Form8& queue = forms::get<Form8>();
+    queue.current_file = entry;
+    Text4.set_text(entry);
+    Cls();
+    queue.open_file();
+    viewer::display_plot();
+}
+
+void Form13::Command16_Click() {
+    Open_Click();
+    viewer::reset_cross_buffer();
+}
+
+void Form13::Open_Click() {
+    Settings& s = cfg();
+    plotfiles::Writer& w = plotfiles::writer();
+    last_fm = last_fl = last_xm = 0;
+    w.output_vector_count = 0;
+    Form8& queue = forms::get<Form8>();
+    queue.set_window_state(platform::WindowState::Normal);
+    Option2.set_enabled(false);
+    Option1.set_value(true);
+    s.digitiser_input = 0;
+    save_config();
+    Frame9.set_visible(false);
+    Frame11.set_visible(false);
+    Frame8.set_visible(true);
+    for (platform::Label* l : {&Label21, &Label19, &Label18}) l->set_caption("External");
+    w.frame_files_open = 0;
+    w.frame_overflow = 0;
+    frame_break = 0;
+    queue.File1.Refresh();
+    if (s.auto_detect_files != 1) queue.List1.Clear();
+    queue.Label7.set_visible(false);
+    queue.Text1.set_visible(false);
+    queue.show();
+}
+
+void Form13::simulate_Click() { forms::get<Form67>().show(); }
+
+void Form13::start_menu_Click() {
+    unload();
+    forms::get<Form1>().show();
+}
+
+void Form13::Command4_Click() { exit_Click(); }
+
+void Form13::Form_Unload(int& cancel) {
+    (void)cancel;
+    exit_Click();
+}
+
+// Leaving the viewer: the main window comes back unless the viewer always runs or the program is
+// shutting down; and it comes back anyway when no other window of the program is left on screen.
+void Form13::exit_Click() {
+    if (leaving_) return;
+    leaving_ = true;
+    hide();
+    Form1& main = forms::get<Form1>();
+    const bool alone = !forms::get<Form8>().visible() && !main.visible();
+    if (exit_flag != 1 && (cfg().always_run_vizor != 255 || alone)) main.show();
+    forms::get<Form8>().plot_all_in = 0;
+    unload();
+    // A plot still going out keeps its port and its busy mark: the sender ends it.
+    if (main.now_sending == 1) return;
+    sender().plot_busy = 0;
+    close_port();
 }

@@ -1,6 +1,7 @@
-// The Vizor window: the drawing of the loaded file, its information boxes and the plot panel.
-// The window's own handlers come with the viewer; the values and controls here are the ones
-// that reading, writing and sending already use.
+// The Vizor window: the drawing of the loaded file on its canvas, its information boxes, the plot
+// panel and the menus of the processing dialogs. The window's drawing core (the fit of the frame
+// to the window, the one transform every drawn point passes, border, start and cut-off lines) is
+// here; the walk over the vector store that feeds it is in viewer/display.h.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -10,52 +11,226 @@
 
 class Form13 : public platform::Form {
 public:
-    platform::Label Label4{this, "Label4", "File Displayed"};
-    platform::TextBox Text4{this, "Text4"};
-    platform::Label Label6{this, "Label6", "From Directory"};
-    platform::TextBox Text5{this, "Text5"};
-    platform::TextBox Text6{this, "Text6"};   // length of the drawing, mm
-    platform::TextBox Text7{this, "Text7"};   // width of the drawing, mm
-    platform::TextBox Text11{this, "Text11"}; // the advance, mm
-    platform::TextBox Text12{this, "Text12"}; // output data estimate: pen moves x 13
-    platform::Frame Frame11{this, "Frame11", "Number of points"};
-    platform::TextBox Text9{Frame11, "Text9"};
+    // ---- Menus ---------------------------------------------------------------------------------
+    platform::MenuItem File{this, "File", "File"};
+    platform::MenuItem Open{File, "Open", "Open"};
+    platform::MenuItem exit{File, "exit", "Exit"};
+    platform::MenuItem Options{this, "Options", "Options"};
+    platform::MenuItem size{Options, "size", "Border Size"};
+    platform::MenuItem Text_height{Options, "Text_height", "Text Height"};
+    platform::MenuItem set_drill{Options, "set_drill", "Drill Hole Size"};
+    platform::MenuItem Scaling{Options, "Scaling", "Scaling"};
+    platform::MenuItem frame_size{Options, "frame_size", "Framing"};
+    platform::MenuItem split_marker{Options, "split_marker", "Split Marker"};
+    platform::MenuItem plot_order{Options, "plot_order", "Plot Order"};
+    platform::MenuItem simulate{Options, "simulate", "Simulate Plotting"};
+    platform::MenuItem point_remove_set{Options, "point_remove_set", "Point Removal"};
+    platform::MenuItem line_type_spacing{Options, "line_type_spacing", "Line type spacing"};
+    platform::MenuItem maker_space{Options, "maker_space", "Spacing and Offset"};
+    platform::MenuItem merge_settings{Options, "merge_settings", "Merge Settings"};
+    platform::MenuItem Flips_x{Options, "Flips_x", "Filp X"};
+    platform::MenuItem Notch_delay{Options, "Notch_delay", "Notch Modify"};
+    platform::MenuItem tandro{this, "tandro", "Special Tandro Plot Options"};
+    platform::MenuItem tandro_options{tandro, "tandro_options", "Pre-Plot"};
+    platform::MenuItem Tandro_Speed{tandro, "Tandro_Speed", "Speed Control"};
+    platform::MenuItem file_details{this, "file_details", "File Details"};
+    platform::MenuItem Main{this, "Main", "Main"};
+    platform::MenuItem start_menu{Main, "start_menu", "Return to Main Menu"};
+
+    // ---- The file on show and the queue --------------------------------------------------------
+    platform::Frame Frame6{this, "Frame6", "File Displayed"};
+    platform::TextBox Text4{Frame6, "Text4"};
+    platform::Frame Frame4{this, "Frame4", "From Directory"};
+    platform::TextBox Text5{Frame4, "Text5"};
     platform::Frame Frame5{this, "Frame5", "File Queue, Click to Display"};
     platform::ListBox List1{Frame5, "List1"};
     platform::Frame Frame7{this, "Frame7", "Completed or Plotting"};
     platform::ListBox List2{Frame7, "List2"};
+
+    // ---- Plot panel ----------------------------------------------------------------------------
+    platform::CommandButton Command6{this, "Command6", "Plot"};
+    platform::Frame Frame16{this, "Frame16", "Select Plotter"};
+    platform::OptionButton Option10{Frame16, "Option10", "P1"};
+    platform::OptionButton Option11{Frame16, "Option11", "P2"};
+    platform::OptionButton Option12{Frame16, "Option12", "P3"};
+    platform::OptionButton Option13{Frame16, "Option13", "P4"};
+    platform::CommandButton Command30{Frame16, "Command30", "Plot"};
+    platform::CommandButton Command11{this, "Command11", "Abort Plot"};
+    platform::CommandButton Command20{this, "Command20", "Pause"};
+    platform::CommandButton Command18{this, "Command18", "Test"};
+    platform::CommandButton Command21{this, "Command21", "Pen"};
+    platform::CommandButton Command22{this, "Command22", "Knife"};
+    platform::CommandButton Command19{this, "Command19", "Up Date Position"};
+    platform::CommandButton Command23{this, "Command23", "Advance"};
+    platform::TextBox Text11{this, "Text11"};  // the advance, mm
+    platform::CommandButton Command32{this, "Command32", "Adv"};
+    platform::TextBox Text16{this, "Text16", "435"};  // advance length of "Adv", mm
+    platform::Label Label2{this, "Label2", "% Less"};
+    platform::TextBox Text14{this, "Text14"};
+    platform::CommandButton Command31{this, "Command31", "Plot Outline"};
+    platform::CommandButton Command16{this, "Command16", "Open File"};
+    platform::CommandButton Command24{this, "Command24", "Tools"};
+    platform::CommandButton Command4{this, "Command4", "Exit"};
+    // Move origin: the pen plotters' jog arrows and the keypad.
+    platform::Label Label8{this, "Label8", "Move Origin"};
+    platform::Line Line15{this, "Line15"};
+    platform::CommandButton Command7{this, "Command7", "<"};
+    platform::CommandButton Command8{this, "Command8", ">"};
+    platform::Line Line16{this, "Line16"};
+    platform::CommandButton Command3{this, "Command3", "Keypad"};
+    platform::CommandButton Command17{this, "Command17", "Keypad"};
+    platform::Frame Frame3{this, "Frame3", "Keypad"};
+    platform::CommandButton Command15{Frame3, "Command15", "^"};
+    platform::CommandButton Command14{Frame3, "Command14", "v"};
+    platform::CommandButton Command10{Frame3, "Command10", "Hide"};
+    platform::TextBox Text12{this, "Text12", "0"};  // output data estimate: pen moves x 13
+    platform::TextBox Text15{this, "Text15", "0"};  // the cutter value: "255" for the cutters
+
+    // ---- View ------------------------------------------------------------------------------------
+    platform::Frame Frame8{this, "Frame8", "Marker Size in mm from Origin "};
+    platform::TextBox Text6{Frame8, "Text6"};  // length of the drawing, mm
+    platform::TextBox Text7{Frame8, "Text7"};  // width of the drawing, mm
+    platform::TextBox Text8{Frame8, "Text8"};  // length of one frame of the file, mm
+    platform::Frame Frame2{this, "Frame2", "Cursor Position in mm"};
+    platform::TextBox Text2{Frame2, "Text2"};
+    platform::TextBox Text3{Frame2, "Text3"};
+    platform::Frame Frame17{this, "Frame17", "Measure"};
+    platform::Label Label1{Frame17, "Label1", "Measure Mode - Click two points to measure between"};
+    platform::TextBox Text1{Frame17, "Text1"};
+    platform::TextBox Text17{Frame17, "Text17"};
+    platform::CommandButton Command9{this, "Command9", "Measure"};
+    platform::CommandButton Command12{this, "Command12", "Restore"};
+    platform::CommandButton Command5{this, "Command5", "Points"};
+    platform::CommandButton Command25{this, "Command25", "Rotate"};
+    platform::Label Label3{this, "Label3", "Start Plot After"};
+    platform::CommandButton Command26{this, "Command26", "+"};
+    platform::CommandButton Command27{this, "Command27", "-"};
+
+    // ---- Information labels ------------------------------------------------------------------------
+    platform::Label Label16{this, "Label16", "Format="};
     platform::Label Label17{this, "Label17", "None"};      // file format
+    platform::Label Label4{this, "Label4", "Resolution="};
     platform::Label Label5{this, "Label5", " None"};       // file resolution
+    platform::Label Label20{this, "Label20", "Frame="};
+    platform::Label Label21{this, "Label21", "External"};  // framing
+    platform::Label Label22{this, "Label22", "Font="};
     platform::Label Label19{this, "Label19", "External"};  // label font
+    platform::Label Label23{this, "Label23", "Drill="};
     platform::Label Label18{this, "Label18", "External"};  // drill holes
-    platform::Label Label21{this, "Label21", ""};          // framing
+    platform::Label Label12{this, "Label12", "Split Marker"};
     platform::Label Label27{this, "Label27", "Off"};       // split marker
-    platform::Frame Frame15{this, "Frame15", "Scaling"};
+    platform::Label Label32{this, "Label32", "Frame Break @"};
+    platform::Label Label35{this, "Label35", ""};          // frame break length, mm
+
+    // ---- Processing options -------------------------------------------------------------------------
+    platform::Frame Frame15{this, "Frame15", "Scalling"};
     platform::OptionButton Option6{Frame15, "Option6", "On"};
     platform::OptionButton Option7{Frame15, "Option7", "Off"};
-    platform::Frame Frame3{this, "Frame3", "Keypad"};
-    platform::Frame Frame9{this, "Frame9", "Scanner"};
-    platform::CommandButton Command6{this, "Command6", "Plot"};
-    platform::CommandButton Command11{this, "Command11", "Abort Plot"};
-    platform::CommandButton Command17{this, "Command17", "Keypad"};
-    platform::CommandButton Command18{this, "Command18", "Test"};
+    platform::CommandButton Command28{Frame15, "Command28", "%"};
+    platform::Frame Frame14{this, "Frame14", "Cut Off    mm"};
+    platform::OptionButton Option8{Frame14, "Option8", "On"};
+    platform::OptionButton Option9{Frame14, "Option9", "Off"};
+    platform::TextBox Text13{Frame14, "Text13"};
+    platform::CommandButton Command29{Frame14, "Command29", "Set"};
+
+    // ---- Tool legend ------------------------------------------------------------------------------------
+    platform::Label Label7{this, "Label7", "Pen"};
+    platform::Line Line11{this, "Line11"};
+    platform::Label Label9{this, "Label9", "Knife"};
+    platform::Line Line12{this, "Line12"};
+    platform::Label Label15{this, "Label15", "None"};
+    platform::Line Line13{this, "Line13"};
+    platform::Label Label28{this, "Label28", "Punch"};
+    platform::Line Line14{this, "Line14"};
+
+    // ---- Scanner and digitiser ------------------------------------------------------------------------
+    platform::Frame Frame13{this, "Frame13", "Digitizer Input"};
+    platform::TextBox Text10{Frame13, "Text10"};
+    platform::Frame Frame12{this, "Frame12", "Digitizer"};
+    platform::OptionButton Option1{Frame12, "Option1", "Software"};
+    platform::OptionButton Option2{Frame12, "Option2", "Hardware"};
+    platform::Frame Frame9{this, "Frame9", "Scanner "};
+    platform::OptionButton Option3{Frame9, "Option3", "None"};
+    platform::OptionButton Option4{Frame9, "Option4", "Close one Shape"};
+    platform::OptionButton Option5{Frame9, "Option5", "Close all Shape's"};
+    platform::Frame Frame11{this, "Frame11", "Number of points"};
+    platform::TextBox Text9{Frame11, "Text9"};
+
+    // The window's client area, to the right of the panel.
     platform::DrawingSurface Picture1{this, "Picture1"};
 
     Form13();
 
-    // Public values of the viewer.
-    int32_t start_point = 0;          // first frame written
+    void Form_Load() override;
+    void Form_Unload(int& cancel) override;
+
+    // ---- Drawing core ------------------------------------------------------------------------------
+    // The move primitive: x, y in window units before the margins; "PU" moves, "PD" draws.
+    void screen(const std::string& cmd, double x, double y);
+    void screen(uint8_t cmd, double x, double y);
+    // The line primitive of marks: the first call after fr := 0 moves, later calls draw.
+    void make_border(double x, double y, int32_t colour);
+    void border();
+    // Fits the scale to the drawing just read and the frame, fills the size boxes, decides
+    // "Internal" or "External".
+    void screen_scale();
+    // Zoom 1, no pan, drawing area cleared; callers redraw.
+    void restore();
+    void refresh_start();
+    void refresh_cut_off();
+    // The form's own clear of its drawing area.
+    void Cls();
+    // The client area in window units: the width counted from the window's left edge, under the
+    // panel, and the height; and whether it has room to draw in.
+    double client_width() const;
+    double client_height() const;
+    bool drawing_area_ready() const;
+
+    // ---- Handlers ------------------------------------------------------------------------------------
+    void Command5_Click();
+    void Command12_Click();
+    void Command16_Click();
+    void Command25_Click();
+    void Command26_Click();
+    void Command27_Click();
+    void Option6_Click();
+    void Option7_Click();
+    void Option8_Click();
+    void Option9_Click();
+    void List1_Click();
+    void simulate_Click();
+    void start_menu_Click();
+    void Command4_Click();
+    void exit_Click();
+    // Resets the window for a new selection of files and shows the queue window; public, as the
+    // option dialogs call it after a change that needs the queued files read again.
+    void Open_Click();
+
+    // ---- Public values of the viewer ------------------------------------------------------------------
+    int32_t start_point = 0;          // X of the start line, window units
+    int32_t starting_point = 0;       // frames the start line was moved: the first frame written
     uint8_t frame_break = 255;        // 255 = frame breaks in force for the plot output
     uint8_t frames_made = 0;          // 1 once a pen move lay beyond the frame break
-    uint8_t rotate = 0;               // non-zero = the drawing is turned a quarter
+    uint8_t rotate = 0;               // 1 = the drawing is turned a quarter
     int32_t xm = 0;                   // width (mm) that rotation and Flip X subtract from
     uint8_t plot_all = 0;             // 1 = the plot run takes all queue files
     uint8_t frame_break_internal = 0;
     int32_t xframe_d = 0, yframe_d = 0;  // plot area width and length, mm
-    int32_t last_fm = 0, last_fl = 0, last_xm = 0;
-    double show_scale = 1.0;          // display scale per plotter unit
-    uint8_t fr = 0;                   // first-point flag of the border lines
-    std::string color = "0";          // drawing colour as a decimal 24-bit value
+    int32_t last_fm = 0, last_fl = 0, last_xm = 0;  // sizes (mm) of the previous file of a merge
+    int32_t last_adv = 0;             // the drawing's X extent, mm
+    double show_scale = 1.0;          // window units per plotter unit
+    double show_res = 1.0;            // millimetres per window unit
+    double zoom = 1.0;
+    int32_t centx = 0, centy = 0;     // pan offsets, window units, added after the zoom
+    int32_t last_centx = 0, last_centy = 0;
+    int16_t zoom_scale = 2;
+    int32_t view_margin_x = 1250, view_margin_y = 450;
+    double xyratio = 1.0, window_ratio = 1.0;
+    int32_t border_width = 0, border_height = 0;
+    uint8_t fr = 0;                   // 0: the next make_border only moves
+    int32_t last_drawn_x = 0, last_drawn_y = 0;
+    int32_t color = 0;                // colour of "PD" lines drawn by screen (0x00BBGGRR)
+    uint8_t points = 0;               // 255 = mark every drawn point
     uint8_t no_scan = 0;
     uint8_t form15_show = 0;
     uint8_t lplot_tool = 0, scan_just_done = 0, scan_do = 0, new_timer_plot = 0, end_timing = 0;
@@ -65,7 +240,41 @@ public:
     uint8_t que_stop = 0;
     int32_t loopc = 0;                // entries of the queue run started so far
     uint8_t sensor_plot = 0;
+    uint8_t scan_port = 0;            // 1 once the second port was opened; never cleared
+    uint8_t exit_flag = 0;            // 1 while the program shuts down
+
+    // Window units per pixel of the canvas, and where the canvas begins: the panel stands to its
+    // left, so the drawing's left margin falls just inside the canvas.
+    static constexpr double kUnitsPerPixel = 15;
+    static constexpr double kCanvasLeft = 1200;
+
+    // Colours of the marks.
+    static constexpr int32_t kYellow = 65535;
+    static constexpr int32_t kBlue = 16711680;
+    static constexpr int32_t kGreen = 65280;
+    static constexpr int32_t kRed = 255;
 
 private:
+    void wire_handlers();
     void link_writer();
+    void link_reading();
+    void follow_canvas_size();
+    void show_by_model();
+    void show_plotter_choice();
+    void show_options();
+    void set_digitiser_options();
+    void open_second_port();
+    void set_language_captions();
+    bool fit_scale();
+    void draw_start_line(int32_t colour);
+    void step_start_line(int sign);
+    void scale_option_chosen(uint8_t value);
+    void cut_off_option_chosen(uint8_t value);
+    int32_t window_point(double v) const;
+
+    uint8_t option_echo_guard_ = 0;   // 1 while set-up selects the options
+    uint8_t scanner_panel_ = 0;       // which of the scanner and marker-size panels is shown
+    bool scale_fitted_ = false;       // the last fit found a frame and an area with a size
+    bool drawing_fitted_ = false;     // a drawing was fitted since the window loaded
+    bool leaving_ = false;            // exit_Click runs once
 };

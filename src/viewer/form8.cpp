@@ -1,3 +1,255 @@
 #include "viewer/form8.h"
 
-Form8::Form8() : Form("Form8", "Marlo File Control") { hints.columns = 2; }
+#include "core/config_file.h"
+#include "core/form1.h"
+#include "core/sender.h"
+#include "core/settings.h"
+#include "platform/convert.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "platform/runtime.h"
+#include "plotfiles/dxf_reader.h"
+#include "plotfiles/reader.h"
+#include "plotfiles/window_links.h"
+#include "plotfiles/writer.h"
+#include "viewer/coming_later.h"
+#include "viewer/display.h"
+#include "viewer/form13.h"
+
+namespace {
+Form13& viewer_window() { return forms::get<Form13>(); }
+plotfiles::Reader& reading() { return plotfiles::reader(); }
+
+// The marker's size as the viewer shows it after a load: length (x) and width (y), mm.
+double shown_length() { return platform::Val(viewer_window().Text6.text()); }
+double shown_width() { return platform::Val(viewer_window().Text7.text()); }
+
+int32_t units(double v) { return static_cast<int32_t>(platform::round_half_even(v)); }
+}  // namespace
+
+Form8::Form8() : Form("Form8", "Marlo File Control") {
+    hints.columns = 2;
+    Frame1.set_visible(false);
+    Command2.on_click = [this] { Command2_Click(); };
+    Command3.on_click = [this] { viewer::coming_later(Command3.caption()); };
+    Command6.on_click = [this] { Command6_Click(); };
+    Dir1.on_change = [this] { Dir1_Change(); };
+    File1.on_click = [this] { File1_Click(); };
+    auto& links = plotfiles::window_links();
+    links.x_merge = &x_merge;
+    links.y_merge = &y_merge;
+    // An option dialog changed how files are read: the file on show is read and drawn again.
+    links.reload_file = [this] {
+        if (!viewer_window().loaded()) return;
+        if (cfg().merge_nest == 1) {
+            prepare_for_showing();
+            show_queue();
+            return;
+        }
+        viewer_window().Cls();
+        open_file();
+    };
+}
+
+// The queue folder as the settings left it; a folder that is not there gives way to drive C.
+void Form8::Form_Load() {
+    Settings& s = cfg();
+    plot_all_in = using_vizor = que_next = plot_direct = 0;
+    try {
+        Dir1.set_path(s.plot_folder);
+    } catch (const platform::RuntimeError&) {
+        platform::MsgBox("Last selected Disk Drive is Empty");
+        s.plot_folder = "c:\\";
+        s.last_drive = "c:\\";
+        Dir1.set_path(s.plot_folder);
+        save_config();
+    }
+}
+
+void Form8::Dir1_Change() {
+    cfg().plot_folder = Dir1.path();
+    File1.set_path(Dir1.path());
+    viewer_window().Text5.set_text(Dir1.path());
+    List1.Clear();
+}
+
+void Form8::File1_Click() {
+    const std::string name = File1.FileName();
+    if (!name.empty()) List1.AddItem(name);
+    ++number_files;
+}
+
+void Form8::Command6_Click() {
+    save_config();
+    viewer_window().unload();
+    unload();
+    forms::get<Form1>().show();
+}
+
+// ---- Loading one entry ----------------------------------------------------------------------------
+
+std::string Form8::path_of(const std::string& entry) const {
+    const std::string folder = Dir1.path();
+    return folder + (!folder.empty() && folder.back() == '\\' ? "" : "\\") + entry;
+}
+
+void Form8::open_file() {
+    Form13& v = viewer_window();
+    plotfiles::Reader& r = reading();
+    r.reset_reading_for_file();
+    v.Cls();
+    plotfiles::writer().frame_files_open = 0;
+    v.lplot_tool = 0;
+    Pl = current_file;
+    if (Pl.empty()) return;
+    fname = path_of(Pl);
+    const std::string ending = fname.size() >= 3 ? fname.substr(fname.size() - 3) : fname;
+    if (ending == "dxf" || ending == "DXF")
+        plotfiles::read_dxf_file(fname);
+    else
+        plotfiles::read_plot_file(fname);
+    v.screen_scale();
+    if (cfg().merge_nest != 1) viewer::display_plot();
+}
+
+void Form8::read_defaults() {
+    plotfiles::Reader& r = reading();
+    viewer_window().restore();
+    r.in_comment = 0;
+    r.marker_max_x = 0;
+    r.merge_offset_x = 0;
+    r.unit_scale = 1.0;
+    r.file_language = 0;
+    r.pen_state = plotfiles::cmd::PU;
+    r.total_extent_x = 0;
+    r.total_extent_y = 0;
+}
+
+// ---- The queue into the viewer --------------------------------------------------------------------
+
+// What every showing of the queue starts with: the recall string and the settings saved.
+void Form8::prepare_for_showing() {
+    Form13& v = viewer_window();
+    plotfiles::Reader& r = reading();
+    Frame1.set_visible(false);
+    queue_to_string();
+    r.split_spill_open = 0;
+    v.plot_all = 0;
+    sender().abort_all = 0;
+    v.scan_just_done = 0;
+    r.carried.display_extent_x = 0;
+    r.carried.input_window_on = 0;
+    save_config();
+}
+
+// Every entry followed by ";", up to the first empty one: the queue of the next run.
+void Form8::queue_to_string() {
+    std::string recall;
+    for (int i = 0; !List1.List(i).empty(); ++i) recall += List1.List(i) + ";";
+    cfg().recall_queue = recall;
+}
+
+void Form8::copy_queue_to_viewer() {
+    Form13& v = viewer_window();
+    v.List1.Clear();
+    number_files = 0;
+    while (!List1.List(number_files).empty()) v.List1.AddItem(List1.List(number_files++));
+    current_file = List1.List(0);
+    v.Text4.set_text(current_file);
+    v.Text5.set_text(Dir1.path());
+    v.Frame5.set_visible(number_files >= 2);
+    read_defaults();
+    v.scan_do = 0;
+}
+
+void Form8::arrange_plot() {
+    const Settings& s = cfg();
+    merge_set = 0;
+    reading().reset_current_pen();
+    viewer_window().frames_made = 0;
+    reading().merge_pass = 1;
+    prepare_for_showing();
+    sender().queue_send_mode = 0;
+    copy_queue_to_viewer();
+    if (s.auto_detect_files == 1 && s.pause_on_new_file == 1 && s.minimize_after_plot_all == 1)
+        set_window_state(platform::WindowState::Minimized);
+    if (plot_direct == 0) {
+        hide();
+        viewer_window().show();
+    }
+    open_file();
+}
+
+void Form8::Command2_Click() {
+    merge_set = 0;
+    viewer::reset_cross_buffer();
+    reading().reset_current_pen();
+    viewer_window().frames_made = 0;
+    reading().merge_pass = 1;
+    if (cfg().merge_nest == 1) plotfiles::vector_store().vector_count = 0;
+    prepare_for_showing();
+    // The plot-only mode sends the queue as it stands; that comes with the queue's sending.
+    if (forms::get<Form1>().tamra == 1) {
+        viewer::coming_later(Command2.caption());
+        return;
+    }
+    show_queue();
+}
+
+void Form8::show_queue() {
+    const Settings& s = cfg();
+    sender().queue_send_mode = 0;
+    ln = 0;
+    copy_queue_to_viewer();
+    if (s.pause_on_new_file == 0) hide();
+    if (plot_direct == 0) {
+        hide();
+        viewer_window().show();
+    }
+    if (s.merge_nest != 1) {
+        open_file();
+        return;
+    }
+    place_merged_files();
+}
+
+// Every queued marker side by side: rows across the paper (along y), or along it (towards
+// negative x) when the drawing is turned; a marker that would pass the row limit starts a new row.
+void Form8::place_merged_files() {
+    const Settings& s = cfg();
+    Form13& v = viewer_window();
+    const double gap = s.merge_gap * 40.0, row_limit = s.frame_length - 24.0;
+    v.last_fm = v.last_fl = v.last_xm = 0;
+    x_merge = y_merge = x_merge_last = y_merge_last = 0;
+    current_file = List1.List(0);
+    reading().merge_pass = 1;
+    open_file();
+    viewer::display().frame_advance_length = 0;
+    for (int i = 1; !List1.List(i).empty(); ++i) {
+        current_file = List1.List(i);
+        if (!platform::files::exists(path_of(current_file))) {
+            platform::MsgBox("Cannot read file " + path_of(current_file));  // skipped: the others still fit
+            continue;
+        }
+        if (v.rotate == 0) {
+            y_merge = units(y_merge + shown_width() * 40 + gap);
+            if (shown_length() * 40 > x_merge_last) x_merge_last = units(shown_length() * 40);
+        } else {
+            x_merge = units(x_merge - shown_length() * 40 - gap);
+            if (shown_width() * 40 > y_merge_last) y_merge_last = units(shown_width() * 40);
+        }
+        reading().merge_pass = 0;
+        open_file();  // measures the marker: nothing is stored
+        if (v.rotate == 0 && shown_width() + y_merge / 40.0 > row_limit) {
+            y_merge = 0;
+            x_merge = units(x_merge_last + gap);
+        } else if (v.rotate != 0 && shown_length() + std::abs(x_merge) / 40.0 > row_limit) {
+            x_merge = 0;
+            y_merge = units(y_merge + y_merge_last + gap);
+        }
+        reading().merge_pass = 1;
+        open_file();
+        viewer::display().frame_advance_length = 0;
+    }
+    viewer::display_plot();
+}

@@ -82,7 +82,7 @@ TEST(FrameBreaks, APointAtTheEndOfTheRangeIsReachedFrameByFrame) {
 TEST(FrameBreaks, StartPointSkipsEarlierFramesButCountsThem) {
     {
         FrameRun run;
-        run.viewer.start_point = 2;
+        run.viewer.starting_point = 2;
         EXPECT_EQ(run.write({"PU,0,0", "PD,50000,0"}),
                   Lines({"!B30400;", "PU0,0;", "PD10000,0;", "!A10000;", "PU0,0;", "SP0;"}));
         EXPECT_EQ(run.w.frame_number, 3);
@@ -91,7 +91,7 @@ TEST(FrameBreaks, StartPointSkipsEarlierFramesButCountsThem) {
         // The autofeed cutter's return to the origin follows every frame end, written or not; the
         // tool selected in a skipped frame is not selected again.
         FrameRun run(6);
-        run.viewer.start_point = 2;
+        run.viewer.starting_point = 2;
         EXPECT_EQ(run.write({"SP,1,0", "PU,0,0", "PD,50000,0"}),
                   Lines({"PU0,0;", "PU0,0;", "PU0,0;", "PD10000,0;", "!A10000;", "PU0,0;", "PU0,0;", "SP0;"}));
     }

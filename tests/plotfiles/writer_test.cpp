@@ -202,14 +202,14 @@ TEST(PlotStreamWriter, SensorAndCorrectionsTakeThePenMoves) {
         run.w.write_vector_line(c, x + 1, y);
     };
     cfg().use_sensor = 1;
-    run.viewer.start_point = 5;  // the sensor takes the moves of every frame; commands wait for frame 5
+    run.viewer.starting_point = 5;  // the sensor takes the moves of every frame; commands wait for frame 5
     EXPECT_EQ(run.write({"SP,1,0", "PD,10,20", "!*,3,4"}), Lines({"!B30400;", "PD11,20;", "PU4,4;", "!*4,4;", "PU1,0;"}));
     EXPECT_EQ(adjusted, Lines({"PD,10,20", "PU,3,4", "!*,3,4", "PU,0,0"}));
 
     // Under frame breaks: the calibration correction when its values are not neutral, the
     // backlash correction when a correction is set; both hand the moves on to the clipping.
     cfg().use_sensor = 0;
-    run.viewer.start_point = 0;
+    run.viewer.starting_point = 0;
     run.viewer.frame_break = 255;
     std::vector<std::string> corrected;
     links.make_xadjust = [&](Cmd c, int32_t x, int32_t y) {

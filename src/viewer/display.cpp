@@ -1,0 +1,130 @@
+#include "viewer/display.h"
+
+#include "core/link.h"
+#include "core/settings.h"
+#include "platform/clock.h"
+#include "platform/runtime.h"
+#include "plotfiles/reader.h"
+#include "plotfiles/writer.h"
+#include "viewer/form13.h"
+
+namespace viewer {
+
+namespace {
+Form13& viewer_window() { return forms::get<Form13>(); }
+
+constexpr int32_t kBlack = 0, kWhite = 16777215;
+
+// One Vector of the redraw, by its command.
+void draw_vector(plotfiles::Cmd command, int32_t x, int32_t y) {
+    namespace cmd = plotfiles::cmd;
+    Display& d = display();
+    switch (command) {
+        case cmd::PU:
+        case cmd::PD: draw_display_vector(command, x, y); break;
+        case cmd::FeedA:
+        case cmd::FeedG:
+            d.frame_advance_length += x;
+            draw_plot_limits();
+            break;
+        case cmd::SP: {
+            plotfiles::Writer& w = plotfiles::writer();
+            w.map_pen_to_tool(x);
+            set_display_pen(w.current_tool);
+            break;
+        }
+        case cmd::EndOfFile: d.frame_advance_length = 0; break;
+        case cmd::Punch: draw_punch_marker(x, y); break;
+        default: break;
+    }
+}
+}  // namespace
+
+Display& display() { return platform::instance<Display>(); }
+
+void display_plot() {
+    Display& d = display();
+    Form13& v = viewer_window();
+    Settings& s = cfg();
+    plotfiles::Reader& r = plotfiles::reader();
+    plotfiles::VectorStore& store = plotfiles::vector_store();
+    // A newer redraw (started from an event served during a simulated one) ends this one.
+    const uint64_t serial = ++d.redraw_serial;
+    r.cross_buffer_count = 0;
+    v.no_scan = 0;
+    // A drawing area or a frame without a size has no scale to draw at.
+    if (!v.drawing_area_ready()) return;
+    v.border();
+    v.refresh_start();
+    if (s.cut_off_on == 1) v.refresh_cut_off();
+    d.frame_advance_length = 0;
+    r.advance_offset = 0;
+    store.vector_read_index = 0;
+    v.Frame9.set_visible(false);
+    v.Frame11.set_visible(false);
+    d.display_count = 0;
+    if (s.plotter_model > 3) {
+        plotfiles::writer().map_pen_to_tool(0);
+        set_display_pen(plotfiles::writer().current_tool);
+    }
+    // An empty store has nothing to draw: its first entry may be left from an earlier file.
+    while (store.vector_read_index < store.vector_count) {
+        ++d.display_count;
+        if (s.simulate_on == 1) {
+            platform::sleep_ms(d.simulate_speed);
+            if (s.simulate_on == 1) platform::do_events();
+            if (d.redraw_serial != serial) return;
+        }
+        store.next_vector();
+        d.display_last_cmd = store.next_cmd;
+        d.display_last_x = store.next_x;
+        d.display_last_y = store.next_y;
+        draw_vector(store.next_cmd, store.next_x, store.next_y);
+    }
+    v.Text9.set_text(std::to_string(d.display_count));
+}
+
+void draw_display_vector(plotfiles::Cmd command, int32_t x, int32_t y) {
+    Form13& v = viewer_window();
+    Display& d = display();
+    const Link& l = link();
+    const double width = v.xm * 40.0;
+    double px = x, py = y;
+    if (v.rotate == 1) {
+        px = y;
+        py = width - x;
+    }
+    if (cfg().flip_x == 1 && (command == plotfiles::cmd::PU || command == plotfiles::cmd::PD)) px = width - px;
+    d.display_x = v.show_scale * (px + l.origin_x + d.frame_advance_length);
+    v.screen(command, d.display_x, v.show_scale * (py + l.origin_y));
+}
+
+void draw_punch_marker(int32_t x, int32_t y) {
+    viewer_window().color = Form13::kBlue;
+    draw_display_vector(plotfiles::cmd::PU, x - 100, y - 100);
+    draw_display_vector(plotfiles::cmd::PD, x + 100, y + 100);
+    draw_display_vector(plotfiles::cmd::PU, x + 100, y - 100);
+    draw_display_vector(plotfiles::cmd::PD, x - 100, y + 100);
+}
+
+void set_display_pen(uint8_t tool) {
+    const int16_t model = cfg().plotter_model;
+    int32_t colour = kBlack;
+    if (tool == 2 && model != 4) colour = kWhite;
+    if (tool != 1 && tool != 2 && (model == 5 || model == 6)) colour = Form13::kRed;
+    viewer_window().color = colour;
+}
+
+void draw_plot_limits() {
+    Form13& v = viewer_window();
+    v.fr = 0;
+    const double a = v.show_scale * display().frame_advance_length;
+    const double b = v.show_scale * plotfiles::reader().total_extent_y;
+    v.make_border(a, 0, Form13::kRed);
+    v.make_border(a, b, Form13::kRed);
+    v.fr = 0;
+}
+
+void reset_cross_buffer() { plotfiles::reader().cross_buffer_count = 0; }
+
+}  // namespace viewer
