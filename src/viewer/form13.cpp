@@ -109,6 +109,7 @@ void Form13::link_reading() {
             case plotfiles::InfoLabel::Format: Label17.set_caption(text); break;
             case plotfiles::InfoLabel::Resolution: Label5.set_caption(text); break;
             case plotfiles::InfoLabel::Font: Label19.set_caption(text); break;
+            case plotfiles::InfoLabel::Drill: Label18.set_caption(text); break;
         }
     };
     links.frame_breaks_off = [this] { frame_break = 0; };
