@@ -26,6 +26,8 @@ struct WriterRun {
     plotfiles::Writer& w = plotfiles::writer();
 
     explicit WriterRun(int model = 1) {
+        // The viewer is open while a plot is written; its set-up comes before the test's settings.
+        viewer.load();
         set_new_installation_defaults(cfg());
         cfg().plotter_model = static_cast<int16_t>(model);
         viewer.frame_break = 0;
