@@ -2,6 +2,8 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <cmath>
+#include <vector>
 
 #include "gui/qt_host.h"
 
@@ -9,25 +11,121 @@ namespace gui {
 
 QColor to_qcolor(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
+namespace {
+QPen pen_for(const platform::DrawOp& op) {
+    QPen pen(to_qcolor(op.color));
+    pen.setWidth(op.width <= 1 ? 0 : op.width);  // width 0: the raster engine's fast one-pixel line
+    return pen;
+}
+}  // namespace
+
+// Lines of one colour, as the forms drew them (mostly chains, each line starting where the last
+// ended), turned into the lines a painter needs: a line that stays in the pixel where the chain's
+// last painted line ended adds nothing at this size and is passed over; a chain that never leaves
+// its pixel is painted as that one pixel.
+class LineRun {
+public:
+    explicit LineRun(const platform::DrawingSurface& surface) : surface_(surface) { lines_.reserve(kBatch); }
+
+    void add(const platform::DrawOp& op) {
+        const bool continues = chained_ && op.x1 == last_x_ && op.y1 == last_y_;
+        last_x_ = op.x2;
+        last_y_ = op.y2;
+        chained_ = true;
+        const QPointF b(surface_.to_px_x(op.x2), surface_.to_px_y(op.y2));
+        if (!continues) {
+            end_chain();
+            start_ = QPointF(surface_.to_px_x(op.x1), surface_.to_px_y(op.y1));
+            painted_in_chain_ = false;
+        }
+        if (same_pixel(start_, b)) return;
+        lines_.emplace_back(start_, b);
+        start_ = b;
+        painted_in_chain_ = true;
+        if (lines_.size() >= kBatch) flush();
+    }
+
+    // Paints what is collected; the chain may go on.
+    void flush() {
+        if (!lines_.empty()) painter_->drawLines(lines_.data(), static_cast<int>(lines_.size()));
+        lines_.clear();
+    }
+
+    void finish() {
+        end_chain();
+        flush();
+        chained_ = false;
+    }
+
+    void begin(QPainter& p) { painter_ = &p; }
+
+private:
+    static constexpr size_t kBatch = 4096;
+    static bool same_pixel(QPointF a, QPointF b) {
+        return std::floor(a.x()) == std::floor(b.x()) && std::floor(a.y()) == std::floor(b.y());
+    }
+    void end_chain() {
+        if (chained_ && !painted_in_chain_) lines_.emplace_back(start_, start_ + QPointF(0.5, 0));
+        painted_in_chain_ = true;
+    }
+
+    const platform::DrawingSurface& surface_;
+    QPainter* painter_ = nullptr;
+    std::vector<QLineF> lines_;
+    QPointF start_;
+    double last_x_ = 0, last_y_ = 0;
+    bool chained_ = false, painted_in_chain_ = true;
+};
+
+void paint_ops(QPainter& p, const platform::DrawingSurface& surface, size_t from, size_t to) {
+    const auto& ops = surface.ops();
+    LineRun run(surface);
+    run.begin(p);
+    size_t i = from;
+    while (i < to) {
+        const platform::DrawOp& first = ops[i];
+        p.setPen(pen_for(first));
+        if (first.kind != platform::DrawOp::Kind::Line) {
+            const QPointF a(surface.to_px_x(first.x1), surface.to_px_y(first.y1));
+            const QPointF b(surface.to_px_x(first.x2), surface.to_px_y(first.y2));
+            if (first.kind == platform::DrawOp::Kind::Box)
+                p.drawRect(QRectF(a, b).normalized());
+            else
+                p.drawPoint(a);
+            ++i;
+            continue;
+        }
+        for (; i < to; ++i) {
+            const platform::DrawOp& op = ops[i];
+            if (op.kind != platform::DrawOp::Kind::Line || op.color != first.color || op.width != first.width) break;
+            run.add(op);
+        }
+        run.finish();
+    }
+}
+
 SurfaceWidget::SurfaceWidget(platform::DrawingSurface& surface, QWidget* parent) : QWidget(parent), surface_(surface) {
     setMinimumSize(200, 150);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void SurfaceWidget::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), to_qcolor(surface_.back_color()));
-    for (const auto& op : surface_.ops()) {
-        p.setPen(QPen(to_qcolor(op.color), op.width));
-        QPointF a(surface_.to_px_x(op.x1), surface_.to_px_y(op.y1));
-        QPointF b(surface_.to_px_x(op.x2), surface_.to_px_y(op.y2));
-        switch (op.kind) {
-            case platform::DrawOp::Kind::Line: p.drawLine(a, b); break;
-            case platform::DrawOp::Kind::Box: p.drawRect(QRectF(a, b).normalized()); break;
-            case platform::DrawOp::Kind::Point: p.drawPoint(a); break;
-        }
+    const auto& ops = surface_.ops();
+    if (drawn_.size() != size() || drawn_generation_ != surface_.generation() || drawn_ops_ > ops.size()) {
+        drawn_ = QImage(size(), QImage::Format_RGB32);
+        drawn_.fill(to_qcolor(surface_.back_color()));
+        drawn_generation_ = surface_.generation();
+        drawn_ops_ = 0;
     }
+    if (drawn_ops_ < ops.size()) {
+        QPainter image_painter(&drawn_);
+        paint_ops(image_painter, surface_, drawn_ops_, ops.size());
+        drawn_ops_ = ops.size();
+    }
+    QPainter(this).drawImage(0, 0, drawn_);
+    surface_.painted();
 }
 
 void SurfaceWidget::resizeEvent(QResizeEvent*) {

@@ -1,5 +1,7 @@
 #include "platform/drawing.h"
 
+#include <algorithm>
+
 #include "platform/controls.h"
 
 namespace platform {
@@ -18,6 +20,12 @@ void DrawingSurface::reset_to_design() {
     common_ = common_design_;
     ops_.clear();
     cur_x_ = cur_y_ = 0;
+    changed_whole();
+}
+
+void DrawingSurface::changed_whole() {
+    ++generation_;
+    paint_pending_ = true;
     notify();
 }
 
@@ -25,6 +33,7 @@ void DrawingSurface::set_client_size(int width_px, int height_px) {
     if (width_px == width_px_ && height_px == height_px_) return;
     width_px_ = width_px;
     height_px_ = height_px;
+    ++generation_;
     if (on_resize) on_resize();
 }
 
@@ -34,6 +43,7 @@ void DrawingSurface::set_scale(double left, double top, double width, double hei
     s_.scale_top = top;
     s_.scale_width = width;
     s_.scale_height = height;
+    ++generation_;
 }
 
 void DrawingSurface::reset_scale() { set_scale(0, 0, 0, 0); }
@@ -56,31 +66,33 @@ void DrawingSurface::set_current(double x, double y) {
 
 void DrawingSurface::add(DrawOp op) {
     touch();
-    op.width = s_.draw_width;
+    op.width = static_cast<uint8_t>(std::min(s_.draw_width, 255));
     ops_.push_back(op);
+    if (paint_pending_) return;
+    paint_pending_ = true;
     notify();
 }
 
 void DrawingSurface::line_to(double x, double y, int32_t color) {
-    add({DrawOp::Kind::Line, cur_x_, cur_y_, x, y, color, 1});
+    add({cur_x_, cur_y_, x, y, color, DrawOp::Kind::Line});
     cur_x_ = x;
     cur_y_ = y;
 }
 
 void DrawingSurface::line(double x1, double y1, double x2, double y2, int32_t color) {
-    add({DrawOp::Kind::Line, x1, y1, x2, y2, color, 1});
+    add({x1, y1, x2, y2, color, DrawOp::Kind::Line});
     cur_x_ = x2;
     cur_y_ = y2;
 }
 
 void DrawingSurface::box(double x1, double y1, double x2, double y2, int32_t color) {
-    add({DrawOp::Kind::Box, x1, y1, x2, y2, color, 1});
+    add({x1, y1, x2, y2, color, DrawOp::Kind::Box});
     cur_x_ = x2;
     cur_y_ = y2;
 }
 
 void DrawingSurface::point(double x, double y, int32_t color) {
-    add({DrawOp::Kind::Point, x, y, x, y, color, 1});
+    add({x, y, x, y, color, DrawOp::Kind::Point});
     cur_x_ = x;
     cur_y_ = y;
 }
@@ -89,7 +101,7 @@ void DrawingSurface::clear() {
     touch();
     ops_.clear();
     cur_x_ = cur_y_ = 0;
-    notify();
+    changed_whole();
 }
 
 void DrawingSurface::set_draw_width(int w) {
@@ -100,7 +112,7 @@ void DrawingSurface::set_draw_width(int w) {
 void DrawingSurface::set_back_color(int32_t c) {
     touch();
     s_.back_color = c;
-    notify();
+    changed_whole();
 }
 
 void DrawingSurface::set_mouse_pointer(int p) {

@@ -11,11 +11,11 @@
 namespace platform {
 
 struct DrawOp {
-    enum class Kind { Line, Box, Point };
-    Kind kind = Kind::Line;
+    enum class Kind : uint8_t { Line, Box, Point };
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // scale units
     int32_t color = 0;                        // 0x00BBGGRR, as the forms write colours
-    int width = 1;
+    Kind kind = Kind::Line;
+    uint8_t width = 1;
 };
 
 struct SurfaceState {
@@ -64,6 +64,13 @@ public:
     void set_mouse_pointer(int p);
 
     const std::vector<DrawOp>& ops() const { return ops_; }
+    // Changes whenever what was drawn can no longer be painted on top of: a clear, a new scale,
+    // size or background. Until it changes, ops() only grows, so a painter may paint the new ops
+    // alone.
+    uint64_t generation() const { return generation_; }
+    // The front end has painted everything: the next op tells it again that there is more. A long
+    // drawing thus costs one notice per paint, not one per op.
+    void painted() { paint_pending_ = false; }
     // Scale units to pixels and back.
     double to_px_x(double x) const;
     double to_px_y(double y) const;
@@ -82,8 +89,11 @@ public:
 
 private:
     void add(DrawOp op);
+    void changed_whole();
     SurfaceState s_, design_;
     std::vector<DrawOp> ops_;
+    uint64_t generation_ = 0;
+    bool paint_pending_ = false;
     double cur_x_ = 0, cur_y_ = 0;
     int width_px_ = 800, height_px_ = 600;
 };

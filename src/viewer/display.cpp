@@ -15,29 +15,47 @@ Form13& viewer_window() { return forms::get<Form13>(); }
 
 constexpr int32_t kBlack = 0, kWhite = 16777215;
 
-// One Vector of the redraw, by its command.
-void draw_vector(plotfiles::Cmd command, int32_t x, int32_t y) {
-    namespace cmd = plotfiles::cmd;
-    Display& d = display();
-    switch (command) {
-        case cmd::PU:
-        case cmd::PD: draw_display_vector(command, x, y); break;
-        case cmd::FeedA:
-        case cmd::FeedG:
-            d.frame_advance_length += x;
-            draw_plot_limits();
-            break;
-        case cmd::SP: {
-            plotfiles::Writer& w = plotfiles::writer();
-            w.map_pen_to_tool(x);
-            set_display_pen(w.current_tool);
-            break;
+// What a redraw reaches for every Vector, looked up once.
+struct Redraw {
+    Form13& viewer = viewer_window();
+    Display& shown = display();
+    const Link& origin = link();
+    const Settings& settings = cfg();
+    plotfiles::Writer& writer = plotfiles::writer();
+
+    void move(plotfiles::Cmd command, int32_t x, int32_t y) const {
+        const double width = viewer.xm * 40.0;
+        double px = x, py = y;
+        if (viewer.rotate == 1) {
+            px = y;
+            py = width - x;
         }
-        case cmd::EndOfFile: d.frame_advance_length = 0; break;
-        case cmd::Punch: draw_punch_marker(x, y); break;
-        default: break;
+        if (settings.flip_x == 1 && (command == plotfiles::cmd::PU || command == plotfiles::cmd::PD)) px = width - px;
+        shown.display_x = viewer.show_scale * (px + origin.origin_x + shown.frame_advance_length);
+        viewer.screen(command, shown.display_x, viewer.show_scale * (py + origin.origin_y));
     }
-}
+
+    // One Vector of the redraw, by its command.
+    void vector(plotfiles::Cmd command, int32_t x, int32_t y) const {
+        namespace cmd = plotfiles::cmd;
+        switch (command) {
+            case cmd::PU:
+            case cmd::PD: move(command, x, y); break;
+            case cmd::FeedA:
+            case cmd::FeedG:
+                shown.frame_advance_length += x;
+                draw_plot_limits();
+                break;
+            case cmd::SP:
+                writer.map_pen_to_tool(x);
+                set_display_pen(writer.current_tool);
+                break;
+            case cmd::EndOfFile: shown.frame_advance_length = 0; break;
+            case cmd::Punch: draw_punch_marker(x, y); break;
+            default: break;
+        }
+    }
+};
 }  // namespace
 
 Display& display() { return platform::instance<Display>(); }
@@ -67,6 +85,7 @@ void display_plot() {
         plotfiles::writer().map_pen_to_tool(0);
         set_display_pen(plotfiles::writer().current_tool);
     }
+    const Redraw redraw;
     // An empty store has nothing to draw: its first entry may be left from an earlier file.
     while (store.vector_read_index < store.vector_count) {
         ++d.display_count;
@@ -79,25 +98,12 @@ void display_plot() {
         d.display_last_cmd = store.next_cmd;
         d.display_last_x = store.next_x;
         d.display_last_y = store.next_y;
-        draw_vector(store.next_cmd, store.next_x, store.next_y);
+        redraw.vector(store.next_cmd, store.next_x, store.next_y);
     }
     v.Text9.set_text(std::to_string(d.display_count));
 }
 
-void draw_display_vector(plotfiles::Cmd command, int32_t x, int32_t y) {
-    Form13& v = viewer_window();
-    Display& d = display();
-    const Link& l = link();
-    const double width = v.xm * 40.0;
-    double px = x, py = y;
-    if (v.rotate == 1) {
-        px = y;
-        py = width - x;
-    }
-    if (cfg().flip_x == 1 && (command == plotfiles::cmd::PU || command == plotfiles::cmd::PD)) px = width - px;
-    d.display_x = v.show_scale * (px + l.origin_x + d.frame_advance_length);
-    v.screen(command, d.display_x, v.show_scale * (py + l.origin_y));
-}
+void draw_display_vector(plotfiles::Cmd command, int32_t x, int32_t y) { Redraw().move(command, x, y); }
 
 void draw_punch_marker(int32_t x, int32_t y) {
     viewer_window().color = Form13::kBlue;
