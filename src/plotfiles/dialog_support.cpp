@@ -23,7 +23,7 @@ std::optional<int32_t> typed_whole(const std::string& text, int32_t low, int32_t
     return static_cast<int32_t>(v);
 }
 
-void refuse_entry() { platform::MsgBox("Please enter numbers only"); }
+void refuse_entry() { platform::MsgBox("That number is too large"); }
 
 namespace {
 void refuse_box_entry(const BoxEntry& entry) {

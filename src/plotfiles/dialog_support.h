@@ -14,7 +14,7 @@ namespace plotfiles {
 std::optional<double> typed_number(const std::string& text);
 // A whole number of the given range: a plain number, rounded with halves to even; else nothing.
 std::optional<int32_t> typed_whole(const std::string& text, int32_t low = INT32_MIN, int32_t high = INT32_MAX);
-// Tells the operator that an entry is not a number it can take; the dialog keeps what it had.
+// Tells the operator that an entry is too large a number to take; the dialog keeps what it had.
 void refuse_entry();
 
 // A box of a dialog and what it may hold.

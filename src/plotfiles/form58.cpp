@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <limits>
 
 #include "core/config_file.h"
@@ -52,11 +53,20 @@ void Form58::Form_Load() {
     changed_ = 0;
 }
 
-std::optional<Form58::Typed> Form58::typed_values() const {
-    const std::array<const platform::TextBox*, 7> boxes{&Text1, &Text2, &Text3, &Text4, &Text5, &Text6, &Text7};
+// Every box must hold a whole number (the spacing may have a fraction for "Simulate Connector");
+// the first that does not is put back as it was and the operator told.
+std::optional<Form58::Typed> Form58::typed_values() {
+    const Settings& s = cfg();
+    const std::pair<platform::TextBox*, std::pair<const platform::Label*, int32_t>> boxes[] = {
+        {&Text1, {&Label1, s.hys_x_correction}},   {&Text2, {&Label2, s.hys_y_correction_pos}},
+        {&Text3, {&Label3, s.hys_test_spacing}},   {&Text4, {&Label4, s.hys_y_correction_neg}},
+        {&Text5, {&Label5, s.wiggle_frequency}},   {&Text6, {&Label6, s.wiggle_amplitude}},
+        {&Text7, {&Label7, s.wiggle_min_length}}};
     std::array<int32_t, 7> v{};
-    for (size_t i = 0; i < boxes.size(); ++i) {
-        const auto whole = plotfiles::typed_whole(boxes[i]->text());
+    for (size_t i = 0; i < std::size(boxes); ++i) {
+        const auto& [box, about] = boxes[i];
+        const auto whole = plotfiles::entered_whole(
+            {*box, about.first->caption(), INT32_MIN, INT32_MAX, std::to_string(about.second)});
         if (!whole) return std::nullopt;
         v[i] = *whole;
     }
@@ -68,10 +78,7 @@ std::optional<Form58::Typed> Form58::typed_values() const {
 void Form58::Command2_Click() {
     if (changed_ == 1) {
         const auto typed = typed_values();
-        if (!typed) {
-            plotfiles::refuse_entry();
-            return;
-        }
+        if (!typed) return;
         Settings& s = cfg();
         s.hys_x_correction = typed->x_correction;
         s.hys_y_correction_pos = typed->y_correction_pos;
@@ -176,11 +183,7 @@ void Form58::Command4_Click() {
 void Form58::run_test(const std::function<void(const Typed&)>& figure) {
     if (plotfiles::refused_while_sending()) return;
     const auto typed = typed_values();
-    if (!typed) {
-        plotfiles::refuse_entry();
-        return;
-    }
-    if (!start_test(*typed)) return;
+    if (!typed || !start_test(*typed)) return;
     const Settings& s = cfg();
     plotfiles::on_plotter_port([&] {
         const std::pair<int16_t, const char*> speeds[] = {

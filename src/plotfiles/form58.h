@@ -56,7 +56,7 @@ private:
         int32_t x_correction, y_correction_pos, spacing, y_correction_neg, frequency, amplitude, min_length;
         double exact_spacing;  // the spacing as typed, fraction and all
     };
-    std::optional<Typed> typed_values() const;
+    std::optional<Typed> typed_values();
 
     void wiggle_line(plotfiles::Cmd command, int32_t x, int32_t y);
     void hys_send_pd(plotfiles::Cmd command, int64_t x, int64_t y);

@@ -155,9 +155,12 @@ TEST(BacklashTestFigures, WhatStopsATestBeforeAnythingIsSent) {
     {
         TestFigureRun run;
         run.dialog.Text3.set_text("16;PU");
-        run.rt.host.expect_message("Please enter numbers only");
+        run.rt.host.expect_message(
+            "Line Spacing in Plotter units for Tests must be a number from -2147483648 to 2147483647; '16;PU' was "
+            "not taken");
         EXPECT_TRUE(run.click(run.dialog.Command1).empty());
         EXPECT_EQ(run.line->writes.size(), 0u);
+        EXPECT_EQ(run.dialog.Text3.text(), "16");
     }
     {
         TestFigureRun run;
@@ -183,7 +186,7 @@ TEST(BacklashDialog, SaveExitStoresTheValuesOnlyWhenABoxChanged) {
     d.Text6.set_text("20");
     d.Text7.set_text("2500");
     d.Text5.set_text("abc");
-    run.rt.host.expect_message("Please enter numbers only");
+    run.rt.host.expect_message("Frequency must be a number from -2147483648 to 2147483647; 'abc' was not taken");
     run.rt.event([&] { d.Command2.click(); });
     EXPECT_TRUE(d.visible()) << "nothing stored, the dialog stays";
     EXPECT_EQ(cfg().hys_x_correction, 0);
