@@ -498,6 +498,8 @@ void Form13::Open_Click() {
     queue.show();
 }
 
+void Form13::main_plot() { viewer::coming_later(Command6.caption()); }
+
 void Form13::simulate_Click() { forms::get<Form67>().show(); }
 
 void Form13::start_menu_Click() {

@@ -205,6 +205,9 @@ public:
     // Resets the window for a new selection of files and shows the queue window; public, as the
     // option dialogs call it after a change that needs the queued files read again.
     void Open_Click();
+    // Starts the plot of the file on show: the cutter's plot options go on with it. The plot run
+    // comes with its own issue; until then it says so.
+    void main_plot();
 
     // ---- Public values of the viewer ------------------------------------------------------------------
     int32_t start_point = 0;          // X of the start line, window units
