@@ -1,8 +1,11 @@
 // Reading a large marker: a generated HP-GL marker of about 2,000,000 pen moves (about 25 MB) is
-// read into the vector store several times; the best and the median run give MB/s and vectors/s.
-// In the same run hp2xx converts the same file, and the ratio of the two times is reported.
+// read into the vector store several times in one process: the first read (a fresh process's,
+// the one an operator waits for) and the median of the reads after it give MB/s and vectors/s.
+// Then whole processes in turn: this program reading the file once and hp2xx converting it, so
+// that both pay for starting, reading the file and ending alike; the medians and their ratio.
 //
 //   read_marker_bench [--moves N] [--runs N] [--peer-runs N]
+//   read_marker_bench --read-once ROOT    (one read of ROOT's marker, for the timing in turn)
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,13 +29,42 @@ using bench::Clock;
 using bench::median;
 using bench::seconds_since;
 
+namespace {
+
+const char* const kMarker = "C:\\marlo_plot_files\\marker.plt";
+
+// Reads the marker `runs` times in this process; the times of the reads, and the vectors stored.
+std::vector<double> read_marker(const fs::path& root, int runs, int32_t& vectors) {
+    platform::files::set_root(root);
+    auto host = std::make_unique<platform::ScriptedHost>();
+    host->allow_ok_messages(true);
+    platform::ScriptedHost& shown = *host;
+    platform::Runtime runtime(std::move(host), std::make_unique<platform::RealClock>());
+    auto& reader = plotfiles::reader();
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        reader.reset_current_pen();
+        reader.reset_reading_for_file();
+        auto start = Clock::now();
+        reader.read_plot_file(kMarker);
+        times.push_back(seconds_since(start));
+    }
+    vectors = plotfiles::vector_store().vector_count;
+    if (!shown.messages().empty()) std::printf("message: %s\n", shown.messages().back().c_str());
+    return times;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     long moves = 1999000;
-    int runs = 7, peer_runs = 3;
+    int runs = 7, peer_runs = 5;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string option = argv[i];
+        int32_t vectors = 0;
+        if (option == "--read-once") return read_marker(argv[i + 1], 1, vectors).empty() || vectors == 0 ? 1 : 0;
         if (option == "--moves") moves = std::atol(argv[i + 1]);
-        if (option == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
+        if (option == "--runs") runs = std::max(2, std::atoi(argv[i + 1]));
         if (option == "--peer-runs") peer_runs = std::atoi(argv[i + 1]);
     }
 
@@ -41,50 +73,31 @@ int main(int argc, char** argv) {
     platform::files::set_root(root);
     long pen_moves = 0;
     const std::string marker = bench::make_marker(moves, pen_moves);
-    const std::string path = "C:\\marlo_plot_files\\marker.plt";
-    const fs::path host_file = platform::files::host_path(path);
+    const fs::path host_file = platform::files::host_path(kMarker);
     std::ofstream(host_file, std::ios::binary) << marker;
     const double megabytes = static_cast<double>(marker.size()) / 1e6;
 
-    auto host = std::make_unique<platform::ScriptedHost>();
-    host->allow_ok_messages(true);
-    platform::ScriptedHost& shown = *host;
-    platform::Runtime runtime(std::move(host), std::make_unique<platform::RealClock>());
-    auto& reader = plotfiles::reader();
-
-    std::vector<double> times;
     int32_t vectors = 0;
-    for (int run = 0; run < runs; ++run) {
-        reader.reset_current_pen();
-        reader.reset_reading_for_file();
-        auto start = Clock::now();
-        reader.read_plot_file(path);
-        times.push_back(seconds_since(start));
-        vectors = plotfiles::vector_store().vector_count;
-    }
-    if (!shown.messages().empty()) std::printf("message: %s\n", shown.messages().back().c_str());
-    const double best = *std::min_element(times.begin(), times.end()), mid = median(times);
-
+    const std::vector<double> times = read_marker(root, runs, vectors);
+    const double steady = median(std::vector<double>(times.begin() + 1, times.end()));
     std::printf("marker: %.1f MB, %ld pen moves, %d vectors stored\n", megabytes, pen_moves, vectors);
-    std::printf("marlo read_plot_file: best %.3f s, median %.3f s (%d runs)\n", best, mid, runs);
-    std::printf("  %.1f MB/s, %.2f million vectors/s, %.2f million pen moves/s (median)\n", megabytes / mid,
-                vectors / mid / 1e6, static_cast<double>(pen_moves) / mid / 1e6);
+    std::printf("marlo read_plot_file in one process: %s (%d runs)\n", bench::first_and_steady(times).c_str(), runs);
+    std::printf("  steady: %.1f MB/s, %.2f million vectors/s, %.2f million pen moves/s\n", megabytes / steady,
+                vectors / steady / 1e6, static_cast<double>(pen_moves) / steady / 1e6);
 
     if (peer_runs > 0 && std::system("command -v hp2xx >/dev/null 2>&1") == 0) {
         // hp2xx keeps a swap file in its working folder; it runs in the bench folder.
-        const std::string command = "cd '" + root.string() + "' && hp2xx -q -m hpgl -f /dev/null '" +
-                                    host_file.string() + "' >/dev/null 2>&1";
-        std::vector<double> peer;
+        const std::string peer = "cd '" + root.string() + "' && hp2xx -q -m hpgl -f /dev/null '" + host_file.string() + "'";
+        const std::string ours = "'" + fs::read_symlink("/proc/self/exe").string() + "' --read-once '" + root.string() + "'";
+        std::vector<double> ours_times, peer_times;
         for (int run = 0; run < peer_runs; ++run) {
-            auto start = Clock::now();
-            int status = std::system(command.c_str());
-            peer.push_back(seconds_since(start));
-            if (status != 0) std::printf("hp2xx ended with status %d\n", status);
+            ours_times.push_back(bench::time_process(ours));
+            peer_times.push_back(bench::time_process(peer));
         }
-        const double peer_mid = median(peer);
-        std::printf("hp2xx -m hpgl on the same file: median %.3f s (%d runs), %.1f MB/s\n", peer_mid, peer_runs,
-                    megabytes / peer_mid);
-        std::printf("ratio hp2xx time / marlo time: %.1f\n", peer_mid / mid);
+        const double ours_mid = median(ours_times), peer_mid = median(peer_times);
+        std::printf("whole processes in turn (%d each), median: marlo reading the file %.3f s, hp2xx -m hpgl %.3f s\n",
+                    peer_runs, ours_mid, peer_mid);
+        std::printf("ratio hp2xx time / marlo time: %.1f\n", peer_mid / ours_mid);
     } else {
         std::printf("hp2xx not run\n");
     }

@@ -1,10 +1,14 @@
-// Writing the plot stream of a large marker: the generated HP-GL marker of about 2,000,000 pen
-// moves is read into the vector store and written as "plot.tmp", without and with frame breaks
-// (20000 units, so the 19 m marker makes 38 frames), and a file with one stray point as far out
-// as a file's numbers reach. Reports the stream's size, the writer's MB/s and the whole
-// read-plus-write time (best and median of the runs).
+// Writing the plot stream "plot.tmp" of large markers read into the vector store. Each case runs
+// in a process of its own, so that its first write is the one an operator waits for after
+// starting the program; the median of the runs after it is the steady figure. The cases: the
+// generated 19 m marker of about 2,000,000 pen moves without and with frame breaks of 20000
+// units (38 frames); the same moves along a 1.1 km marker (2,200 frames), without and with
+// frame breaks; one short segment in each of 50,000 frames; and a stray point far out with the
+// shortest frames the frame size dialog takes, which needs more frames than any sheet holds and
+// is refused. Reported: the stream's size, the frame ends, the write alone and the read plus
+// write.
 //
-//   write_marker_bench [--moves N] [--runs N]
+//   write_marker_bench [--moves N] [--runs N] [--case NAME]
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,10 +29,25 @@
 
 namespace fs = std::filesystem;
 using bench::Clock;
-using bench::median;
+using bench::first_and_steady;
 using bench::seconds_since;
 
 namespace {
+
+struct Case {
+    const char* name;
+    const char* what;
+    int32_t frame_length;  // 0: no frame breaks
+};
+
+const Case kCases[] = {
+    {"marker", "19 m marker, no frame breaks", 0},
+    {"marker-frames", "19 m marker, frame breaks of 20000 units", 20000},
+    {"long-marker", "1.1 km marker, no frame breaks", 0},
+    {"long-marker-frames", "1.1 km marker, frame breaks of 20000 units", 20000},
+    {"one-segment-a-frame", "one short segment in each of 50,000 frames of 20000 units", 20000},
+    {"stray-point", "a stray point 999999989 units out, frame breaks of 2000 units", 2000},
+};
 
 // The new-installation values the writer reads, for a pen plotter.
 void plotter_settings() {
@@ -41,64 +60,25 @@ void plotter_settings() {
     s.skew_error = 0.0;
 }
 
-struct Timing {
-    std::vector<double> write, whole;
-    size_t bytes = 0;
-    long lines = 0;
-};
-
-Timing run(const std::string& marker_path, const std::string& stream_path, bool frames, int runs) {
-    auto& reader = plotfiles::reader();
-    auto& writer = plotfiles::writer();
-    auto& links = plotfiles::writer_links();
-    links.unlinked.frame_break = frames ? 255 : 0;
-    Timing t;
-    for (int i = 0; i < runs; ++i) {
-        reader.reset_current_pen();
-        reader.reset_reading_for_file();
-        links.unlinked.sp_keep = 100;
-        links.unlinked.frames_made = 0;
-        writer.reset_for_plot();
-        const auto start = Clock::now();
-        reader.read_plot_file(marker_path);
-        const auto written = Clock::now();
-        if (!writer.write_plot_output(stream_path)) std::printf("the stream was not written\n");
-        t.write.push_back(seconds_since(written));
-        t.whole.push_back(seconds_since(start));
-        t.bytes = writer.stream().size();
-        t.lines = static_cast<long>(std::count(writer.stream().begin(), writer.stream().end(), '\n'));
-    }
-    return t;
+std::string plot_file(const std::string& name, long moves, double& megabytes) {
+    long pen_moves = 0;
+    std::string text;
+    if (name.rfind("marker", 0) == 0) text = bench::make_marker(moves, pen_moves);
+    if (name.rfind("long-marker", 0) == 0) text = bench::make_marker(moves, pen_moves, 44000000.0);
+    if (name == "one-segment-a-frame") text = bench::make_one_segment_a_frame(50000);
+    if (name == "stray-point") text = "IN;SP1;PU0,0;PD999999989,0;PU0,0;";
+    megabytes = static_cast<double>(text.size()) / 1e6;
+    return text;
 }
 
-void report(const char* what, const Timing& t, double marker_mb) {
-    const double mb = static_cast<double>(t.bytes) / 1e6;
-    const double best = *std::min_element(t.write.begin(), t.write.end()), mid = median(t.write);
-    std::printf("%s: plot.tmp %.1f MB, %ld lines\n", what, mb, t.lines);
-    std::printf("  write_plot_output: best %.3f s, median %.3f s, %.1f MB/s written (median)\n", best, mid, mb / mid);
-    std::printf("  read + write: best %.3f s, median %.3f s (%.1f MB read, %.1f MB written)\n",
-                *std::min_element(t.whole.begin(), t.whole.end()), median(t.whole), marker_mb, mb);
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    long moves = 1999000;
-    int runs = 5;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string option = argv[i];
-        if (option == "--moves") moves = std::atol(argv[i + 1]);
-        if (option == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
-    }
-
+void run_case(const Case& c, long moves, int runs) {
     fs::path root = fs::temp_directory_path() / ("marlo_bench_" + std::to_string(::getpid()));
     fs::create_directories(root / "c" / "marlo_plot_files");
     platform::files::set_root(root);
     platform::files::make_folders(platform::files::current_directory());
-    long pen_moves = 0;
-    const std::string marker = bench::make_marker(moves, pen_moves);
-    const std::string marker_path = "C:\\marlo_plot_files\\marker.plt";
-    std::ofstream(platform::files::host_path(marker_path), std::ios::binary) << marker;
+    double megabytes = 0;
+    const std::string path = "C:\\marlo_plot_files\\plot_file.plt";
+    std::ofstream(platform::files::host_path(path), std::ios::binary) << plot_file(c.name, moves, megabytes);
     const std::string stream_path = platform::files::current_directory() + "plot.tmp";
 
     auto host = std::make_unique<platform::ScriptedHost>();
@@ -106,22 +86,66 @@ int main(int argc, char** argv) {
     platform::ScriptedHost& shown = *host;
     platform::Runtime runtime(std::move(host), std::make_unique<platform::RealClock>());
     plotter_settings();
+    if (c.frame_length > 0) cfg().frame_break_length = c.frame_length;
+    auto& reader = plotfiles::reader();
+    auto& writer = plotfiles::writer();
+    auto& links = plotfiles::writer_links();
+    links.unlinked.frame_break = c.frame_length > 0 ? 255 : 0;
 
-    const double marker_mb = static_cast<double>(marker.size()) / 1e6;
-    std::printf("marker: %.1f MB, %ld pen moves, %d runs each\n", marker_mb, pen_moves, runs);
-    report("without frame breaks", run(marker_path, stream_path, false, runs), marker_mb);
-    report("with frame breaks of 20000 units", run(marker_path, stream_path, true, runs), marker_mb);
-    std::printf("  %d frame ends written, %d vectors stored\n", plotfiles::writer().frame_number,
-                plotfiles::vector_store().vector_count);
-
-    // One stray point as far out as a file's numbers reach makes a stream of 50,000 frames.
-    const std::string stray_path = "C:\\marlo_plot_files\\stray.plt";
-    std::ofstream(platform::files::host_path(stray_path), std::ios::binary) << "IN;SP1;PU0,0;PD999999989,0;PU0,0;";
-    report("a stray point 999999989 units out, with frame breaks", run(stray_path, stream_path, true, runs), 0.0);
-    std::printf("  %d frame ends written\n", plotfiles::writer().frame_number);
-    if (!shown.messages().empty()) std::printf("message: %s\n", shown.messages().back().c_str());
-
+    std::vector<double> write, whole;
+    bool written = true;
+    for (int i = 0; i < runs; ++i) {
+        reader.reset_current_pen();
+        reader.reset_reading_for_file();
+        links.unlinked.sp_keep = 100;
+        links.unlinked.frames_made = 0;
+        writer.reset_for_plot();
+        const auto start = Clock::now();
+        reader.read_plot_file(path);
+        const auto read = Clock::now();
+        written = writer.write_plot_output(stream_path);
+        write.push_back(seconds_since(read));
+        whole.push_back(seconds_since(start));
+    }
+    std::printf("%s: %.1f MB read, %d vectors stored\n", c.what, megabytes, plotfiles::vector_store().vector_count);
+    if (written)
+        std::printf("  plot.tmp %.1f MB, %d frame ends\n", static_cast<double>(writer.stream().size()) / 1e6,
+                    writer.frame_number);
+    else
+        std::printf("  not written: %s\n", shown.messages().empty() ? "" : shown.messages().back().c_str());
+    std::printf("  write_plot_output: %s\n", first_and_steady(write).c_str());
+    std::printf("  read + write:      %s\n", first_and_steady(whole).c_str());
     std::error_code ec;
     fs::remove_all(root, ec);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    long moves = 1999000;
+    int runs = 5;
+    std::string only;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string option = argv[i];
+        if (option == "--moves") moves = std::atol(argv[i + 1]);
+        if (option == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
+        if (option == "--case") only = argv[i + 1];
+    }
+    if (!only.empty()) {
+        for (const Case& c : kCases)
+            if (only == c.name) run_case(c, moves, runs);
+        return 0;
+    }
+    std::printf("%ld pen moves in the markers; each case in a fresh process, %d runs: the first, and the median of "
+                "the others\n",
+                moves, runs);
+    std::fflush(stdout);
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    for (const Case& c : kCases) {
+        const std::string command = "'" + self + "' --case " + c.name + " --moves " + std::to_string(moves) +
+                                    " --runs " + std::to_string(runs);
+        if (std::system(command.c_str()) != 0) std::printf("%s: the case failed\n", c.name);
+        std::fflush(stdout);
+    }
     return 0;
 }

@@ -64,6 +64,7 @@ bool Writer::write_plot_output(const std::string& path) {
     out_.clear();
     out_.reserve(static_cast<size_t>(store_.vector_count) * 16 + 256);
     frames_in_force_ = decide_frame_breaks();
+    too_many_frames_ = false;
     tool_groups_reset();
     store_.vector_read_index = 0;
 
@@ -80,6 +81,15 @@ bool Writer::write_plot_output(const std::string& path) {
     if (length < s_.frame_break_length && s_.plotter_model < 5 && *links_.frame_break_internal == 1)
         output_command(cmd::FeedA, length);
     if (frames_in_force_ && frame_overflow == 255) write_frames();
+    if (frames_in_force_ && too_many_frames_) {
+        out_.clear();
+        clear_spill();
+        platform::MsgBox("The plot needs more than " + std::to_string(kMostFrames) +
+                         " frames, more than any sheet could hold, and was not written: look for a stray point far "
+                         "out in the file, and check the Frame Break length");
+        remove_stale_stream(path);
+        return false;
+    }
     output_vector(cmd::PU, 0, 0);
     if (s_.marker_space > 0) {
         output_command(cmd::FeedB, s_.marker_space * 40.0);

@@ -4,7 +4,6 @@
 // frame breaks are in force, the clipping to frames of the paper's length.
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,9 +73,15 @@ public:
     // The stream made by the last write_plot_output (what went into the file).
     const std::string& stream() const { return out_; }
 
-    // Spilled stretches that lie wholly beyond the next frame are handed on whole instead of
-    // being clipped record by record; the stream is the same either way (tests compare both).
+    // Spilled stretches wait, filed by the frame they first reach, until that frame is written:
+    // each frame touches only what reaches it. Off, every frame replays the whole spill record by
+    // record; the stream is the same either way (tests compare both).
     bool forward_spills = true;
+
+    // The most frames a plot may need: more than any sheet could hold (5 km of paper at the
+    // shortest frame the frame size dialog takes), so a plot that would need more comes from a
+    // stray far point or a wrong frame length, and is refused instead of filling the memory.
+    static constexpr int32_t kMostFrames = 100000;
 
 private:
     struct Record {
@@ -84,16 +89,21 @@ private:
         int32_t x;
         int32_t y;
     };
-    // A stretch of spilled records, in order: records begin to end of one pass's records, each x
-    // less `shift`. `frames_beyond` counts whole frame lengths between the stretch and the frame
-    // it is replayed into (0 = it reaches into that frame); a tool change stands alone with -1.
+    // A stretch of spilled records: records begin to end of the ones spilled while one frame was
+    // written, their x in the coordinates of `frame`. All of them first lie within the frame
+    // `reach`; a tool change stands alone. The stretches waiting form one sequence in the order
+    // they were spilled (prev, next), and `order` ranks them in it.
     struct Piece {
         uint32_t records;
         uint32_t begin, end;
-        int32_t shift;
-        int32_t frames_beyond;
+        int32_t frame;
+        int32_t reach;
+        bool tool;
+        bool waiting;
+        uint32_t prev, next;
+        uint64_t order;
     };
-    static constexpr int32_t kToolPiece = -1;
+    static constexpr uint32_t kNone = UINT32_MAX;
 
     // The line forms: command x "," y ";" and command value ";".
     void write_pair_line(Cmd command, int32_t x, int32_t y);
@@ -103,10 +113,17 @@ private:
     void write_vectors();
     void frame_end_steps();
     void show_frame_data();
-    void replay_piece(const Piece& piece, int32_t& largest_x);
-    void replay_record(const Record& r, int32_t shift, int32_t& largest_x);
-    void forward_piece(const Piece& piece);
-    void release_unreplayed_records();
+    void replay_spill(int32_t& largest_x);
+    void replay_due(uint32_t id, int32_t& largest_x);
+    void pass_far_pieces(uint32_t after, uint32_t stop, int32_t& largest_x);
+    void replay_record(const Record& r, int64_t shift, int32_t& largest_x);
+    int64_t shift_of(const Piece& piece) const;
+    void file_piece(const Piece& piece);
+    void link_piece(uint32_t id, uint32_t after);
+    void unlink_piece(uint32_t id);
+    void release_records(uint32_t records);
+    void renumber_pieces();
+    void clear_spill();
     double marker_length() const;
     bool decide_frame_breaks();
     void remove_stale_stream(const std::string& path);
@@ -119,11 +136,19 @@ private:
     bool frames_in_force_ = false;
     bool told_no_frame_length_ = false;
 
-    // Spills: the one being written and the one being replayed, as stretches of the records each
-    // pass made. Nothing outside the writer reads them, so they stay in memory.
-    std::deque<std::vector<Record>> spill_records_;
-    std::vector<Piece> spill_;
-    std::vector<Piece> replay_;
+    // The spill, in memory: nothing outside the writer reads it. The records spilled while each
+    // frame was written (with the stretches still using them), the stretches, the ends of their
+    // sequence, where the next spilled record goes (after `insert_after_`), and the stretches
+    // filed by the frame they reach. `plain_spill_` is the spill of the record-by-record way.
+    std::vector<std::vector<Record>> spill_records_;
+    std::vector<uint32_t> records_in_use_;
+    std::vector<Piece> pieces_;
+    uint32_t first_piece_ = kNone, last_piece_ = kNone;
+    uint32_t insert_after_ = kNone;
+    std::vector<std::vector<uint32_t>> reaching_;
+    std::vector<Record> plain_spill_;
+    int32_t frame_ = 1;                // the frame being written, from 1
+    bool too_many_frames_ = false;     // a spilled record lay beyond kMostFrames
     uint8_t previous_beyond_ = 0;
     uint8_t current_beyond_ = 0;
     int32_t previous_x_ = 0, previous_y_ = 0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <random>
 
 #include "writing.h"
@@ -65,18 +66,75 @@ TEST(FrameBreaks, ToolChangesAreWrittenInTheirFrameAndAgainWhereTheirMovesSpill)
                      "PU0,0;", "PU0,0;", "SP0;"}));
 }
 
-// A point at the far end of the coordinate range is reached frame by frame: 107,375 frames of
-// 20000 units, the last holding the remaining 3647.
-TEST(FrameBreaks, APointAtTheEndOfTheRangeIsReachedFrameByFrame) {
+// A plot that would need more frames than any sheet could hold (a stray far point, a frame
+// length of 1) is refused whole: a message, and no stream to send, not even the last one.
+TEST(FrameBreaks, APlotOfMoreFramesThanAnySheetHoldsIsRefused) {
+    const std::string message =
+        "The plot needs more than 100000 frames, more than any sheet could hold, and was not written: look for a "
+        "stray point far out in the file, and check the Frame Break length";
+    struct Case {
+        int32_t length;
+        std::vector<std::string> store;
+    } cases[] = {
+        {20000, {"PU,0,0", "PD,2147483647,0", "PU,0,0"}},
+        {20000, {"PU,0,0", "PD,2000000001,0", "PU,0,0"}},
+        {1, {"PU,0,0", "PD,999999989,0", "PU,0,0"}},
+        {1, {"SP,1,0", "PU,2000,0", "PD,100001,5"}},
+    };
+    for (const auto& c : cases) {
+        FrameRun run;
+        cfg().frame_break_length = c.length;
+        run.rt.write_file(kPlotStream, "PU0,0;\r\n");
+        run.store(c.store);
+        run.rt.host.expect_message(message);
+        EXPECT_FALSE(run.w.write_plot_output(kPlotStream)) << c.store[1];
+        EXPECT_FALSE(std::filesystem::exists(run.rt.host_path(kPlotStream))) << c.store[1];
+        EXPECT_EQ(run.rt.host.pending_answers(), 0u) << c.store[1];
+        run.press_plot();
+        EXPECT_EQ(run.write({"SP,1,0"}), Lines({"!Z0;", "!B30400;", "PU0,0;", "SP0;"})) << "the plot after it";
+    }
+    // Exactly the most frames are written: 2000000000 units are 100000 frames of 20000.
     FrameRun run;
-    const Lines lines = run.write({"PU,0,0", "PD,2147483647,0", "PU,0,0"});
-    ASSERT_EQ(lines.size(), 322130u);
-    EXPECT_EQ(Lines(lines.begin(), lines.begin() + 8),
-              Lines({"!Z0;", "!B30400;", "PU0,0;", "PD20000,0;", "PU0,0;", "!G20000;", "PU0,0;", "PD20000,0;"}));
-    EXPECT_EQ(Lines(lines.end() - 6, lines.end()),
-              Lines({"!G20000;", "PU0,0;", "PD3647,0;", "!A3647;", "PU0,0;", "SP0;"}));
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "!G20000;"), 107374);
-    EXPECT_EQ(run.w.frame_number, 107375);
+    const Lines lines = run.write({"PU,0,0", "PD,2000000000,0", "PU,0,0"});
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "!G20000;"), 99999);
+    EXPECT_EQ(Lines(lines.end() - 4, lines.end()), Lines({"PD20000,0;", "!A20000;", "PU0,0;", "SP0;"}));
+}
+
+namespace {
+// One short segment in each frame of 20000 units, at heights that differ from frame to frame.
+std::vector<std::string> one_segment_a_frame(int frames) {
+    std::vector<std::string> store;
+    for (int k = 0; k < frames; ++k) {
+        const int x = k * 20000 + 7000, y = 1000 + k * 37 % 3000;
+        store.push_back("PU," + std::to_string(x) + "," + std::to_string(y));
+        store.push_back("PD," + std::to_string(x + 150) + "," + std::to_string(y + 40));
+    }
+    return store;
+}
+}  // namespace
+
+// 50,000 frames, each drawing its own segment after the frame advance, as clipping record by
+// record gives it (the same generator over 1,500 frames is compared with that way itself).
+TEST(FrameBreaks, FiftyThousandFramesOfOneSegmentEach) {
+    const int frames = 50000;
+    Lines want = {"!Z0;", "!B30400;"};
+    for (int k = 0; k < frames; ++k) {
+        if (k > 0) want.push_back("!G20000;");
+        const int y = 1000 + k * 37 % 3000;
+        want.push_back("PU7000," + std::to_string(y) + ";");
+        want.push_back("PD7150," + std::to_string(y + 40) + ";");
+    }
+    for (const char* line : {"!A7150;", "PU0,0;", "SP0;"}) want.push_back(line);
+    FrameRun run;
+    EXPECT_TRUE(run.write(one_segment_a_frame(frames)) == want);
+    EXPECT_EQ(run.w.frame_number, frames);
+
+    auto write = [](bool forward) {
+        FrameRun each;
+        each.w.forward_spills = forward;
+        return each.write(one_segment_a_frame(1500));
+    };
+    EXPECT_EQ(write(true), write(false));
 }
 
 TEST(FrameBreaks, StartPointSkipsEarlierFramesButCountsThem) {
