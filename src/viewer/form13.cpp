@@ -12,6 +12,10 @@
 #include "platform/process.h"
 #include "platform/runtime.h"
 #include "platform/serial.h"
+#include "plotfiles/form16.h"
+#include "plotfiles/form17.h"
+#include "plotfiles/form19.h"
+#include "plotfiles/form20.h"
 #include "plotfiles/reader.h"
 #include "plotfiles/stroke_font.h"
 #include "plotfiles/window_links.h"
@@ -74,13 +78,18 @@ void Form13::wire_handlers() {
     using viewer::coming_later;
     for (platform::CommandButton* b : {&Command6, &Command30, &Command11, &Command20, &Command18, &Command21, &Command22,
                                        &Command19, &Command23, &Command32, &Command31, &Command24, &Command7, &Command8,
-                                       &Command3, &Command17, &Command15, &Command14, &Command10, &Command9, &Command28,
-                                       &Command29})
+                                       &Command3, &Command17, &Command15, &Command14, &Command10, &Command9, &Command29})
         b->on_click = [b] { coming_later(b->caption()); };
-    for (platform::MenuItem* m : {&size, &Text_height, &set_drill, &Scaling, &frame_size, &split_marker, &plot_order,
-                                  &point_remove_set, &line_type_spacing, &maker_space, &merge_settings, &Flips_x,
-                                  &Notch_delay, &tandro_options, &Tandro_Speed, &file_details})
+    for (platform::MenuItem* m : {&size, &frame_size, &split_marker, &plot_order, &point_remove_set,
+                                  &line_type_spacing, &merge_settings, &Flips_x, &Notch_delay, &tandro_options,
+                                  &Tandro_Speed, &file_details})
         m->on_click = [m] { coming_later(m->caption()); };
+    // The reading option dialogs, each shown modeless.
+    set_drill.on_click = [] { forms::get<Form16>().show(); };
+    Text_height.on_click = [] { forms::get<Form17>().show(); };
+    maker_space.on_click = [] { forms::get<Form19>().show(); };
+    Scaling.on_click = [] { forms::get<Form20>().show(); };
+    Command28.on_click = [] { forms::get<Form20>().show(); };
 }
 
 // The plot stream writer reads and sets these values of the window for the whole run.

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "plotfiles/form17.h"
+#include "plotfiles/form20.h"
 #include "plotfiles/window_links.h"
 #include "viewer/viewer_run.h"
 
@@ -166,8 +168,12 @@ TEST(QueueView, AlwaysRunStartsWithTheQueueWindowAndLeavingTheViewerNeverLeavesN
     EXPECT_TRUE(main.visible()) << "the queue window is hidden: the main window comes back";
 }
 
-TEST(QueueView, PlaceholdersSaySo) {
+TEST(QueueView, MenusOpenTheReadingDialogsAndTheRestSaySo) {
     ViewerRun run;
+    run.rt.event([&] { run.viewer.Text_height.click(); });
+    EXPECT_TRUE(forms::get<Form17>().visible());
+    run.rt.event([&] { run.viewer.Command28.click(); });
+    EXPECT_TRUE(forms::get<Form20>().visible());
     run.rt.host.expect_message("\"Plot\" is not available in this version yet");
     run.rt.event([&] { run.viewer.Command6.click(); });
     run.rt.host.expect_message("\"Border Size\" is not available in this version yet");

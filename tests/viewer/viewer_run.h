@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/drawing.h"
+#include "plotfiles/reading.h"
 #include "plotfiles/vector_store.h"
 #include "support/start_up.h"
 #include "viewer/form13.h"
@@ -77,14 +78,6 @@ struct ViewerRun {
 };
 
 // The stored Vectors as records ("PD,40000,0").
-inline std::vector<std::string> stored() {
-    const auto& store = plotfiles::vector_store();
-    std::vector<std::string> out;
-    for (int32_t i = 0; i < store.vector_count; ++i) {
-        const auto& v = store.at(i);
-        out.push_back(plotfiles::vector_record(v.command, v.x, v.y));
-    }
-    return out;
-}
+using plotfiles_test::stored;
 
 }  // namespace viewer_test
