@@ -109,7 +109,6 @@ void Form58::plot_hys(Cmd command, int32_t x, int32_t y) {
         hys_send_pd(command, X, Y);
     }
     previous_dx_ = dx;
-    previous_dy_ = dy;
     last_x_ = x;
     last_y_ = y;
 }

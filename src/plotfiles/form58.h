@@ -75,7 +75,7 @@ private:
     // The correction's state, kept while the program runs.
     int32_t last_x_ = 0, last_y_ = 0;          // the last point as received
     int32_t x_offset_ = 0, y_offset_ = 0;
-    int64_t previous_dx_ = 0, previous_dy_ = 0;
+    int64_t previous_dx_ = 0;                  // x difference of the move before
     bool warned_ = false;                      // the old-firmware warning was shown ...
     uint64_t warned_in_plot_ = 0;              // ... for this plot stream
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -24,6 +25,9 @@
 #include "platform/drawing.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
+#include "plotfiles/form42.h"
+#include "plotfiles/form44.h"
+#include "plotfiles/form58.h"
 #include "plotfiles/form17.h"
 
 namespace {
@@ -184,4 +188,32 @@ TEST(GuiSmoke, TextHeightDialogRendersAndItsOptionsEnableTheEntry) {
     static_cast<QRadioButton*>(w->widget_of("Option1"))->click();
     EXPECT_EQ(entry->text(), "6");
     EXPECT_TRUE(entry->isEnabled());
+}
+
+TEST(GuiSmoke, ProcessingDialogsRenderAndTheirControlsReachTheirHandlers) {
+    GuiRun run;
+    auto& main = forms::get<Form1>();
+    gui::run_handler([&] { main.load(); });
+
+    auto& split = forms::get<Form44>();
+    gui::run_handler([&] { split.show(); });
+    gui::FormWindow* s = run.host->window_of(split);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->windowTitle(), "Split Marker");
+    EXPECT_EQ(static_cast<QCheckBox*>(s->widget_of("Check1"))->text(), "Split On");
+    EXPECT_FALSE(s->widget_of("Text1")->isEnabled());
+    static_cast<QCheckBox*>(s->widget_of("Check1"))->click();
+    EXPECT_EQ(cfg().split_marker, 1);
+    EXPECT_TRUE(s->widget_of("Text1")->isEnabled());
+
+    auto& options = forms::get<Form42>();
+    gui::run_handler([&] { options.show(); });
+    gui::FormWindow* o = run.host->window_of(options);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->windowTitle(), "Plot Options");
+    static_cast<QPushButton*>(o->widget_of("Command6"))->click();
+    gui::FormWindow* h = run.host->window_of(forms::get<Form58>());
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->windowTitle(), "Hysteresis");
+    EXPECT_EQ(static_cast<QGroupBox*>(h->widget_of("Frame1"))->title(), "Add Wiggle");
 }
