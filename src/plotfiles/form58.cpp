@@ -79,14 +79,8 @@ void Form58::Command2_Click() {
     if (changed_ == 1) {
         const auto typed = typed_values();
         if (!typed) return;
-        Settings& s = cfg();
-        s.hys_x_correction = typed->x_correction;
-        s.hys_y_correction_pos = typed->y_correction_pos;
-        s.hys_test_spacing = typed->spacing;
-        s.hys_y_correction_neg = typed->y_correction_neg;
-        s.wiggle_frequency = typed->frequency;
-        s.wiggle_amplitude = typed->amplitude;
-        s.wiggle_min_length = typed->min_length;
+        use_corrections(*typed);
+        cfg().hys_test_spacing = typed->spacing;
         save_config();
     }
     unload();
@@ -208,6 +202,11 @@ bool Form58::start_test(const Typed& typed) {
     open_port();
     if (link().port_open != 1 && !file_port()) return false;  // the operator has been told
     main.test_hys = 1;
+    use_corrections(typed);
+    return true;
+}
+
+void Form58::use_corrections(const Typed& typed) {
     Settings& s = cfg();
     s.hys_x_correction = typed.x_correction;
     s.hys_y_correction_pos = typed.y_correction_pos;
@@ -215,7 +214,6 @@ bool Form58::start_test(const Typed& typed) {
     s.wiggle_amplitude = typed.amplitude;
     s.wiggle_frequency = typed.frequency;
     s.wiggle_min_length = typed.min_length;
-    return true;
 }
 
 void Form58::send(const std::string& text) { port_output(text); }

@@ -57,6 +57,8 @@ private:
         double exact_spacing;  // the spacing as typed, fraction and all
     };
     std::optional<Typed> typed_values();
+    // The corrections and the wiggle from the boxes, for this run.
+    void use_corrections(const Typed& typed);
 
     void wiggle_line(plotfiles::Cmd command, int32_t x, int32_t y);
     void hys_send_pd(plotfiles::Cmd command, int64_t x, int64_t y);

@@ -21,11 +21,7 @@ struct OptionsRun : PlotterRun {
     }
     // What went onto the line while the button's handler ran.
     std::vector<std::string> click(platform::CommandButton& button) {
-        const size_t from = line->writes.size();
-        EXPECT_FALSE(rt.event([&] { button.click(); }));
-        std::vector<std::string> out;
-        for (size_t i = from; i < line->writes.size(); ++i) out.push_back(line->writes[i].bytes);
-        return out;
+        return outputs_of([&] { button.click(); });
     }
 };
 

@@ -40,11 +40,8 @@ struct TestFigureRun : PlotterRun {
     }
     // Clicks a test button; returns what went onto the line after the firmware query.
     std::vector<std::string> click(platform::CommandButton& button) {
-        const size_t from = line->writes.size();
-        EXPECT_FALSE(rt.event([&] { button.click(); }));
-        std::vector<std::string> out;
-        for (size_t i = from; i < line->writes.size(); ++i)
-            if (line->writes[i].bytes != ";!O;") out.push_back(line->writes[i].bytes);
+        auto out = outputs_of([&] { button.click(); });
+        std::erase(out, ";!O;");
         return out;
     }
     static std::string joined(const std::vector<std::string>& writes) {

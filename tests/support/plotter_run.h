@@ -3,8 +3,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "emulator/device.h"
 #include "emulator/memory_port.h"
@@ -31,4 +33,14 @@ struct PlotterRun {
 
     // Line n (from 1) of the settings file as it stands.
     std::string settings_line(int n) const { return ::settings_line(rt, n); }
+
+    // Runs the handler as an event (the program must not end in it) and returns every output the
+    // program put on the line meanwhile, in order.
+    std::vector<std::string> outputs_of(const std::function<void()>& handler) {
+        const size_t from = line->writes.size();
+        EXPECT_FALSE(rt.event(handler));
+        std::vector<std::string> out;
+        for (size_t i = from; i < line->writes.size(); ++i) out.push_back(line->writes[i].bytes);
+        return out;
+    }
 };
