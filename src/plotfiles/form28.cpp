@@ -34,13 +34,13 @@ void Form28::Form_Load() {
 }
 
 // A frame size that is not a number changes nothing and leaves the dialog open. A large size is
-// how framing is switched off, so any size up to what the plotter units hold is taken.
+// how framing is switched off, so any size up to what the plotter units hold is taken. A viewer
+// that is not open shows the new size when it opens.
 void Form28::Command1_Click() {
-    const Settings& old = cfg();
-    auto size = plotfiles::entered_number({Text1, "Frame size (mm)", 0, kLargestFrame,
-                                           platform::CStr(old.frame_break_length / 40.0)});
-    if (!size) return;
     Settings& s = cfg();
+    auto size = plotfiles::entered_number({Text1, "Frame size (mm)", 0, kLargestFrame,
+                                           platform::CStr(s.frame_break_length / 40.0)});
+    if (!size) return;
     s.frame_advance_each_file = static_cast<uint8_t>(Check2.value() == 1);
     s.frame_pause = static_cast<uint8_t>(Check3.value() == 1);
     s.internal_frame_breaks = static_cast<uint8_t>(Check1.value() == 1);
@@ -51,9 +51,11 @@ void Form28::Command1_Click() {
     }
     const auto length = static_cast<int32_t>(platform::round_half_even(*size * 40));
     s.frame_break_length = length;
-    forms::get<Form13>().Label35.set_caption(Text1.text());
     viewer::display().frame_advance_length = length;
-    viewer::draw_plot_limits();
+    if (auto& viewer = forms::get<Form13>(); viewer.loaded()) {
+        viewer.Label35.set_caption(Text1.text());
+        viewer::draw_plot_limits();
+    }
     save_config();
     unload();
 }

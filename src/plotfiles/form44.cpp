@@ -47,10 +47,12 @@ void Form44::Command2_Click() {
     show_file_again();
 }
 
+// A viewer that is not open shows the setting when it opens.
 void Form44::Command1_Click() {
     if (!take_split_width()) return;
     const Settings& s = cfg();
-    forms::get<Form13>().Label27.set_caption(s.split_marker != 1 ? "Off" : "On@" + platform::Str(s.split_width));
+    if (auto& viewer = forms::get<Form13>(); viewer.loaded())
+        viewer.Label27.set_caption(s.split_marker != 1 ? "Off" : "On@" + platform::Str(s.split_width));
     save_config();
     unload();
 }

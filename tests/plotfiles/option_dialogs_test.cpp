@@ -61,6 +61,7 @@ TEST(SplitMarkerDialog, WidthApplyAndSaveExit) {
     DialogRun run;
     auto& d = forms::get<Form44>();
     auto& viewer = forms::get<Form13>();
+    run.show(viewer);
     run.show(d);
     EXPECT_FALSE(d.Text1.enabled()) << "split off";
     run.click(d.Check1);
@@ -130,7 +131,7 @@ TEST(FrameSizeDialog, ASizeBelow50mmBecomes50) {
     EXPECT_EQ(cfg().frame_break_length, 2000);
     EXPECT_EQ(run.line(35), "2000");
     EXPECT_EQ(run.line(69), "1");
-    EXPECT_EQ(forms::get<Form13>().Label35.caption(), "50");
+    EXPECT_FALSE(forms::get<Form13>().loaded()) << "the viewer shows the size when it opens";
     EXPECT_EQ(viewer::display().frame_advance_length, 2000);
 }
 
