@@ -16,6 +16,12 @@
 #include "plotfiles/form17.h"
 #include "plotfiles/form19.h"
 #include "plotfiles/form20.h"
+#include "plotfiles/form28.h"
+#include "plotfiles/form42.h"
+#include "plotfiles/form44.h"
+#include "plotfiles/form46.h"
+#include "plotfiles/form68.h"
+#include "plotfiles/form69.h"
 #include "plotfiles/reader.h"
 #include "plotfiles/stroke_font.h"
 #include "plotfiles/window_links.h"
@@ -80,10 +86,27 @@ void Form13::wire_handlers() {
                                        &Command19, &Command23, &Command32, &Command31, &Command24, &Command7, &Command8,
                                        &Command3, &Command17, &Command15, &Command14, &Command10, &Command9, &Command29})
         b->on_click = [b] { coming_later(b->caption()); };
-    for (platform::MenuItem* m : {&size, &frame_size, &split_marker, &plot_order, &point_remove_set,
-                                  &line_type_spacing, &merge_settings, &Flips_x, &Notch_delay, &tandro_options,
-                                  &Tandro_Speed, &file_details})
+    for (platform::MenuItem* m : {&size, &point_remove_set, &line_type_spacing, &Notch_delay, &Tandro_Speed,
+                                  &file_details})
         m->on_click = [m] { coming_later(m->caption()); };
+    frame_size.on_click = [this] { frame_size_Click(); };
+    split_marker.on_click = [] {
+        if (cfg().merge_nest == 1) return void(platform::MsgBox("not available when 'Merge' is set"));
+        forms::get<Form44>().show();
+    };
+    plot_order.on_click = [] {
+        if (cfg().plotter_model < 5) return void(platform::MsgBox("Not available for this Plotter"));
+        forms::get<Form68>().show();
+    };
+    merge_settings.on_click = [] { forms::get<Form46>().show(); };
+    Flips_x.on_click = [] {
+        if (cfg().plotter_model != 5) return void(platform::MsgBox("Not available for this Plotter model"));
+        forms::get<Form69>().show();
+    };
+    tandro_options.on_click = [] {
+        if (cfg().plotter_model != 5) return void(platform::MsgBox("Only for special 'Tandro Cutter' "));
+        forms::get<Form42>().show();
+    };
     // The reading option dialogs, each shown modeless.
     set_drill.on_click = [] { forms::get<Form16>().show(); };
     Text_height.on_click = [] { forms::get<Form17>().show(); };
@@ -508,6 +531,18 @@ void Form13::Open_Click() {
 }
 
 void Form13::main_plot() { viewer::coming_later(Command6.caption()); }
+
+// "Framing": the frame dialog opens and the drawing is redrawn with its plot limits at once.
+void Form13::frame_size_Click() {
+    if (cfg().plotter_model == 5) {
+        platform::MsgBox("Framing not available for the Tandro Static Cutter");
+        return;
+    }
+    forms::get<Form28>().show();
+    Cls();
+    viewer::display_plot();
+    viewer::draw_plot_limits();
+}
 
 void Form13::simulate_Click() { forms::get<Form67>().show(); }
 

@@ -199,6 +199,7 @@ public:
     void Option9_Click();
     void List1_Click();
     void simulate_Click();
+    void frame_size_Click();
     void start_menu_Click();
     void Command4_Click();
     void exit_Click();

@@ -180,5 +180,33 @@ TEST(QueueView, MenusOpenTheReadingDialogsAndTheRestSaySo) {
     run.rt.event([&] { run.viewer.size.click(); });
 }
 
+TEST(QueueView, MenusRefuseWhatTheModelOrMergingCannotUse) {
+    struct Case {
+        int16_t model;
+        uint8_t merge;
+        platform::MenuItem Form13::*menu;
+        std::string message;
+    };
+    const Case cases[] = {
+        {4, 0, &Form13::tandro_options, "Only for special 'Tandro Cutter' "},
+        {6, 0, &Form13::Flips_x, "Not available for this Plotter model"},
+        {4, 0, &Form13::plot_order, "Not available for this Plotter"},
+        {1, 1, &Form13::split_marker, "not available when 'Merge' is set"},
+        {5, 0, &Form13::frame_size, "Framing not available for the Tandro Static Cutter"},
+    };
+    for (const Case& c : cases) {
+        ViewerRun run([&](Settings& s) {
+            s.plotter_model = c.model;
+            s.merge_nest = c.merge;
+        });
+        run.rt.host.expect_message(c.message);
+        run.rt.event([&] { (run.viewer.*c.menu).click(); });
+        for (platform::Form* f : platform::rt().forms()) {
+            const bool own = f == &run.viewer || f == &run.queue || f->name() == "Form1";
+            EXPECT_TRUE(own || !f->visible()) << f->name();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace viewer_test
