@@ -5,6 +5,7 @@
 #include "calibration/form23.h"
 #include "calibration/form51.h"
 #include "core/config_file.h"
+#include "core/firmware.h"
 #include "core/form10.h"
 #include "core/form11.h"
 #include "core/form2.h"
@@ -23,6 +24,7 @@
 #include "plotfiles/form58.h"
 #include "plotfiles/window_links.h"
 #include "viewer/form13.h"
+#include "plotter_controls/form7.h"
 #include "viewer/form8.h"
 
 Form1::Form1() : Form("Form1", "Halvard Systems") {
@@ -31,6 +33,8 @@ Form1::Form1() : Form("Form1", "Halvard Systems") {
     Text1.set_locked(true);
     Command4.on_click = [this] { Command4_Click(); };
     Command5.on_click = [this] { Command5_Click(); };
+    Command6.on_click = [this] { Command6_Click(); };
+    plotter_controls.on_click = [this] { plotter_controls_Click(); };
     exit.on_click = [this] { exit_Click(); };
     Option1.on_click = [this] { Option1_Click(); };
     Option2.on_click = [this] { Option2_Click(); };
@@ -253,6 +257,37 @@ void Form1::Command5_Click() { exit_all(); }
 
 void Form1::exit_Click() { exit_all(); }
 
+// "Plotter Controls" reads the firmware afresh, so that the dialog it opens asks the plotter.
+void Form1::Command6_Click() {
+    do_once = 0;
+    if (cfg().plotter_model == 5 || cfg().plotter_model == 6) {
+        version();
+        if (ver_at_most(20.3)) {
+            platform::MsgBox("No Controls for this Model");
+            return;
+        }
+        platform::MsgBox("The Cutter Controls window is not available in this version of Marlo yet");
+        return;
+    }
+    show_plotter_controls();
+}
+
+void Form1::plotter_controls_Click() { show_plotter_controls(); }
+
+void Form1::show_plotter_controls() {
+    const int16_t plotter = cfg().plotter_model;
+    if (plotter == 3) {
+        platform::MsgBox("This is not available for your model");
+        return;
+    }
+    if (plotter != 1 && plotter != 2 && plotter != 4 && plotter != 5) return;
+    auto& controls = forms::get<Form7>();
+    controls.show();
+    if (plotter != 1 || !controls.loaded()) return;
+    for (const char* speed : {"High", "Medium", "Low"}) controls.Combo2.AddItem(speed);
+    for (const char* speed : {"High", "Medium", "low"}) controls.Combo1.AddItem(speed);
+}
+
 void Form1::Option1_Click() { store_always_run(); }
 
 void Form1::Option2_Click() { store_always_run(); }
@@ -338,6 +373,7 @@ void Form1::version() {
     ver = platform::Val(fields[5]) / 10;
     if (ver > 100) ver = ver / 10;
     choose_block_size();
+    version_field1 = fields[1];
     double offset = platform::Val(fields[4]);
     if (platform::fits_CInt(offset)) neg_offset = platform::CInt(offset);  // out of range: kept
     if (ver >= 1 && ver <= 99) {

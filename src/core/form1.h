@@ -64,6 +64,8 @@ public:
     void Form_Unload(int& cancel) override;
     void Command4_Click();
     void Command5_Click();
+    void Command6_Click();
+    void plotter_controls_Click();
     void exit_Click();
     void Option1_Click();
     void Option2_Click();
@@ -75,6 +77,8 @@ public:
     // Shows the port dialog preset from the settings; the scan window uses it too.
     void Setport_Click();
 
+    // Opens the plotter controls of the pen and inkjet plotters and the static cutter.
+    void show_plotter_controls();
     // Rewrites the current-settings text from the model, port, baud and link.
     void settings();
     // Opens the queue window with the viewer behind it: the "Vizor" button and "Always Run".
@@ -109,6 +113,7 @@ public:
     uint8_t do_once = 0;            // 0 until the version has been read in this run, then 255
     int16_t new_block = 50;         // characters sent per send-timer tick: 500 or 50
     int16_t neg_offset = 0;         // field 4 of the last version reply
+    std::string version_field1;     // field 1 of the last version reply (the inkjet plotter's hardware digit)
     std::string ram;                // plotter memory text
     int32_t inkjet_frame = 1200;    // plotter units taken off the frame for a trailing knife or inkjet head
     uint8_t tamra = 0;              // 1 while the queue window runs as the plot-only window

@@ -122,6 +122,7 @@ bool Form::unload() {
 
 void Form::show(bool modal) {
     ensure_loaded();
+    if (!loaded_) return;  // it gave up while loading (its Form_Load unloaded it): nothing to show
     bool was_visible = visible_;
     visible_ = true;
     if (!was_visible || modal) {

@@ -84,6 +84,7 @@ public:
     // Runs QueryUnload/Form_Unload; returns false when the form refused. Unloading an unloaded
     // form does nothing.
     bool unload();
+    // A form whose Form_Load unloaded it again is not shown.
     void show(bool modal = false);
     void hide();
     bool loaded() const { return loaded_; }

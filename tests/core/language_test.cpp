@@ -106,6 +106,7 @@ const WindowTexts kWindowTexts[] = {
     {4, 4},    // "Calibration reset"
     {5, 11},   // "units"
     {6, 4},    // "Enter Calibration"
+    {7, 38},   // "Plotter Controls"
     {10, 4},   // "First Installation"
     {11, 10},  // "Progress"
     {12, 1},   // "Wait"

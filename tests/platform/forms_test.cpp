@@ -127,6 +127,23 @@ TEST(Forms, UnloadCanBeRefusedAndDoesNotRecurse) {
     EXPECT_EQ(g.unload_calls, 2);
 }
 
+TEST(Forms, AFormThatGivesUpWhileLoadingIsNotShown) {
+    struct GivesUp : Form {
+        CheckBox Check1{this, "Check1", "x"};
+        GivesUp() : Form("GivesUp", "G") {}
+        void Form_Load() override {
+            Check1.set_value(1);
+            unload();
+        }
+    };
+    TestRuntime rt;
+    auto& g = forms::get<GivesUp>();
+    g.show();
+    EXPECT_FALSE(g.loaded());
+    EXPECT_FALSE(g.visible());
+    EXPECT_TRUE(rt.host.shown_forms().empty());
+}
+
 TEST(Controls, ListsReadPastTheEndAsEmptyAndKeepTheirIndex) {
     TestRuntime rt;
     auto& f = forms::get<SampleForm>();

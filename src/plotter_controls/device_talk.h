@@ -1,0 +1,43 @@
+// What the parameter dialogs of the plotters and cutters share when they talk to the device:
+// whether there is a plotter to talk to, device commands with their values, the store command
+// with its wait, and the reply fields as numbers.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+class TextBox;
+}
+
+// False, after telling the operator why, when no plotter can be asked or set now: no port chosen,
+// the plot stream going to a file (port 99), or a plot being sent.
+bool device_port_ready();
+// Opens the plotter port for a dialog's commands; false (the operator told) when it is not open.
+bool open_device_port();
+
+// "!" + letter + the value in its shortest decimal form + ";".
+std::string device_command(const std::string& letter, double value);
+// The number of a box: the leading number of its text, 0 when it has none.
+double box_number(const platform::TextBox& box);
+// The text of a box that goes to the device as typed: only a plain number goes; anything else is
+// refused with a message naming the box's value, and gives nothing.
+std::optional<std::string> typed_number(const platform::TextBox& box, const std::string& what);
+
+// Sends the store command, shows the "Wait" window while the device stores, 4000 ms, and puts it
+// away again.
+void store_and_wait();
+
+// A reply field that a dialog must read as a number but that is none (or out of range).
+class DataReadError : public std::runtime_error {
+public:
+    DataReadError() : std::runtime_error("Data read Error") {}
+};
+// A reply field's text as a number; DataReadError when it is empty or not a number.
+double reply_number(const std::string& text);
+// Reply field n as a number, or as the nearest whole number of the type's range; DataReadError
+// when it is empty, not a number or out of range.
+double field_number(int n);
+int16_t field_int16(int n);
+int32_t field_int32(int n);

@@ -1,0 +1,116 @@
+// The head-count options of the "Plotter Controls" dialog: each shows the boxes of the fitted
+// heads, keeps a head that is not fitted by the negative of its offset (so fitting it again
+// restores the size) and, once the dialog is filled, sends the offsets to the plotter at once.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/firmware.h"
+#include "core/form1.h"
+#include "core/link.h"
+#include "platform/convert.h"
+#include "platform/runtime.h"
+#include "plotter_controls/device_talk.h"
+#include "plotter_controls/form7.h"
+#include "plotter_controls/visibility.h"
+
+namespace {
+
+void set_number(platform::TextBox& box, double v) { box.set_text(platform::CStr(v)); }
+
+// A head that is not fitted: a positive offset turns negative, 0 or below stays.
+void not_fitted(platform::TextBox& box) {
+    double v = box_number(box);
+    if (v > 0) set_number(box, -v);
+}
+
+void fitted(platform::TextBox& box) { set_number(box, std::fabs(box_number(box))); }
+
+void send_all(const std::vector<std::string>& commands) {
+    if (!open_device_port()) return;
+    for (const std::string& c : commands) port_output(c);
+    close_port();
+}
+
+bool firmware_80_to_85() { return ver_from(80.0, 85.0); }
+
+}  // namespace
+
+// Above firmware 50.0 "!K" is the centre line offset, and the head 3 offset moved to "!k".
+std::string Form7::head3_command() const {
+    return device_command(ver_above(50.0) ? "k" : "K", box_number(Text11));
+}
+
+void Form7::Option7_Click() {
+    hide_all(Text2, Text11, Text15, Command2, Command6, Command9, Text10, Label35, Line1, Line4, Line5, Line7, Line8,
+             Line9);
+    not_fitted(Text2);
+    not_fitted(Text11);
+    not_fitted(Text15);
+    if (controls_loaded != 1) return;
+    head_offsets_changed = 1;
+    send_all({head3_command(), device_command("t", box_number(Text2)), device_command("D", box_number(Text10)),
+              device_command("@", box_number(Text15))});
+}
+
+void Form7::Option8_Click() {
+    show_all(Text2, Command2, Line1, Line4);
+    Frame12.set_visible(ver_above(49.23));
+    hide_all(Text10, Text11, Text15, Command6, Command9, Label35, Line5, Line7, Line8, Line9);
+    set_number(Text2, head2_offset);
+    fitted(Text2);
+    not_fitted(Text11);
+    not_fitted(Text15);
+    if (ver_from(40.0, 51.0) || ver_from(55.0, 65.0) || firmware_80_to_85())
+        set_number(Text9, forms::get<Form1>().neg_offset);
+    if (controls_loaded != 1) return;
+    head_offsets_changed = 1;
+    std::vector<std::string> commands{head3_command(), device_command("t", box_number(Text2)),
+                                      device_command("@", box_number(Text15))};
+    if (firmware_80_to_85()) commands.push_back(device_command("D", box_number(Text10)));
+    send_all(commands);
+}
+
+void Form7::Option16_Click() {
+    show_all(Text2, Text11, Command2, Command6, Label35, Frame12, Line1, Line4, Line5, Line7);
+    hide_all(Text15, Command9, Line8, Line9);
+    set_number(Text9, forms::get<Form1>().neg_offset);
+    set_number(Text2, head2_offset);
+    set_number(Text11, head3_offset);
+    fitted(Text2);
+    fitted(Text11);
+    not_fitted(Text15);
+    if (controls_loaded != 1) return;
+    head_offsets_changed = 1;
+    send_all({device_command("t", box_number(Text2)), head3_command(), device_command("@", box_number(Text15))});
+}
+
+void Form7::Option17_Click() {
+    show_all(Text2, Text11, Text15, Command2, Command6, Command9, Label35, Frame12, Line1, Line4, Line5, Line7, Line8,
+             Line9);
+    set_number(Text9, forms::get<Form1>().neg_offset);
+    set_number(Text2, head2_offset);
+    set_number(Text11, head3_offset);
+    set_number(Text15, head4_offset);
+    fitted(Text2);
+    fitted(Text11);
+    fitted(Text15);
+    if (controls_loaded != 1) return;
+    head_offsets_changed = 1;
+    send_all({device_command("t", box_number(Text2)), head3_command(), device_command("@", box_number(Text15))});
+}
+
+// "Extra Wide": head 2 at its offset and the extra-wide value 10. Choosing it while the dialog is
+// being filled sends nothing, as for the other head counts.
+void Form7::Option13_Click() {
+    hide_all(Text2, Command2, Text10);
+    set_number(Text9, forms::get<Form1>().neg_offset);
+    set_number(Text2, head2_offset);
+    set_number(Text10, 10);
+    fitted(Text2);
+    fitted(Text10);
+    if (controls_loaded != 1) return;
+    head_offsets_changed = 1;
+    extra_wide_changed = 1;
+    send_all({device_command("t", box_number(Text2)), device_command("D", box_number(Text10))});
+}
