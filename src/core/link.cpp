@@ -28,19 +28,20 @@ std::optional<double> whole_field(const std::string& field, double low, double h
     return v;
 }
 
-// Converts fields 1 and 2 into x and y in turn; the first that is not a number shows the message
-// and leaves itself and what follows unchanged.
+// Converts fields 1 and 2 of a valid reply into x and y; when the reply is bad or either field is
+// no number of the range, shows the message and changes neither.
 template <class T>
-void read_position(T& x, T& y, double low, double high, const char* message) {
-    auto& f = link().reply_fields;
-    for (auto [field, into] : {std::pair{1, &x}, std::pair{2, &y}}) {
-        auto v = whole_field(f[static_cast<size_t>(field)], low, high);
-        if (!v) {
-            MsgBox(message);
-            return;
-        }
-        *into = static_cast<T>(*v);
+bool read_position(T& x, T& y, double low, double high, const char* message) {
+    const auto& l = link();
+    auto vx = whole_field(l.reply_fields[1], low, high);
+    auto vy = whole_field(l.reply_fields[2], low, high);
+    if (l.reply_status != 0 || !vx || !vy) {
+        MsgBox(message);
+        return false;
     }
+    x = static_cast<T>(*vx);
+    y = static_cast<T>(*vy);
+    return true;
 }
 
 void change_baud_code(int counter) {
@@ -253,16 +254,17 @@ void query_sensor_pass(int32_t a, int32_t b) {
     query_once("!S" + platform::Str(a) + "," + platform::Str(b) + ";" + "SP1;");
 }
 
-void read_head_position() {
-    if (cfg().plotter_model <= 4) return;
+bool read_head_position() {
+    if (cfg().plotter_model <= 4) return false;
     query_once("!H;");
     auto& l = link();
-    read_position(l.head_x, l.head_y, -32768, 32767, "Can not read position from Plotter");
+    return read_position(l.head_x, l.head_y, -2147483648.0, 2147483647.0, "Can not read position from Plotter");
 }
 
-void read_origin_position() {
-    if (cfg().plotter_model <= 4) return;
+bool read_origin_position() {
+    if (cfg().plotter_model <= 4) return false;
     query_once("!H;");
     auto& l = link();
-    read_position(l.origin_x, l.origin_y, -2147483648.0, 2147483647.0, "Can not read Origin position from Plotter");
+    return read_position(l.origin_x, l.origin_y, -2147483648.0, 2147483647.0,
+                         "Can not read Origin position from Plotter");
 }

@@ -14,8 +14,8 @@ struct Link {
     std::array<std::string, 101> reply_fields{};  // fields of the last reply from index 1; 0 unused
     uint8_t reply_status = 0; // 0 the last reply was valid, 255 none or malformed
     uint8_t no_reply = 0;     // 255 once query_plotter found its first reply missing
-    int16_t head_x = 0;       // cutter head position as read_head_position last read it
-    int16_t head_y = 0;
+    int32_t head_x = 0;       // cutter head position as read_head_position last read it
+    int32_t head_y = 0;
     int32_t origin_x = 0;     // origin as read_origin_position last read it
     int32_t origin_y = 0;
     // The X frame-join value ("!x"/"!X": mm x 40 + 500) the frame-join dialogs computed last,
@@ -58,5 +58,8 @@ void query_option_settings();
 void query_jet_test();
 void send_i0();
 void query_sensor_pass(int32_t a, int32_t b);
-void read_head_position();
-void read_origin_position();
+// The cutter's head position ("!H;") into head_x/head_y or origin_x/origin_y; false, with a
+// message and nothing changed, when the reply gives no two whole numbers (and on the plotters,
+// which have none to read).
+bool read_head_position();
+bool read_origin_position();

@@ -232,14 +232,14 @@ TEST(PlotterLink, QueriesOfTheTableSendTheirCommands) {
 TEST(PlotterLink, HeadAndOriginPositionsKeepTheirValueWhenAFieldIsNoNumberOrOutOfRange) {
     struct Case {
         const char* reply;
-        int16_t head_x, head_y;
+        int32_t head_x, head_y;
         int32_t origin_x, origin_y;
         bool head_message, origin_message;
     };
     const Case cases[] = {
         {"100,-200", 100, -200, 100, -200, false, false},
-        {"40000,5", 1, 2, 40000, 5, true, false},
-        {"12,abc", 12, 2, 12, 2, true, true},
+        {"40000,5", 40000, 5, 40000, 5, false, false},  // a head beyond 32767 units (820 mm) along a long bed
+        {"12,abc", 1, 2, 1, 2, true, true},             // neither changes when one is no number
         {",5", 1, 2, 1, 2, true, true},
         {"3000000000,5", 1, 2, 1, 2, true, true},
     };
@@ -257,6 +257,14 @@ TEST(PlotterLink, HeadAndOriginPositionsKeepTheirValueWhenAFieldIsNoNumberOrOutO
         EXPECT_EQ(l.origin_x, c.origin_x) << c.reply;
         EXPECT_EQ(l.origin_y, c.origin_y) << c.reply;
     }
+    PlotterRun garbled(5, 80.0);
+    garbled.device->set_field('H', 1, "100,200");
+    garbled.device->faults.no_cr = true;
+    link().head_x = 1, link().head_y = 2;
+    garbled.rt.host.expect_message("Can not read position from Plotter");
+    ASSERT_FALSE(garbled.rt.event([] { EXPECT_FALSE(read_head_position()); }));
+    EXPECT_EQ(link().head_x, 1) << "a reply without its CR is no position";
+    EXPECT_EQ(link().head_y, 2);
     PlotterRun plotter(4, 52.1);
     ASSERT_FALSE(plotter.rt.event([] {
         read_head_position();
