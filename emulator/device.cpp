@@ -98,8 +98,9 @@ void cutter_fields(Profile& p) {
     add_setters(p, "+", 'm', m_fields);
     static const int E_fields[] = {2, 6, 3, 1, 5, 4};
     add_setters(p, "xKaDRP", 'E', E_fields);
-    static const int e_fields[] = {2, 5, 4};
-    add_setters(p, "cTd", 'e', e_fields);
+    static const int e_fields[] = {2, 5, 4, 1};
+    // "!L" is the mark sensor's sensitivity; the autofeed cutter's inkjet head takes the letter over.
+    add_setters(p, "cTdL", 'e', e_fields);
     static const int n_fields[] = {6, 7, 2, 4, 8, 1, 3, 10, 5};
     add_setters(p, "ghuQlUJ{t", 'n', n_fields);
 }
@@ -114,6 +115,11 @@ void autofeed_fields(Profile& p) {
 }
 
 }  // namespace
+
+void Sheet::add_mark(double cx, double cy, double width, double arm) {
+    lines.push_back({true, cx, cy - arm, cy + arm, width});
+    lines.push_back({false, cy, cx - arm, cx + arm, width});
+}
 
 DeviceType device_type(int model) {
     switch (model) {
@@ -354,9 +360,8 @@ void Device::device_command(int64_t t) {
     } else if (letter == 'S' && is_cutter(working_.model) && !values.empty()) {
         auto v = split_values(values);
         long x = number_of(v[0]), y = v.size() > 1 ? number_of(v[1]) : 0;
-        auto [mx, my] = mark.value_or(std::pair<long, long>{x + 400, y + 400});
         note(t, token_, "sensor pass");
-        reply({std::to_string(mx - 20), std::to_string(mx + 20), std::to_string(my - 20), std::to_string(my + 20)}, t);
+        reply(sensor_pass(static_cast<double>(x), static_cast<double>(y)), t);
     } else if (auto to = working_.setters.find(letter); to != working_.setters.end() && !values.empty()) {
         set_values(to->second, values);
         if (letter == 'b') working_.baud = static_cast<int>(number_of(values) * 10);
@@ -391,6 +396,39 @@ void Device::move_pen(const std::vector<std::string>& pairs, bool down) {
         pen_x_ = x;
         pen_y_ = y;
     }
+}
+
+// A pen line is seen as a line 0.3 mm wide when it runs along X or Y.
+std::vector<std::string> Device::sensor_pass(double x, double y) const {
+    constexpr double kPenWidth = 12;
+    std::vector<SheetLine> seen = sheet.lines;
+    for (const Stroke& s : drawn_) {
+        if (std::abs(s.x0 - s.x1) < 0.5) seen.push_back({true, s.x0, std::min(s.y0, s.y1), std::max(s.y0, s.y1), kPenWidth});
+        if (std::abs(s.y0 - s.y1) < 0.5) seen.push_back({false, s.y0, std::min(s.x0, s.x1), std::max(s.x0, s.x1), kPenWidth});
+    }
+    const double shift[2] = {working_.sensor_error_x + std::strtod(field('O', 4).c_str(), nullptr) - 500,
+                             working_.sensor_error_y + std::strtod(field('O', 1).c_str(), nullptr)};
+    std::vector<std::string> fields;
+    bool crossed = false;
+    for (int way = 0; way < 2; ++way) {
+        const bool along_y = way == 0;  // travelling along X crosses the lines along Y
+        const double start = along_y ? x : y, across = along_y ? y : x;
+        double first = 0, last = 0;
+        bool any = false;
+        for (const SheetLine& l : seen) {
+            if (l.along_y != along_y || l.at < start || l.at > start + sensor_reach) continue;
+            if (l.to < across || l.from > across + sensor_reach) continue;
+            first = any ? std::min(first, l.at - l.width / 2) : l.at - l.width / 2;
+            last = any ? std::max(last, l.at + l.width / 2) : l.at + l.width / 2;
+            any = true;
+        }
+        crossed = crossed || any;
+        fields.push_back(any ? std::to_string(std::lround(first + shift[way])) : "");
+        fields.push_back(any ? std::to_string(std::lround(last + shift[way])) : "");
+    }
+    if (!crossed) return {};
+    if (fields[2].empty()) fields.resize(2);
+    return fields;
 }
 
 double Device::factor(int n) const { return std::strtod(field('O', n).c_str(), nullptr) / 10000; }

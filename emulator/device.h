@@ -8,7 +8,6 @@
 #include <deque>
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,6 +30,20 @@ struct FieldTarget {
 // One line the pen drew, in plotter units as they came out on the paper.
 struct Stroke {
     double x0, y0, x1, y1;
+};
+
+// A straight line on the sheet that the cutter's mark sensor can see, in plotter units: along Y
+// (a pass along X crosses it) or along X, centred on `at`, from `from` to `to` along its length.
+struct SheetLine {
+    bool along_y;
+    double at, from, to, width;
+};
+
+// The sheet on the cutter's bed as its mark sensor sees it: the printed registration marks.
+struct Sheet {
+    std::vector<SheetLine> lines;
+    // A printed cross centred on (cx, cy): two lines `width` wide reaching `arm` either side.
+    void add_mark(double cx, double cy, double width = 40, double arm = 400);
 };
 
 // The four kinds of device behind the model codes: a letter can mean one thing to one kind and
@@ -60,6 +73,11 @@ struct Profile {
     // factors being "!O;" fields 2 (X) and 3 (Y). 1.002 draws 0.2 % long.
     double draw_error_x = 1.0;
     double draw_error_y = 1.0;
+    // How far from the knife the cutter's mark sensor sees, beyond the offset "!X" gives it: a
+    // sensor pass reports every edge shifted by this plus that offset ("!O;" field 4 less 500 in
+    // X, field 1 in Y).
+    double sensor_error_x = 0;
+    double sensor_error_y = 0;
 };
 
 // A plausible device of the model and firmware, with the queries and set commands of its kind;
@@ -132,8 +150,13 @@ public:
     // The lines the pen drew since the last clear (only while keep_history is on).
     const std::vector<Stroke>& drawn() const { return drawn_; }
     void clear_drawn() { drawn_.clear(); }
-    // Where the next sensor pass finds its mark (plotter units); default 400 units past the start.
-    std::optional<std::pair<long, long>> mark;
+    // The sheet on the bed. A sensor pass "!S" x "," y ";" looks over the square from (x, y) to
+    // (x + sensor_reach, y + sensor_reach): travelling along X it crosses the lines along Y whose
+    // centre lies in it, along Y the lines along X; it answers the first and the last edge each
+    // way crossed ("x1,x2,y1,y2"), a pair left empty when it crossed nothing that way, and an
+    // empty line when it crossed nothing at all. The lines its pen drew are on the sheet too.
+    Sheet sheet;
+    double sensor_reach = 1000;
     // Called with every log entry as it is made (the pseudo-terminal server prints them).
     std::function<void(const LogEntry&)> on_log;
     // False: received(), consumed() and log() keep nothing (a long-running server).
@@ -154,6 +177,7 @@ private:
     void note(int64_t t, std::string bytes, std::string meaning);
     void set_values(FieldTarget to, const std::string& values);
     void move_pen(const std::vector<std::string>& pairs, bool down);
+    std::vector<std::string> sensor_pass(double x, double y) const;
     double factor(int n) const;  // "!O;" field n as a scale (10000 = 1)
     bool idle() const { return buffer_.empty() && parse_ == Parse::Idle; }
     int64_t rate() const;

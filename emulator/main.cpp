@@ -16,6 +16,8 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "emulator/device.h"
 
@@ -34,13 +36,15 @@ struct Options {
     std::string report_file;
     bool verbose = false;
     emulator::Faults faults;
+    std::vector<std::pair<double, double>> marks;  // registration marks printed on the cutter's sheet
 };
 
 void usage(std::ostream& out) {
     out << "usage: marlo-emulator [--com N] [--model 1-6] [--firmware V] [--baud 9600|38400]\n"
                  "                      [--received FILE] [--report FILE] [--verbose]\n"
                  "                      [--silent] [--no-cr] [--cr-in-middle] [--late MS] [--strict-baud]\n"
-                 "                      [--fields N]\n";
+                 "                      [--fields N] [--mark X,Y]...\n"
+                 "--mark puts a 20 mm registration cross centred on X,Y (plotter units) on the cutter's sheet\n";
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -58,6 +62,14 @@ bool parse(int argc, char** argv, Options& o) {
             o.faults.strict_baud = true;
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--mark" && (v = next())) {
+            char* comma = nullptr;
+            char* end = nullptr;
+            const double x = std::strtod(v, &comma);
+            if (comma == v || *comma != ',') return false;
+            const double y = std::strtod(comma + 1, &end);
+            if (end == comma + 1 || *end != '\0') return false;
+            o.marks.emplace_back(x, y);
         } else if ((a == "--com" || a == "--model" || a == "--firmware" || a == "--baud" || a == "--received" ||
                     a == "--report" || a == "--late" || a == "--fields") &&
                    (v = next())) {
@@ -186,6 +198,7 @@ int main(int argc, char** argv) {
     profile.baud = o.baud;
     emulator::Device device(profile);
     device.faults = o.faults;
+    for (auto [x, y] : o.marks) device.sheet.add_mark(x, y);
     device.keep_history = false;  // the file and the verbose print keep what is needed
     if (o.verbose)
         device.on_log = [](const emulator::LogEntry& e) { std::cerr << e.at_ms << " " << e.bytes << "  " << e.meaning << "\n"; };

@@ -204,6 +204,7 @@ TEST(PlotterLink, TheHuntFindsAnInkoraLeftAtTheOtherRate) {
 
 TEST(PlotterLink, SensorPassSendsIdleAloneThenItsQuery) {
     PlotterRun run(5, 80.0);
+    run.device->sheet.add_mark(800, 300);
     ASSERT_FALSE(run.rt.event([] { query_sensor_pass(400, -100); }));
     EXPECT_EQ(run.device->received(), "!I0;;!S 400,-100;SP1;");
     EXPECT_EQ(link().reply_fields[1], "780");

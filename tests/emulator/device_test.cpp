@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "emulator/device.h"
@@ -264,15 +265,53 @@ TEST(EmulatedDevice, BaudCommandMovesTheDeviceToTheNewRate) {
     EXPECT_EQ(d.take_output(1100), "0,10000,10000,500,521\r");
 }
 
-TEST(EmulatedDevice, SensorPassReportsTheEdgesOfTheMark) {
-    Device d(emulator::make_profile(6, 80.0));
-    d.receive("!I0;;!S 400,-100;SP1;", 0);
-    d.advance(1000);
-    EXPECT_EQ(d.take_output(1000), "780,820,280,320\r");
-    d.mark = std::pair<long, long>{2000, 3000};
-    d.receive(";!S 0, 0;", 1000);
-    d.advance(2000);
-    EXPECT_EQ(d.take_output(2000), "1980,2020,2980,3020\r");
+TEST(EmulatedDevice, SensorPassReportsTheEdgesItCrossesOnTheSheet) {
+    struct Case {
+        const char* what;
+        std::function<void(Device&)> sheet;
+        const char* pass;
+        const char* reply;
+    };
+    const Case cases[] = {
+        {"a mark in reach", [](Device& d) { d.sheet.add_mark(800, 300); }, "!S 400,-100;", "780,820,280,320\r"},
+        {"a blank sheet", [](Device&) {}, "!S 400,-100;", "\r"},
+        {"a mark beyond reach", [](Device& d) { d.sheet.add_mark(2000, 300); }, "!S 400,-100;", "\r"},
+        {"only its line along Y in reach", [](Device& d) { d.sheet.add_mark(800, 1200); }, "!S 400,-100;",
+         "780,820\r"},
+        {"an extra mark widens the edges", [](Device& d) { d.sheet.add_mark(800, 300), d.sheet.add_mark(900, 300); },
+         "!S 400,-100;", "780,920,280,320\r"},
+        {"a thin mark", [](Device& d) { d.sheet.add_mark(2000, 3000, 121); }, "!S 1600,2600;", "1940,2061,2940,3061\r"},
+        {"the knife offset and the sensor's own error shift what it reports",
+         [](Device& d) {
+             d.sheet.add_mark(2000, 3000);
+             d.receive("!X540,-80;", 0);
+         },
+         "!S 1600,2600;", "2020,2060,2900,2940\r"},
+        {"a line its pen drew", [](Device& d) { d.receive("PU1600,3000;PD2400,3000;PU2000,2600;PD2000,3400;", 0); },
+         "!S 1600,2600;", "1994,2006,2994,3006\r"},
+    };
+    for (const Case& c : cases) {
+        Device d(emulator::make_profile(5, 80.0));
+        c.sheet(d);
+        d.advance(500);
+        d.take_output(500);
+        d.receive(std::string("!I0;;") + c.pass + "SP1;", 1000);
+        d.advance(2000);
+        EXPECT_EQ(d.take_output(2000), c.reply) << c.what;
+    }
+    auto p = emulator::make_profile(6, 80.0);
+    p.sensor_error_x = 7;
+    p.sensor_error_y = -3;
+    Device autofeed(p);
+    autofeed.sheet.add_mark(2000, 3000);
+    autofeed.receive(";!S 1600, 2600;", 0);
+    autofeed.advance(1000);
+    EXPECT_EQ(autofeed.take_output(1000), "1987,2027,2977,3017\r") << "the sensor's own error";
+    Device plotter(emulator::make_profile(4, 52.1));
+    plotter.sheet.add_mark(2000, 3000);
+    plotter.receive(";!S 1600, 2600;", 0);
+    plotter.advance(1000);
+    EXPECT_EQ(plotter.take_output(1000), "") << "no sensor on a plotter";
 }
 
 TEST(EmulatedDevice, OffsetCommandSetsTheXOffsetAndTheCuttersYOffset) {
