@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "calibration/form23.h"
+#include "calibration/form47.h"
 #include "calibration/form51.h"
 #include "core/config_file.h"
 #include "core/firmware.h"
@@ -44,6 +45,10 @@ Form1::Form1() : Form("Form1", "Halvard Systems") {
     // The distance and skew calibration corrects every point of a plot from the viewer.
     plotfiles::writer_links().make_xadjust = [](plotfiles::Cmd c, int32_t x, int32_t y) {
         forms::get<Form51>().make_xadjust(c, x, y);
+    };
+    // The registration-mark sensor moves and turns every point of a plot while it is in use.
+    plotfiles::writer_links().make_adjust = [](plotfiles::Cmd c, int32_t x, int32_t y) {
+        forms::get<Form47>().make_adjust(c, x, y);
     };
     Command9.on_click = [] { forms::get<Form23>().show(); };
     cal_plotter.on_click = [] { forms::get<Form23>().show(); };

@@ -21,12 +21,9 @@ struct CalibrationRun : PlotterRun {
     // Outputs from now on are the ones sent() returns.
     void mark() { from_ = line->writes.size(); }
     // Every output since the mark, one entry per output, queries left out.
-    Outputs sent() const {
-        Outputs out;
-        for (size_t i = from_; i < line->writes.size(); ++i)
-            if (line->writes[i].bytes.rfind(";!", 0) != 0) out.push_back(line->writes[i].bytes);
-        return out;
-    }
+    Outputs sent() const { return outputs(false); }
+    // Only the queries since the mark.
+    Outputs queries() const { return outputs(true); }
     void click(platform::CommandButton& b) { EXPECT_FALSE(rt.event([&] { b.click(); })) << b.name(); }
     void show(platform::Form& f) { EXPECT_FALSE(rt.event([&] { f.show(); })) << f.name(); }
     // Lets the plotter work off what it was sent (the closed port no longer moves it on).
@@ -36,6 +33,13 @@ struct CalibrationRun : PlotterRun {
     }
 
 private:
+    Outputs outputs(bool queries) const {
+        Outputs out;
+        for (size_t i = from_; i < line->writes.size(); ++i)
+            if ((line->writes[i].bytes.rfind(";!", 0) == 0) == queries) out.push_back(line->writes[i].bytes);
+        return out;
+    }
+
     size_t from_ = 0;
 };
 
