@@ -7,6 +7,7 @@
 
 #include "calibration/calibration.h"
 #include "calibration/form54.h"
+#include "calibration/sensor_reply.h"
 #include "core/config_file.h"
 #include "core/form1.h"
 #include "core/link.h"
@@ -16,7 +17,9 @@
 #include "platform/process.h"
 #include "platform/runtime.h"
 #include "plotfiles/writer.h"
+#include "viewer/display.h"
 #include "viewer/form13.h"
+#include "viewer/form8.h"
 
 using platform::MsgBox;
 using platform::TextBox;
@@ -38,27 +41,15 @@ std::optional<double> typed_mm(const TextBox& box) {
 
 bool mm_usable(double v) { return std::abs(v) <= kLongestMm; }
 
-// The four edges of the last sensor reply: X line first, then Y line. Nothing, with a message,
-// when the reply is missing or garbled or gives fewer than four numbers.
+// The four edges of the last sensor reply; nothing, with a message, when the reply is missing or
+// garbled or gives fewer than four positions.
 std::optional<std::array<double, 4>> sensor_edges() {
     const Link& l = link();
-    if (l.reply_fields[1].empty()) {
-        MsgBox("read error, byte 1 no data");
-        return std::nullopt;
-    }
-    std::array<double, 4> e{};
-    size_t fields = 1;
-    for (char c : l.reply_text) fields += c == ',' ? 1 : 0;
-    bool usable = l.reply_status == 0 && fields >= 4;
-    for (size_t i = 0; usable && i < 4; ++i) {
-        usable = platform::is_plain_number(l.reply_fields[i + 1]);
-        e[i] = platform::Val(l.reply_fields[i + 1]);
-    }
-    if (!usable) {
-        MsgBox("read error, the sensor reply is not four numbers");
-        return std::nullopt;
-    }
-    return e;
+    const auto r = calibration::read_sensor_reply(l.reply_text, l.reply_status == 0);
+    using Fault = calibration::SensorReply::Fault;
+    if (r.fault == Fault::None) return r.edges;
+    MsgBox(r.fault == Fault::NoData ? "read error, byte 1 no data" : "read error, the sensor reply is not four numbers");
+    return std::nullopt;
 }
 
 // Reads the firmware version once per run, as every talk with the cutter does first.
@@ -365,4 +356,10 @@ void Form47::Command4_Click() {
 
 void Form47::show_sheet_size_dialog() { forms::get<Form54>().show(); }
 
-void Form47::reload_drawing() {}
+// Only a drawing on show is read again: the viewer is not loaded for it.
+void Form47::reload_drawing() {
+    if (!forms::get<Form13>().loaded()) return;
+    forms::get<Form13>().Cls();
+    forms::get<Form8>().open_file();
+    if (cfg().merge_nest == 1) viewer::display_plot();
+}

@@ -2,6 +2,7 @@
 
 #include "core/form1.h"
 #include "platform/runtime.h"
+#include "viewer/form13.h"
 
 Form54::Form54() : Form("Form54", "Sheet Size") {
     Command1.on_click = [this] { Command1_Click(); };
@@ -15,4 +16,5 @@ void Form54::Command2_Click() { plot_sheet(1); }
 void Form54::plot_sheet(uint8_t size) {
     forms::get<Form1>().sheet_size = size;
     unload();
+    forms::get<Form13>().main_plot();
 }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "calibration/form47.h"
+#include "calibration/form48.h"
 #include "core/config_file.h"
 #include "core/form1.h"
 #include "core/language.h"
@@ -78,6 +80,8 @@ void Form13::wire_handlers() {
     Option9.on_click = [this] { Option9_Click(); };
     List1.on_click = [this] { List1_Click(); };
     Picture1.on_resize = [this] { follow_canvas_size(); };
+    sensor_settings.on_click = [this] { sensor_settings_Click(); };
+    knife_sensor.on_click = [this] { knife_sensor_Click(); };
 
     // The plot run, the panel's device commands, zoom and measure, and the dialogs behind these
     // menus come with their own windows; until then each says so.
@@ -545,6 +549,22 @@ void Form13::frame_size_Click() {
 }
 
 void Form13::simulate_Click() { forms::get<Form67>().show(); }
+
+namespace {
+
+// The mark sensor reads sheets on the static cutter's bed: its dialogs are offered there only.
+void show_on_static_cutter(platform::Form& dialog) {
+    if (cfg().plotter_model == 5)
+        dialog.show();
+    else
+        platform::MsgBox("Only for special 'Tandro Cutter' ");
+}
+
+}  // namespace
+
+void Form13::sensor_settings_Click() { show_on_static_cutter(forms::get<Form47>()); }
+
+void Form13::knife_sensor_Click() { show_on_static_cutter(forms::get<Form48>()); }
 
 void Form13::start_menu_Click() {
     unload();

@@ -33,6 +33,8 @@ public:
     platform::MenuItem tandro{this, "tandro", "Special Tandro Plot Options"};
     platform::MenuItem tandro_options{tandro, "tandro_options", "Pre-Plot"};
     platform::MenuItem Tandro_Speed{tandro, "Tandro_Speed", "Speed Control"};
+    platform::MenuItem sensor_settings{tandro, "sensor_settings", "Sensor Settings"};
+    platform::MenuItem knife_sensor{tandro, "knife_sensor", "Calibrate Knife/Sensor"};
     platform::MenuItem file_details{this, "file_details", "File Details"};
     platform::MenuItem Main{this, "Main", "Main"};
     platform::MenuItem start_menu{Main, "start_menu", "Return to Main Menu"};
@@ -203,6 +205,9 @@ public:
     void start_menu_Click();
     void Command4_Click();
     void exit_Click();
+    // The registration-mark sensor's settings and the knife/sensor calibration (static cutter only).
+    void sensor_settings_Click();
+    void knife_sensor_Click();
     // Resets the window for a new selection of files and shows the queue window; public, as the
     // option dialogs call it after a change that needs the queued files read again.
     void Open_Click();

@@ -10,6 +10,7 @@
 #include "core/form1.h"
 #include "core/link.h"
 #include "sensor_run.h"
+#include "viewer/viewer_run.h"
 
 using namespace calibration_test;
 
@@ -229,4 +230,35 @@ TEST(KnifeSensorCalibration, ResetManualCorrectionAndExit) {
     EXPECT_TRUE(forms::get<Form33>().visible());
     run.click(f.Command3);
     EXPECT_FALSE(f.loaded());
+}
+
+TEST(SensorSettings, TheVizorCutterMenuOffersTheSensorDialogsOnTheStaticCutter) {
+    for (int model : {5, 6, 1}) {
+        viewer_test::ViewerRun run([&](Settings& s) { s.plotter_model = static_cast<int16_t>(model); });
+        auto& v = run.viewer;
+        ASSERT_FALSE(run.rt.event([&] { v.show(); }));
+        if (model != 5) {
+            run.rt.host.expect_message("Only for special 'Tandro Cutter' ");
+            run.rt.host.expect_message("Only for special 'Tandro Cutter' ");
+        }
+        ASSERT_FALSE(run.rt.event([&] {
+            v.sensor_settings.click();
+            v.knife_sensor.click();
+        }));
+        EXPECT_EQ(forms::get<Form47>().visible(), model == 5) << model;
+        EXPECT_EQ(forms::get<Form48>().visible(), model == 5) << model;
+    }
+}
+
+TEST(SensorSettings, ANewScanPositionReadsTheDrawingOnShowAgain) {
+    viewer_test::ViewerRun run([](Settings& s) { s.plotter_model = 5; });
+    run.plot_file("sheet.plt", "IN;SP1;PU0,0;PD400,0;");
+    run.show({"sheet.plt"});
+    auto& d = forms::get<Form47>();
+    ASSERT_FALSE(run.rt.event([&] { d.show(); }));
+    d.Text9.set_text("60");
+    d.Text10.set_text("130");
+    ASSERT_FALSE(run.rt.event([&] { d.Command5.click(); }));
+    EXPECT_EQ(viewer_test::stored(), (std::vector<std::string>{"SP,1,0", "PU,2400,5200", "PD,2800,5200"}));
+    EXPECT_FALSE(run.viewer.Picture1.ops().empty()) << "and drawn";
 }

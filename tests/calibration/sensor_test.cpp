@@ -6,6 +6,7 @@
 
 #include "calibration/form47.h"
 #include "calibration/form54.h"
+#include "calibration/sensor_reply.h"
 #include "core/form1.h"
 #include "core/link.h"
 #include "core/sender.h"
@@ -177,6 +178,34 @@ TEST(MarkSearch, AMissingShortOrGarbledReplyIsAMarkErrorWithNoCentre) {
     }
 }
 
+TEST(MarkSearch, OnlyFourPositionsMakeAReply) {
+    using Fault = calibration::SensorReply::Fault;
+    struct Case {
+        std::string text;
+        bool valid;
+        Fault fault;
+    };
+    const Case cases[] = {
+        {"1990,2010,4790,4810\r", true, Fault::None},
+        {" 1990, 2010,-4790,4810,7\r", true, Fault::None},
+        {"", false, Fault::NoData},
+        {",2010,4790,4810\r", true, Fault::NoData},
+        {"1990,2010\r", true, Fault::NotFourEdges},
+        {"1990,2010,4790,4810", false, Fault::NotFourEdges},
+        {"1990,2010,4790,48x0\r", true, Fault::NotFourEdges},
+        {"1990,2010,4790,\r", true, Fault::NotFourEdges},
+        {"3000000000,2010,4790,4810\r", true, Fault::NotFourEdges},
+        {"1" + std::string(400, '0') + ",2010,4790,4810\r", true, Fault::NotFourEdges},  // no finite centre
+    };
+    for (const Case& c : cases) {
+        const auto r = calibration::read_sensor_reply(c.text, c.valid);
+        EXPECT_EQ(r.fault, c.fault) << c.text.substr(0, 30);
+        if (r.fault == Fault::None) {
+            EXPECT_EQ(r.edges[2], c.text[0] == ' ' ? -4790 : 4790);
+        }
+    }
+}
+
 TEST(MarkSearch, GeometryWithoutADistanceBetweenTheMarksSendsNothing) {
     struct Case {
         const char* box;
@@ -312,6 +341,7 @@ TEST(SheetSize, EitherButtonSetsTheSheetAndCloses) {
         auto& f = forms::get<Form54>();
         run.show(f);
         EXPECT_EQ(f.caption(), "Sheet Size");
+        run.rt.host.expect_message("\"Plot/Cut\" is not available in this version yet");  // the plot run goes on
         run.click(large ? f.Command1 : f.Command2);
         EXPECT_EQ(forms::get<Form1>().sheet_size, large ? 2 : 1);
         EXPECT_FALSE(f.loaded());
