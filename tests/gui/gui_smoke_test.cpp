@@ -12,6 +12,8 @@
 #include <QRadioButton>
 
 #include "calibration/form23.h"
+#include "calibration/form47.h"
+#include "calibration/form48.h"
 #include "calibration/form52.h"
 #include "core/config_file.h"
 #include "core/form1.h"
@@ -216,4 +218,23 @@ TEST(GuiSmoke, ProcessingDialogsRenderAndTheirControlsReachTheirHandlers) {
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(h->windowTitle(), "Hysteresis");
     EXPECT_EQ(static_cast<QGroupBox*>(h->widget_of("Frame1"))->title(), "Add Wiggle");
+}
+
+TEST(GuiSmoke, SensorSettingsRenderAndTheSheetOptionReachesItsHandler) {
+    GuiRun run;
+    gui::run_handler([] { forms::get<Form1>().load(); });
+    auto& sensor = forms::get<Form47>();
+    gui::run_handler([&] { sensor.show(); });
+    gui::FormWindow* w = run.host->window_of(sensor);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Scan settings");
+    EXPECT_EQ(static_cast<QCheckBox*>(w->widget_of("Check1"))->text(), "Use Sensor ");
+    EXPECT_FALSE(w->widget_of("Text15")->isVisibleTo(w));
+    EXPECT_TRUE(w->widget_of("Command7")->isVisibleTo(w));
+    static_cast<QRadioButton*>(w->widget_of("Option2"))->click();
+    EXPECT_EQ(forms::get<Form1>().sheet_size, 2);
+    gui::run_handler([] { forms::get<Form48>().show(); });
+    gui::FormWindow* k = run.host->window_of(forms::get<Form48>());
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->windowTitle(), "Calibrate Knife/Sensor");
 }
