@@ -47,6 +47,7 @@ void Reader::file_point_to_plotter(int32_t& x, int32_t& y) {
 void Reader::Make_drill() {
     if (file_language != 2 && param_digit_seen != 1) return;
     if (s_.drill_hole_size == 0) cfg().drill_hole_size = kDefaultDrillHole;
+    end_punch_shape();  // a Gerber hole needs no command before it to end the shape it follows
     show_info(InfoLabel::Drill, "Internal");
     int32_t r = 0, cx = 0, cy = 0;
     switch (file_language) {

@@ -241,11 +241,13 @@ void Reader::flush_held_points() {
     flush_redundant_held();
 }
 
-// A command that is no pen move ends the run of points: what was held back is plotted now, and
-// the command keeps its own numbers.
+// A command that is no pen move ends the run of points: what the notch line, the cleaning and the
+// punch detection hold back is plotted now, and the command keeps its own numbers.
 void Reader::end_held_run() {
     const uint8_t digits = param_digit_seen;
+    drain_notch_line();
     flush_held_points();
+    end_punch_shape();
     param_digit_seen = digits;
 }
 
@@ -318,7 +320,12 @@ void Reader::route_point() {
             c.pads_count = 0;
         }
     } else if (s_.substitute_punch == 1) {
-        filter_drill_cross(pen_state);
+        filter_drill_cross(pen_state, param_x, param_y);
+        // A Gerber punch is a punch already: it ends the shape before it and is kept.
+        if (pen_state == cmd::Punch) {
+            flush_cross_buffer();
+            add_vector(cmd::Punch, param_x, param_y);
+        }
     } else if (c.drill_shape_skip == 1) {
     } else if (s_.substitute_punch == 2 && c.current_pen == 3) {
         if (pen_state == cmd::PU) c.sp3_punch_made = 0;

@@ -7,7 +7,7 @@
 
 namespace plotfiles {
 
-Reader::Reader() : s_(cfg()), store_(vector_store()), links_(window_links()) {}
+Reader::Reader() : s_(cfg()), store_(vector_store()), links_(window_links()) { reset_notch_history(); }
 
 Reader& reader() { return platform::instance<Reader>(); }
 

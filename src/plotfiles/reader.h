@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/settings.h"
 #include "plotfiles/vector_store.h"
@@ -78,12 +79,26 @@ public:
     void Make_drill_aa();  // AA, as a full circle
     void make_drill_sp();  // the drill tool's circle about the last point
 
-    // ---- Steps that the dashes, punches, notches and split fill in ------------------------------
+    // ---- Line notches ------------------------------------------------------------------------------
+    // One pair of a pen command through the delay line that takes spikes out of the outline.
+    void notch_pipeline_step();
+    // The flush before a page, frame, merge or "!" command and before SP0: what the line still
+    // holds goes on, the notches saved are plotted when they are to be replaced, the line restarts.
+    void pen_up_with_notch_check();
+    void reset_notch_history();
+    void replay_saved_notches_for_piece();
+    void replay_saved_notches();
+
+    // ---- Punch and cross detection ----------------------------------------------------------------
+    // Every point and command on its way to the store while drill holes are punched: a pen-up
+    // holder, the circle detector and the cross buffer of files of the PADS kind.
+    void filter_drill_cross(Cmd command, int32_t x, int32_t y);
+    void detect_circle_punch(Cmd command, int32_t x, int32_t y);
+    void buffer_vector_for_cross_removal(Cmd command, int32_t x, int32_t y);
+
+    // ---- Steps that the dashes and split fill in -----------------------------------------------------
     // Until they do, each passes its points through unchanged.
     void expand_dashed_line(int32_t& x, int32_t& y, int32_t& last_x, int32_t& last_y);
-    void filter_drill_cross(Cmd command);
-    void notch_pipeline_step();
-    void pen_up_with_notch_check();
     void split_vector(Cmd command, int32_t x, int32_t y);
     void split_spill(Cmd command, int32_t x, int32_t y);
     void split_finish();
@@ -172,6 +187,40 @@ public:
     // Crosses held back by the punch detection; every redraw of the viewer starts it at 0.
     int32_t cross_buffer_count = 0;
 
+    // Line notches: the last four pairs (1 newest; 0 unused), the spikes found, the notches saved
+    // (tip, then the outline point it returns to).
+    struct NotchPoint {
+        char letter;
+        int32_t x, y;
+    };
+    struct LineNotches {
+        std::array<NotchPoint, 5> history{};
+        int32_t history_count = 0;
+        int16_t skip_count = 0;  // releases still to be suppressed after a spike
+        NotchPoint last{};       // the last pair seen
+        uint8_t active = 0;      // a pair entered since the last reset
+        std::vector<NotchPoint> saved;
+    } notches;
+
+    // Punch and cross detection. The viewer's open and restore commands and the tools dialog set
+    // circle_vector_count (pen-down vectors still to drop as cross lines; -1 none) and
+    // circle_started; every redraw of the viewer starts the cross buffer again.
+    int32_t circle_vector_count = 0;
+    uint8_t circle_started = 0;  // the shape buffered can no longer be a hole
+    int32_t cross_buffer_count = 0;
+    struct PunchDetection {
+        int32_t held_pu_x = 0, held_pu_y = 0;
+        uint8_t held_pu_pending = 0;
+        std::vector<Vector> shape;  // pen-down vectors since the last other command
+        uint8_t shape_passed_on = 0;  // the shape could be no hole and went on as it came
+        int32_t start_x = 0, start_y = 0;
+        int32_t min_x = 200000000, min_y = 200000000, max_x = 0, max_y = 0;
+        int32_t last_x = 0, last_y = 0;  // last pen-down point
+        int64_t dist_x = 0, dist_y = 0;  // of the last pen-down point from the start point
+        int32_t pen_x = 0, pen_y = 0;    // the last point seen
+        std::vector<Vector> cross_buffer;  // cross_buffer_count entries in use
+    } punch;
+
     // ---- Carried from one file to the next ------------------------------------------------------
     struct Carried {
         std::array<char, 2> mnemonic{};  // letters of the last command; a list of pairs reuses them
@@ -222,6 +271,22 @@ private:
     void finish_file();
     void flush_held_points();
     void end_held_run();
+    // Line notches: one pair of the line processed as it was read; what the line holds goes on.
+    void release_notch_point(NotchPoint point);
+    void release_history_point(NotchPoint point);
+    void drain_notch_line();
+    void shift_notch_history(char letter);
+    void save_notch_point(int32_t x, int32_t y);
+    void replay_notches();
+    // Punch detection: the decision on the shape buffered, the shape as it was drawn, the cross
+    // buffer emptied; the end of a run of pen moves, and the end of the file.
+    void end_circle_shape(int32_t next_start_x, int32_t next_start_y);
+    void pass_shape_on();
+    void flush_cross_buffer();
+    void end_punch_shape();
+    void flush_punch_filters();
+    void punch_sees_command(Cmd command, int32_t x, int32_t y);
+    void keep_command(Cmd command, int32_t x, int32_t y);
     void refuse_file(const std::string& message);
     bool must_stop() const { return coordinates_overflowed || store_.overflowed(); }
 

@@ -26,6 +26,12 @@ void Reader::emit_vector(Cmd command, int32_t x, int32_t y) {
     last_emitted_x = x;
     last_emitted_y = y;
     if (merge_pass != 1) return;
+    // A tool change that a processing step puts between the vectors carries a pen number, not a
+    // point: it gets no offsets and is kept as the file's own tool changes are.
+    if (command != cmd::PU && command != cmd::PD && command != cmd::Punch) {
+        keep_command(command, x, y);
+        return;
+    }
     int64_t wide_x = x, wide_y = y;
     if (s_.merge_nest == 1) {
         wide_x += *links_.x_merge;
@@ -41,17 +47,29 @@ void Reader::emit_vector(Cmd command, int32_t x, int32_t y) {
 }
 
 void Reader::store_marker_vector(Cmd command, int32_t x, int32_t y) {
-    if (s_.substitute_punch == 1) filter_drill_cross(command);
+    punch_sees_command(command, x, y);
+    keep_command(command, x, y);
+}
+
+void Reader::store_command(Cmd command, int32_t value) {
+    punch_sees_command(command, value, 0);
+    keep_command(command, value, 0);
+}
+
+// Markers and commands pass no offsets and no split routing: they are kept for both parts of a
+// split.
+void Reader::keep_command(Cmd command, int32_t x, int32_t y) {
     if (merge_pass != 1) return;
     if (split_spill_open == 1) split_spill(command, x, y);
     store_.store_vector(command, x, y);
 }
 
-void Reader::store_command(Cmd command, int32_t value) {
-    if (s_.substitute_punch == 1) filter_drill_cross(command);
-    if (merge_pass != 1) return;
-    if (split_spill_open == 1) split_spill(command, value, 0);
-    store_.store_vector(command, value, 0);
+// The punch detection ends its shape at the command; what it holds goes on before the command is
+// stored, so that a tool change or a feed stays where the file has it.
+void Reader::punch_sees_command(Cmd command, int32_t x, int32_t y) {
+    if (s_.substitute_punch != 1) return;
+    filter_drill_cross(command, x, y);
+    flush_cross_buffer();
 }
 
 void Reader::reset_last_vector() {

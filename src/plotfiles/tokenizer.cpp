@@ -249,6 +249,7 @@ void Reader::escape_char(uint8_t c) {
 }
 
 void Reader::draw_captured_label(bool test_display_tool) {
+    end_punch_shape();
     label_index = 0;
     layout_label_char();
     if (test_display_tool && s_.display_tool_only == 1) return;
@@ -350,6 +351,7 @@ void Reader::add_mnemonic_char(char c) {
 }
 
 void Reader::begin_label_text() {
+    end_held_run();  // a label starts where the pen is once the pairs before it have gone on
     label_mode = raw_mode = 1;
     pen_state = cmd::PU;
     if (label_origin_set == 0) {
@@ -370,7 +372,12 @@ void Reader::finish_file() {
     // The command the file ends on is finished, with or without its closing ";".
     if (!must_stop() && in_comment == 0 && label_mode == 0 && dt_pending == 0) end_hpgl_parameter();
     if (!must_stop()) end_label_text();
-    if (!must_stop()) flush_held_points();
+    // Nothing that the notch line, the cleaning or the punch detection holds is left behind.
+    if (!must_stop()) {
+        pen_up_with_notch_check();
+        flush_held_points();
+        flush_punch_filters();
+    }
     if (s_.merge_nest == 1) store_command(cmd::EndOfFile, 0);
     if (split_spill_open == 1) split_finish();
 }

@@ -1,5 +1,5 @@
-// libFuzzer target: any bytes as a plot file. The first byte chooses the reading options so that
-// every path of the point cleaning, the punches and the merge is reached.
+// libFuzzer target: any bytes as a plot file. The first two bytes choose the reading options so
+// that every path of the point cleaning, the punches, the notches and the merge is reached.
 #include <unistd.h>
 
 #include <cstdint>
@@ -47,6 +47,9 @@ struct FuzzRun {
         s.drill_hole_size = 3;
         s.sensor_mark_1 = 42;
         s.sensor_mark_2 = 95;
+        s.circle_min_vectors = 4;
+        s.circle_max_vectors = 10;
+        s.circle_max_diameter = 10;
     }
     ~FuzzRun() {
         runtime.reset();
@@ -74,12 +77,29 @@ void choose_options(uint8_t o) {
     plotfiles::reader().pads_text_punch = (o & 0x90) == 0x90;
 }
 
+// Line notches and the detection of drill holes and their crosses.
+void choose_notch_and_punch_options(uint8_t o) {
+    Settings& s = cfg();
+    s.remove_line_notch = o & 1;
+    s.replace_line_notches = (o >> 1) & 1;
+    s.notch_replace_at_end = (o >> 2) & 1;
+    if ((o >> 3) & 1) s.substitute_punch = 1;
+    s.remove_cross_in_drill = (o >> 4) & 1;
+    s.punch_cross_style = (o >> 5) & 1;
+    s.no_punch = (o >> 6) & 1;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static FuzzRun run;
     if (size > 0) {
         choose_options(data[0]);
+        ++data;
+        --size;
+    }
+    if (size > 0) {
+        choose_notch_and_punch_options(data[0]);
         ++data;
         --size;
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/config_file.h"
 #include "core/settings.h"
 #include "plotfiles/reader.h"
 #include "support/test_runtime.h"
@@ -35,6 +36,14 @@ inline std::vector<std::string> read_stream(TestRuntime& rt, const std::string& 
 }
 
 using Records = std::vector<std::string>;
+
+// Reads the bytes in a fresh run with new-installation settings and the given changes.
+inline Records read_fresh(const std::string& bytes, const std::function<void()>& settings) {
+    TestRuntime rt;
+    set_new_installation_defaults(cfg());
+    settings();
+    return read_stream(rt, bytes);
+}
 
 struct ReadCase {
     std::string stream;

@@ -1,0 +1,193 @@
+// Punch and cross detection: a small closed shape becomes a punch, every other shape is kept as
+// drawn, the cross of a drill hole is not cut, and nothing is left waiting at the end of a file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "core/config_file.h"
+#include "plotfiles/reader.h"
+#include "reading.h"
+
+using namespace plotfiles;
+using namespace plotfiles_test;
+
+namespace {
+
+struct Pt {
+    int x, y;
+};
+
+// A closed polygon of `sides` pen-down vectors round (cx, cy), starting and ending at its left.
+std::vector<Pt> polygon(int cx, int cy, int diameter, int sides) {
+    std::vector<Pt> points;
+    for (int i = 1; i <= sides; ++i) {
+        const double a = 3.14159265358979 * (1 - 2.0 * i / sides);
+        points.push_back({static_cast<int>(std::lround(cx + diameter / 2.0 * std::cos(a))),
+                          static_cast<int>(std::lround(cy + diameter / 2.0 * std::sin(a)))});
+    }
+    return points;
+}
+
+std::string pen_downs(const std::vector<Pt>& points) {
+    std::string text;
+    for (Pt p : points) text += "PD" + std::to_string(p.x) + "," + std::to_string(p.y) + ";";
+    return text;
+}
+
+Records records(const char* command, const std::vector<Pt>& points) {
+    Records out;
+    for (Pt p : points) out.push_back(std::string(command) + "," + std::to_string(p.x) + "," + std::to_string(p.y));
+    return out;
+}
+
+Records operator+(Records a, const Records& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The 6 mm hexagon from (1000,1000) round (1120,1000).
+const std::vector<Pt> kHole = polygon(1120, 1000, 240, 6);
+const Records kPunch = {"SP,2,0", "!*,1120,1000", "SP,1,0"};
+
+void punch_holes() {
+    set_new_installation_defaults(cfg());
+    cfg().substitute_punch = 1;
+}
+
+}  // namespace
+
+TEST(PunchDetection, OnlySmallClosedShapesBecomePunches) {
+    auto open = kHole;
+    open.back().x += 1;
+    const auto triangle = polygon(1050, 1000, 100, 3), eleven = polygon(1120, 1000, 240, 11);
+    const auto large = polygon(1240, 1000, 480, 6);
+    expect_reads(
+        {
+            {"SP1;PU1000,1000;" + pen_downs(kHole) + "PU5000,5000;",
+             Records{"SP,1,0", "PU,1000,1000"} + kPunch + Records{"PU,5000,5000"}, [] {}, "the 6 mm circle"},
+            {"SP1;PU1000,1000;" + pen_downs(kHole) + "PU5000,5000;PD6000,5000;",
+             {"SP,1,0", "PU,1000,1000", "PU,5000,5000", "PD,6000,5000"}, [] { cfg().no_punch = 1; },
+             "no punch: the hole is simply dropped"},
+            {"PU1000,1000;" + pen_downs(open) + "PU5000,5000;",
+             Records{"PU,1000,1000"} + records("PD", open) + Records{"PU,5000,5000"}, [] {}, "not closed"},
+            {"PU1000,1000;" + pen_downs(triangle) + "PU5000,5000;",
+             Records{"PU,1000,1000"} + records("PD", triangle) + Records{"PU,5000,5000"}, [] {}, "three vectors"},
+            {"PU1000,1000;" + pen_downs(eleven) + "PU5000,5000;",
+             Records{"PU,1000,1000"} + records("PD", eleven) + Records{"PU,5000,5000"}, [] {}, "eleven vectors"},
+            {"PU1000,1000;" + pen_downs(large) + "PU5000,5000;",
+             Records{"PU,1000,1000"} + records("PD", large) + Records{"PU,5000,5000"}, [] {}, "12 mm"},
+            {"PU1000,1000;" + pen_downs(kHole) + "PU5000,5000;",
+             Records{"PU,1000,1000"} + records("PD", kHole) + Records{"PU,5000,5000"},
+             [] { cfg().circle_min_vectors = 8, cfg().circle_max_vectors = 4; }, "a minimum above the maximum"},
+            {"PU1000,1000;PU2000,2000;PD2100,2000;", {"PU,1000,1000", "PU,2000,2000", "PD,2100,2000"},
+             [] { cfg().circle_min_vectors = 0; }, "no vectors are never a hole"},
+            // Holes up to a metre across, beyond what 16 bits of the diameter times 40 hold.
+            {"PU0,0;" + pen_downs(polygon(18000, 0, 36000, 6)) + "PU0,0;", {"PU,0,0", "SP,2,0", "!*,18000,0", "SP,1,0", "PU,0,0"},
+             [] { cfg().circle_max_diameter = 1000; }, "a 900 mm hole"},
+            // The last piece of a file is never left in the buffers.
+            {"SP1;PU0,0;PD100,0,100,100,0,100;PU;SP0;", {"SP,1,0", "PU,0,0", "PD,100,0", "PD,100,100", "PD,0,100"},
+             [] {}, "ends PU;SP0;"},
+            {"SP1;PU0,0;PD100,0,100,100,0,100;PU;", {"SP,1,0", "PU,0,0", "PD,100,0", "PD,100,100", "PD,0,100"},
+             [] {}, "ends PU;"},
+            {"SP1;PU0,0;PD100,0,100,100,0,100;PU500,500;", {"SP,1,0", "PU,0,0", "PD,100,0", "PD,100,100", "PD,0,100", "PU,500,500"},
+             [] { cfg().remove_cross_in_drill = 1; }, "ends on a pen-up held"},
+            {"SP1;PU1000,1000;" + pen_downs(kHole) + "PU;SP0;", Records{"SP,1,0", "PU,1000,1000"} + kPunch,
+             [] { cfg().remove_cross_in_drill = 1; }, "a hole at the end, with the pen-up holder"},
+            {"SP1;PU1000,1000;" + pen_downs(kHole) + "PU;SP0;", Records{"SP,1,0", "PU,1000,1000"} + kPunch,
+             [] { cfg().remove_cross_in_drill = 1, cfg().punch_cross_style = 1; }, "... and the PADS buffer"},
+            // Shapes end where something is drawn or stored past the detector.
+            {"SP1;PU0,0;PD100,0;PD200,0;SP2;PD300,0;", {"SP,1,0", "PU,0,0", "PD,100,0", "PD,200,0", "SP,2,0", "PD,300,0"},
+             [] { cfg().remove_cross_in_drill = 1, cfg().punch_cross_style = 1; },
+             "a tool change stays between the vectors"},
+        },
+        punch_holes);
+}
+
+// Files without holes read the same with detection on: what is drawn past the detector (labels,
+// circles) and what is stored around it (tools, units) stays in its place.
+TEST(PunchDetection, FilesWithoutHolesReadAsWithoutDetection) {
+    const std::string files[] = {
+        "SP1;PU0,0;PD100,0;LBA\x03PD200,0;PU;",
+        "SP1;PU0,0;PD100,0;CI50;PD200,0;PU;",
+        "SP1;PU0,0;PD100,0;IP1016;PD200,0;PU;",
+        "SP1;PU0,0;PD100,0;!*5,5;PD200,0;PU;",
+        ";:HAP1U0,0D100,0S)AB_D200,0U",
+        "H1*M19*X10Y10*X20Y0*M43*X30Y10*M15*X0Y0*",
+    };
+    for (const std::string& file : files) {
+        const Records plain = read_fresh(file, [] {});
+        for (uint8_t cross = 0; cross <= 1; ++cross) {
+            EXPECT_EQ(read_fresh(file,
+                                 [cross] {
+                                     cfg().substitute_punch = 1;
+                                     cfg().remove_cross_in_drill = cross;
+                                     cfg().punch_cross_style = 1;
+                                 }),
+                      plain)
+                << file << " cross removal " << int{cross};
+        }
+    }
+}
+
+TEST(PunchDetection, TheCrossOfAHoleIsNotCut) {
+    // StyleCad: two strokes after the circle, each starting within 500 units of the hole.
+    const std::string after = "PU1060,1000;PD1180,1000;PU1120,940;PD1120,1060;PU5000,5000;PD6000,5000;";
+    const Records punched = Records{"SP,1,0", "PU,1000,1000"} + kPunch;
+    // PADS: the cross drawn first.
+    const std::string before = "PU1060,1000;PD1180,1000;PU1120,940;PD1120,1060;";
+    expect_reads(
+        {
+            {"SP1;PU1000,1000;" + pen_downs(kHole) + after,
+             punched + Records{"PU,1060,1000", "PU,5000,5000", "PD,6000,5000"}, [] {}, "StyleCad cross dropped"},
+            {"SP1;PU1000,1000;" + pen_downs(kHole) + "PU1060,1000;PD1180,1000;PU1681,1000;PD1800,1000;",
+             punched + Records{"PU,1060,1000", "PU,1681,1000", "PD,1800,1000"}, [] {},
+             "a stroke starting 501 units away is kept"},
+            {"SP1;PU1000,1000;" + pen_downs(kHole) + "PU9000,9000;PU1060,1000;PD1180,1000;PU1120,940;PD1120,1060;",
+             punched + Records{"PU,1060,1000"}, [] {}, "only the last of several pen-ups counts"},
+            {"SP1;" + before + "PU1000,1000;" + pen_downs(kHole) + "PU5000,5000;SP0;",
+             Records{"SP,1,0", "PU,1000,1000", "SP,2,0", "!*,1120,1000", "SP,1,0", "PU,5000,5000"},
+             [] { cfg().punch_cross_style = 1; }, "PADS cross dropped"},
+        },
+        [] {
+            punch_holes();
+            cfg().remove_cross_in_drill = 1;
+        });
+}
+
+TEST(PunchDetection, PunchesOfOtherKinds) {
+    expect_reads(
+        {
+            {"H1*M43*X100Y100*", {"!*,1016,1016"},
+             [] { cfg().plotter_model = 5, cfg().blade_type = 1; }, "a Gerber punch is kept"},
+            {"SP1;PU1000,1000;" + pen_downs(kHole) + "PU5000,5000;",
+             {"SP,1,0", "PU,11000,1000", "SP,2,0", "!*,11120,1000", "SP,1,0", "PU,15000,5000", "!E,0,0"},
+             [] {
+                 static const int32_t x_merge = 10000;
+                 window_links().x_merge = &x_merge;
+                 cfg().merge_nest = 1;
+             },
+             "merge offsets move the punch, not the tool"},
+        },
+        punch_holes);
+    // Pen 3 without detection: one punch 15 units left of each pen-up, no pen-3 lines.
+    expect_reads({{"SP3;PU100,100;PD200,100,200,200;PU300,300;PD400,300;",
+                   {"SP,3,0", "!*,85,100", "!*,285,300"},
+                   [] { cfg().substitute_punch = 2; }}});
+}
+
+// Files of the PADS kind buffer everything up to a punch: tens of thousands of vectors before one
+// are kept, in order.
+TEST(PunchDetection, APadsBufferLongerThan16Bits) {
+    TestRuntime rt;
+    punch_holes();
+    cfg().remove_cross_in_drill = 1;
+    cfg().punch_cross_style = 1;
+    std::string file = "SP1;PU0,0;PD";
+    for (int i = 1; i <= 40000; ++i) file += std::to_string(i) + "," + std::to_string(i % 2) + (i < 40000 ? "," : ";");
+    file += "PU1060,1000;PD1180,1000;PU1120,940;PD1120,1060;PU1000,1000;" + pen_downs(kHole) + "PU5000,5000;SP0;";
+    const Records got = read_stream(rt, file);
+    ASSERT_EQ(got.size(), 2u + 40000 + 5);
+    EXPECT_EQ(got[40001], "PD,40000,0");
+    EXPECT_EQ(Records(got.end() - 5, got.end()), Records({"PU,1000,1000", "SP,2,0", "!*,1120,1000", "SP,1,0", "PU,5000,5000"}));
+}
