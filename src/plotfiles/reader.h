@@ -184,8 +184,6 @@ public:
 
     // Set by the tools dialog; 0 at every start.
     uint8_t pads_text_punch = 0;
-    // Crosses held back by the punch detection; every redraw of the viewer starts it at 0.
-    int32_t cross_buffer_count = 0;
 
     // Line notches: the last four pairs (1 newest; 0 unused), the spikes found, the notches saved
     // (tip, then the outline point it returns to).

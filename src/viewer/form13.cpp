@@ -448,6 +448,7 @@ void Form13::Command26_Click() { step_start_line(+1); }
 void Form13::Command27_Click() { step_start_line(-1); }
 
 void Form13::Command12_Click() {
+    plotfiles::reader().circle_vector_count = -1;
     viewer::reset_cross_buffer();
     restore();
     viewer::display_plot();
@@ -514,6 +515,10 @@ void Form13::Open_Click() {
     plotfiles::Writer& w = plotfiles::writer();
     last_fm = last_fl = last_xm = 0;
     w.output_vector_count = 0;
+    plotfiles::Reader& r = plotfiles::reader();
+    r.reset_notch_history();
+    r.circle_started = 0;
+    r.circle_vector_count = -1;
     Form8& queue = forms::get<Form8>();
     queue.set_window_state(platform::WindowState::Normal);
     Option2.set_enabled(false);

@@ -182,6 +182,7 @@ void Form8::arrange_plot() {
 
 void Form8::Command2_Click() {
     merge_set = 0;
+    reading().reset_notch_history();
     viewer::reset_cross_buffer();
     reading().reset_current_pen();
     viewer_window().frames_made = 0;
