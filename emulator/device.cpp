@@ -460,19 +460,12 @@ void Device::reply(const std::vector<std::string>& fields, int64_t t) {
 
 void Device::send(std::string_view bytes, int64_t due) {
     if (faults.silent) return;
-    auto at = std::upper_bound(out_.begin(), out_.end(), due, [](int64_t d, const auto& e) { return d < e.first; });
-    for (char c : bytes) at = out_.insert(at, {due, c}) + 1;
+    out_.send(bytes, due);
 }
 
-bool Device::has_output(int64_t now_ms) const { return !out_.empty() && out_.front().first <= now_ms; }
+bool Device::has_output(int64_t now_ms) const { return out_.has(now_ms); }
 
-std::string Device::take_output(int64_t now_ms) {
-    std::string out;
-    size_t n = 0;
-    while (n < out_.size() && out_[n].first <= now_ms) out += out_[n++].second;
-    out_.erase(out_.begin(), out_.begin() + static_cast<long>(n));
-    return out;
-}
+std::string Device::take_output(int64_t now_ms) { return out_.take(now_ms); }
 
 void Device::power_cycle(int64_t now_ms) {
     advance(now_ms);

@@ -13,6 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "emulator/line_device.h"
+#include "emulator/outbox.h"
+
 namespace emulator {
 
 constexpr char XON = 17;
@@ -109,21 +112,21 @@ struct LogEntry {
     int line_rate;        // the rate the line ran at
 };
 
-class Device {
+class Device : public LineDevice {
 public:
     explicit Device(Profile p);
 
     Faults faults;
 
     // The host's end of the line.
-    void set_line_rate(int baud);
+    void set_line_rate(int baud) override;
     int line_rate() const { return line_rate_; }
-    void receive(std::string_view bytes, int64_t now_ms);
+    void receive(std::string_view bytes, int64_t now_ms) override;
     // Works off the buffer up to now.
-    void advance(int64_t now_ms);
-    bool has_output(int64_t now_ms) const;
+    void advance(int64_t now_ms) override;
+    bool has_output(int64_t now_ms) const override;
     // Bytes sent towards the host up to now, in the order they left.
-    std::string take_output(int64_t now_ms);
+    std::string take_output(int64_t now_ms) override;
     // Sends bytes towards the host as they stand: a stray answer or line noise.
     void emit(std::string_view bytes, int64_t now_ms);
     // Switched off and on: the working values become the stored ones, everything in flight is lost.
@@ -197,7 +200,7 @@ private:
     Esc esc_ = Esc::None;
     Parse parse_ = Parse::Idle;
     std::string token_;        // the command being read
-    std::vector<std::pair<int64_t, char>> out_;  // bytes towards the host with the time they leave
+    Outbox out_;  // bytes towards the host with the time they leave
     std::vector<LogEntry> log_;
     // The pen: where it stands (commanded units) and where "!G" has moved the origin to.
     double pen_x_ = 0, pen_y_ = 0, origin_x_ = 0;

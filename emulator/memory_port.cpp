@@ -11,7 +11,7 @@ namespace emulator {
 
 namespace {
 struct Connections {
-    std::map<int, std::pair<std::shared_ptr<Device>, std::shared_ptr<Line>>> lines;
+    std::map<int, std::pair<std::shared_ptr<LineDevice>, std::shared_ptr<Line>>> lines;
 };
 
 platform::VirtualClock* virtual_clock() {
@@ -19,7 +19,7 @@ platform::VirtualClock* virtual_clock() {
 }
 }  // namespace
 
-MemoryPort::MemoryPort(std::shared_ptr<Device> device, std::shared_ptr<Line> line)
+MemoryPort::MemoryPort(std::shared_ptr<LineDevice> device, std::shared_ptr<Line> line)
     : device_(std::move(device)), line_(line ? std::move(line) : std::make_shared<Line>()) {}
 
 MemoryPort::~MemoryPort() { close(); }
@@ -104,7 +104,7 @@ void MemoryPort::discard_input() { read(); }
 
 void MemoryPort::drain(int ms) { platform::sleep_ms(ms); }
 
-void connect(int com_port, std::shared_ptr<Device> device, std::shared_ptr<Line> line) {
+void connect(int com_port, std::shared_ptr<LineDevice> device, std::shared_ptr<Line> line) {
     auto& lines = platform::instance<Connections>().lines;
     lines[com_port] = {std::move(device), std::move(line)};
     platform::set_serial_backend_factory([&lines](int n) -> std::unique_ptr<platform::SerialBackend> {

@@ -33,7 +33,7 @@ struct Line {
 
 class MemoryPort : public platform::SerialBackend {
 public:
-    MemoryPort(std::shared_ptr<Device> device, std::shared_ptr<Line> line);
+    MemoryPort(std::shared_ptr<LineDevice> device, std::shared_ptr<Line> line);
     ~MemoryPort() override;
 
     bool open(const platform::LineSettings& s, std::string& why) override;
@@ -49,7 +49,7 @@ public:
 private:
     void catch_up(int64_t now);
     void fail_when_unplugged() const;
-    std::shared_ptr<Device> device_;
+    std::shared_ptr<LineDevice> device_;
     std::shared_ptr<Line> line_;
     int listener_ = 0;
     int64_t bytes_per_second_ = 960;
@@ -60,6 +60,6 @@ private:
 
 // Joins COM port n of this run to the device; other ports of the run cannot be opened. Without a
 // line of the test's own the bytes reach the device at once.
-void connect(int com_port, std::shared_ptr<Device> device, std::shared_ptr<Line> line = nullptr);
+void connect(int com_port, std::shared_ptr<LineDevice> device, std::shared_ptr<Line> line = nullptr);
 
 }  // namespace emulator
