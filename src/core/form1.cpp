@@ -24,6 +24,7 @@
 #include "plotfiles/form31.h"
 #include "plotfiles/form58.h"
 #include "plotfiles/window_links.h"
+#include "scanner/second_port.h"
 #include "viewer/form13.h"
 #include "plotter_controls/form7.h"
 #include "viewer/form8.h"
@@ -62,6 +63,7 @@ Form1::Form1() : Form("Form1", "Halvard Systems") {
     Show_all_marlo.on_click = [this] { Show_all_marlo_Click(); };
     show_all_plotter.on_click = [this] { show_all_plotter_Click(); };
     Timer1.on_timer = [] { send_next_chunk(); };
+    MSComm2.on_comm = [this] { MSComm2_OnComm(); };
 }
 
 void Form1::Form_Load() {
@@ -320,6 +322,8 @@ void Form1::units_Click() {
     if (cfg().calibration_units == 1) units_dialog.Option1.set_value(true);
     if (cfg().calibration_units == 2) units_dialog.Option2.set_value(true);
 }
+
+void Form1::MSComm2_OnComm() { serve_second_port(); }
 
 void Form1::Show_all_marlo_Click() { show_report(kSettingsReportFile, write_settings_report); }
 

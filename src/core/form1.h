@@ -74,6 +74,8 @@ public:
     void units_Click();
     void Show_all_marlo_Click();
     void show_all_plotter_Click();
+    // The second port's receive event: its bytes go to the scanner or the digitiser.
+    void MSComm2_OnComm();
     // Shows the port dialog preset from the settings; the scan window uses it too.
     void Setport_Click();
 

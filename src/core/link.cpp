@@ -12,12 +12,16 @@
 #include "platform/process.h"
 #include "platform/runtime.h"
 #include "platform/serial.h"
+#include "scanner/second_port.h"
 
 using platform::MsgBox;
 
 namespace {
 
 platform::MSComm& plotter_port() { return forms::get<Form1>().MSComm1; }
+
+// While the main window addresses the scanner, its queries go to the scanner on the second port.
+bool scanner_addressed() { return forms::get<Form1>().scanner == 1; }
 
 
 // A reply field as a whole number of the given range; nothing when it is not one.
@@ -164,23 +168,25 @@ void port_output(const std::string& text) {
 
 void read_reply() {
     auto& l = link();
-    l.reply_text.clear();
     if (file_port()) {
+        l.reply_text.clear();
         l.reply_status = 255;
         return;
     }
     platform::sleep_ms(800);
     auto& port = plotter_port();
+    std::string waiting;
     try {
-        if (port.InBufferCount() > 1) {
-            l.reply_text = port.Input();
-        } else {
-            l.reply_status = 255;
-        }
+        if (port.InBufferCount() > 1) waiting = port.Input();
     } catch (const platform::RuntimeError&) {
         close_port();  // the port failed while the reply was awaited: no reply
-        l.reply_status = 255;
     }
+    accept_reply(waiting);
+}
+
+void accept_reply(const std::string& waiting) {
+    auto& l = link();
+    l.reply_text = waiting.size() > 1 ? waiting : "";
     auto cr = l.reply_text.find('\r');
     if (cr == std::string::npos || cr + 1 != l.reply_text.size()) l.reply_status = 255;
 }
@@ -202,6 +208,10 @@ void split_reply() {
 }
 
 void query_once(const std::string& command) {
+    if (scanner_addressed()) {
+        query_scanner(command);
+        return;
+    }
     auto& l = link();
     l.no_reply = 0;
     l.reply_status = 0;
@@ -219,8 +229,9 @@ void query_once(const std::string& command) {
 void query_plotter(const std::string& command) {
     query_once(command);
     auto& l = link();
-    // For file output the failed query is the whole answer: nothing to retry, nothing to end.
-    if (!file_port()) {
+    // For file output the failed query is the whole answer: nothing to retry, nothing to end; a
+    // scanner is asked once.
+    if (!file_port() && !scanner_addressed()) {
         if (l.reply_status == 255) l.no_reply = 255;
         auto& c = cfg();
         if (c.usb_connection == 0 && c.plotter_model == 4 && l.no_reply == 255) baud_hunt(command);

@@ -45,6 +45,9 @@ void reopen_port();
 void port_output(const std::string& text);
 void query_once(const std::string& command);
 void read_reply();
+// Takes the bytes that waited after a query as its reply: fewer than two bytes are none, and a
+// reply is valid only when its first CR is its last character.
+void accept_reply(const std::string& waiting);
 void query_plotter(const std::string& command);
 // Splits reply_text into reply_fields (the last character is never stored).
 void split_reply();

@@ -1,0 +1,77 @@
+#include "scanner/form26.h"
+
+#include "core/form1.h"
+#include "core/link.h"
+#include "platform/convert.h"
+#include "platform/process.h"
+#include "platform/runtime.h"
+#include "plotfiles/writer.h"
+#include "scanner/second_port.h"
+
+namespace {
+
+constexpr double kLargestJoin = 6;  // mm either way
+
+bool whole_number_within(const std::string& text, double low, double high) {
+    double v = platform::Val(text);
+    return platform::is_plain_number(text) && v == platform::Int(v) && v >= low && v <= high;
+}
+
+}  // namespace
+
+Form26::Form26() : Form("Form26", "Match Scans") { Command1.on_click = [this] { Command1_Click(); }; }
+
+void Form26::Form_Load() {
+    auto& main = forms::get<Form1>();
+    main.version();  // the plotter's, read before the queries go to the scanner
+    main.scanner = 1;
+    main.disable_oncom = 1;
+    const auto& f = link().reply_fields;
+    query_version();
+    Text1.set_text(platform::CStr((platform::Val(f[4]) - 500) / 40));
+    query_option_settings();
+    Text2.set_text(f[2]);
+    Text3.set_text(f[3]);
+    threshold_read_ = platform::Val(f[2]);
+    mismatch_read_ = platform::Val(f[3]);
+    main.scanner = 0;
+}
+
+void Form26::Command1_Click() {
+    auto& main = forms::get<Form1>();
+    double x = platform::Val(Text1.text());
+    bool error = false;
+    if (x < -kLargestJoin || x > kLargestJoin) {
+        platform::MsgBox("X frame to Frame entry incorrect, range +/- 6mm");
+        error = true;
+    } else {
+        int32_t n = platform::CLng(x * 40 + 500);
+        plotfiles::writer().polyline_index = n;  // the knife/sensor calibration sends it later
+        main.scanner = 1;
+        close_scanner_port();
+        open_scanner_port();
+        scanner_output("!X" + std::to_string(n) + ";");
+        main.scanner = 0;
+    }
+    if (!send_when_changed("!L", Text2, threshold_read_, 0, 127, "CCD Treshold entry incorrect, range 0 to 127"))
+        error = true;
+    if (!send_when_changed("!Y", Text3, mismatch_read_, -127, 127, "Y mis-match entry incorrect, range +/- 127 units"))
+        error = true;
+    main.disable_oncom = 0;
+    if (!error) unload();
+}
+
+bool Form26::send_when_changed(const std::string& letter, const platform::TextBox& box, double read, double low,
+                               double high, const std::string& refusal) {
+    const std::string text = box.text();
+    if (!whole_number_within(text, low, high)) {
+        platform::MsgBox(refusal);
+        return false;
+    }
+    double v = platform::Val(text);
+    if (v == read) return true;
+    open_scanner_port();
+    scanner_output(letter + platform::number_text(v) + ";");
+    close_scanner_port();
+    return true;
+}

@@ -1,0 +1,240 @@
+// The scanner's tests and calibration dialogs against the emulated scanner.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/form1.h"
+#include "core/link.h"
+#include "plotfiles/writer.h"
+#include "scanner/form21.h"
+#include "scanner/form24.h"
+#include "scanner/form25.h"
+#include "scanner/form26.h"
+#include "scanner/form27.h"
+#include "scanner/form29.h"
+#include "scanner/scan.h"
+#include "support/scanner_run.h"
+#include "viewer/form13.h"
+
+namespace {
+
+size_t count_of(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+class ScannerDialogs : public ::testing::Test {
+protected:
+    void event(const std::function<void()>& f) { run.rt.event(f); }
+    // What went on the wire from here on.
+    std::string sent_since(size_t mark) const { return run.wire().substr(mark); }
+    ScannerRun run;
+    Form1& main = forms::get<Form1>();
+};
+
+}  // namespace
+
+TEST_F(ScannerDialogs, TheBedTestCountsClearResultsUntilStopped) {
+    auto& tests = forms::get<Form21>();
+    event([&] {
+        tests.show();
+        tests.Command5.click();
+    });
+    EXPECT_EQ(run.wire(), "!T3;");
+    EXPECT_EQ(main.oncom, 1);
+    EXPECT_EQ(tests.Text2.text(), "0");
+    run.rt.run_until([&] { return tests.Text2.text() == "3"; }, 10000);
+    EXPECT_EQ(tests.Text2.text(), "3");
+    EXPECT_EQ(tests.List1.List(0), "Clear");
+    event([&] { tests.Command4.click(); });
+    size_t tests_sent = count_of(run.wire(), "!T3;");
+    run.rt.run_for(3000);
+    EXPECT_EQ(tests.Text2.text(), "3");
+    EXPECT_EQ(count_of(run.wire(), "!T3;"), tests_sent);
+
+    run.devices->scanner.bed_clear = false;
+    event([&] { tests.Command5.click(); });
+    run.rt.run_for(3000);
+    EXPECT_EQ(tests.Text3.text(), "1") << "a dirty bed is counted once and not tested again";
+    EXPECT_EQ(tests.Text2.text(), "0");
+    EXPECT_EQ(tests.Text1.text(), "6,0,0");
+    EXPECT_EQ(tests.List1.List(tests.List1.ListCount() - 1), "Dirty");
+}
+
+TEST_F(ScannerDialogs, TheTestScanShowsTheRawRecordsAndExitStopsTheScanner) {
+    auto& tests = forms::get<Form21>();
+    run.devices->scanner.card = {"1,10,20", "12,3,4"};
+    event([&] {
+        tests.show();
+        tests.Command2.click();
+    });
+    run.rt.run_for(2000);
+    EXPECT_EQ(run.wire(), "!G0;");
+    EXPECT_EQ(tests.Text1.text(), "2,3,4");
+    EXPECT_EQ(tests.List1.ListCount(), 2);
+    EXPECT_EQ(tests.List1.List(0), "1,10,20");
+    EXPECT_EQ(run.scan_file(), "") << "a test writes no scan file";
+    event([&] { tests.Command3.click(); });
+    EXPECT_EQ(sent_since(4), "!S;");
+    EXPECT_FALSE(tests.loaded());
+}
+
+TEST_F(ScannerDialogs, CalibrationResetGoesToTheScannerAndCancelLeavesThePlotterAddressed) {
+    auto& cal = forms::get<Form24>();
+    event([&] { cal.show(); });
+    EXPECT_EQ(main.disable_oncom, 1);
+    run.rt.host.expect_message("Are you sure you wish to Reset the Calibration ?", platform::vbCancel);
+    event([&] { cal.Command1.click(); });
+    EXPECT_EQ(main.scanner, 0);
+    EXPECT_EQ(run.wire(), "");
+    run.rt.host.expect_message("Are you sure you wish to Reset the Calibration ?", platform::vbOK);
+    run.rt.host.expect_message("Calibration Reset !");
+    event([&] { cal.Command1.click(); });
+    EXPECT_EQ(run.wire(), "!M10000,10000;");
+    EXPECT_EQ(main.scanner, 0);
+    event([&] { cal.Command3.click(); });
+    EXPECT_EQ(main.disable_oncom, 0);
+    EXPECT_FALSE(cal.visible());
+}
+
+TEST_F(ScannerDialogs, ScaleFactorsComeFromTheMeasuredCard) {
+    struct Case {
+        const char* x;
+        const char* message;  // a refusal, or nullptr
+        const char* command;
+    };
+    const Case cases[] = {
+        {"505", nullptr, "!M9900,10000;"},
+        {"495", nullptr, "!M10101,10000;"},
+        {"420", nullptr, "!M11904,10000;"},
+        {"580", nullptr, "!M8620,10000;"},
+        {"419", "X measurement incorrect, range 420 to 580mm", nullptr},
+        {"580.1", "X measurement incorrect, range 420 to 580mm", nullptr},
+    };
+    for (const Case& c : cases) {
+        auto& dialog = forms::get<Form25>();
+        size_t mark = run.wire().size();
+        event([&] { dialog.show(); });
+        EXPECT_EQ(sent_since(mark), ";!O;") << "the scanner's factors";
+        EXPECT_EQ(dialog.Text4.text(), "1");
+        EXPECT_EQ(main.scanner, 0);
+        mark = run.wire().size();
+        event([&] {
+            dialog.Text1.set_text(c.x);
+            dialog.Text2.set_text("500");
+        });
+        if (c.message) run.rt.host.expect_message(c.message);
+        event([&] { dialog.Command1.click(); });
+        EXPECT_EQ(sent_since(mark), c.command ? c.command : "") << c.x;
+        EXPECT_EQ(dialog.loaded(), c.message != nullptr) << "a refused entry keeps the dialog open";
+        event([&] { dialog.unload(); });
+        run.devices->scanner.fields['O'][1] = "10000";
+    }
+}
+
+TEST_F(ScannerDialogs, ScaleFactorsAreNotMadeWithoutTheCurrentOnes) {
+    run.devices->scanner.fields['O'][1] = "0";
+    auto& dialog = forms::get<Form25>();
+    event([&] { dialog.show(); });
+    size_t mark = run.wire().size();
+    run.rt.host.expect_message("Calibration Factors not read from the Scanner, no new factors can be made");
+    event([&] { dialog.Command1.click(); });
+    EXPECT_EQ(sent_since(mark), "");
+    EXPECT_TRUE(dialog.loaded());
+}
+
+TEST_F(ScannerDialogs, MatchScansSendsTheJoinAndTheChangedThresholdAndMismatch) {
+    struct Case {
+        const char *x, *l, *y;
+        std::vector<const char*> messages;
+        const char* commands;
+    };
+    const Case cases[] = {
+        {"1.5", "60", "0", {}, "!X560;"},
+        {"-6", "60", "0", {}, "!X260;"},
+        {"7", "70", "-5", {"X frame to Frame entry incorrect, range +/- 6mm"}, "!L70;!Y-5;"},
+        {"0", "128", "127", {"CCD Treshold entry incorrect, range 0 to 127"}, "!X500;!Y127;"},
+        {"0", "2.5", "-128", {"CCD Treshold entry incorrect, range 0 to 127", "Y mis-match entry incorrect, range +/- 127 units"},
+         "!X500;"},
+        {"0", "0", "x", {"Y mis-match entry incorrect, range +/- 127 units"}, "!X500;!L0;"},
+    };
+    for (const Case& c : cases) {
+        auto& dialog = forms::get<Form26>();
+        size_t mark = run.wire().size();
+        event([&] { dialog.show(); });
+        EXPECT_EQ(sent_since(mark), ";!O;;!o;");
+        EXPECT_EQ(dialog.Text1.text(), "0");
+        EXPECT_EQ(dialog.Text2.text(), "60");
+        EXPECT_EQ(dialog.Text3.text(), "0");
+        mark = run.wire().size();
+        event([&] {
+            dialog.Text1.set_text(c.x);
+            dialog.Text2.set_text(c.l);
+            dialog.Text3.set_text(c.y);
+        });
+        for (const char* m : c.messages) run.rt.host.expect_message(m);
+        event([&] { dialog.Command1.click(); });
+        EXPECT_EQ(sent_since(mark), c.commands) << c.x << " " << c.l << " " << c.y;
+        EXPECT_EQ(dialog.loaded(), !c.messages.empty());
+        EXPECT_EQ(main.disable_oncom, 0);
+        event([&] { dialog.unload(); });
+        run.devices->scanner.fields = emulator::Scanner{}.fields;
+    }
+    EXPECT_EQ(plotfiles::writer().polyline_index, 500) << "the last join made";
+}
+
+TEST_F(ScannerDialogs, LightLevelCalibrationReportsItsResultOrItsTimeOut) {
+    auto& dialog = forms::get<Form27>();
+    struct Case {
+        const char* result;
+        int64_t after_ms;
+        const char* message;
+    };
+    // A time-out first: every later "Exit" waits afresh.
+    const Case cases[] = {
+        {"5", 20000, "Error - Wrong/No data = "},
+        {"5", 3000, "Scanned and Stored OK"},
+        {"7", 3000, "Error please re-Scan"},
+        {"9", 3000, "Error - Wrong/No data = 9"},
+    };
+    for (const Case& c : cases) {
+        run.devices->scanner.ccd_result = c.result;
+        run.devices->scanner.ccd_ms = c.after_ms;
+        size_t mark = run.wire().size();
+        event([&] {
+            dialog.show();
+            dialog.Command2.click();
+        });
+        EXPECT_EQ(sent_since(mark), "!T4;");
+        run.rt.run_for(3500);
+        run.rt.host.expect_message(c.message);
+        int64_t before = run.rt.clock.now_ms();
+        event([&] { dialog.Command1.click(); });
+        EXPECT_LE(run.rt.clock.now_ms() - before, Form27::kResultWaitMs + 20);
+        EXPECT_FALSE(dialog.visible());
+        EXPECT_EQ(main.disable_oncom, 0);
+        run.rt.run_for(20000);  // a late answer goes nowhere
+    }
+}
+
+TEST_F(ScannerDialogs, TheServiceTestScansOnePassAndSwitchesTheLamp) {
+    auto& service = forms::get<Form29>();
+    run.devices->scanner.card = {"1,4,4", "5,5,5"};
+    event([&] { start_scan(600, 1000); });  // a scan left open
+    event([&] {
+        service.show();
+        service.Command1.click();
+    });
+    EXPECT_EQ(run.wire(), "!G600;!T2;");
+    EXPECT_EQ(cfg().frame_width, 100);
+    EXPECT_EQ(forms::get<Form13>().scan_just_done, 255);
+    run.rt.run_until([] { return !forms::get<Form21>().Timer1.timer_enabled(); }, 5000);
+    EXPECT_EQ(run.scan_file(), "1,32,40\r\n5,40,50\r\n") << "the scan file was made anew, once";
+    event([&] {
+        service.Command3.click();
+        service.Command4.click();
+    });
+    EXPECT_EQ(sent_since(10), "!T1;\x1b.S");
+    EXPECT_FALSE(run.devices->scanner.lamp_on);
+}
