@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "platform/runtime.h"
+#include "scanner/second_port.h"
 
 Form4::Form4() : Form("Form4", "Calibration reset") {
     Option1.on_click = [this] { answer = 0; };
@@ -18,19 +19,21 @@ void Form4::Form_Load() {
     Option1.set_value(true);
 }
 
-// The scanner's calibration asks for its reset through the main window's scanner flag; the
-// scanner link is not built yet, so that reset is refused with a message.
+// The scanner's calibration asks for its reset through the main window's scanner flag: the
+// command then goes to the scanner, which needs no store command and no wait.
 void Form4::Command1_Click() {
     auto& main = forms::get<Form1>();
     if (answer == 1) {
         if (main.scanner != 1) {
             calibration::send_factors(10000, 10000);
             platform::sleep_ms(4000);
-            hide();
-            platform::MsgBox("Calibration Reset !");
         } else {
-            platform::MsgBox("The scanner link is not available yet: the scanner calibration was not reset");
+            open_scanner_port();
+            scanner_output("!M10000,10000;");
+            close_scanner_port();
         }
+        hide();
+        platform::MsgBox("Calibration Reset !");
     }
     main.scanner = 0;
     unload();

@@ -69,10 +69,6 @@ public:
     static constexpr int32_t kNoTool = -1;
     int32_t frame_tool = kNoTool;       // tool remembered by select_tool_in_frame
     int32_t frame_tool_sent = kNoTool;  // tool last written into a spill
-    // The polyline being collected for the plot order, -1 = none; also where the framing dialogs
-    // and the scanner's "Match Scans" leave the last "!x" or "!X" value they made (mm x 40 + 500),
-    // which the knife/sensor calibration sends later.
-    int32_t polyline_index = -1;
 
     // The stream made by the last write_plot_output (what went into the file).
     const std::string& stream() const { return out_; }

@@ -5,7 +5,6 @@
 #include "platform/convert.h"
 #include "platform/process.h"
 #include "platform/runtime.h"
-#include "plotfiles/writer.h"
 #include "scanner/second_port.h"
 
 namespace {
@@ -46,7 +45,7 @@ void Form26::Command1_Click() {
         error = true;
     } else {
         int32_t n = platform::CLng(x * 40 + 500);
-        plotfiles::writer().polyline_index = n;  // the knife/sensor calibration sends it later
+        link().frame_join = n;  // kept for the knife/sensor calibration, as the frame-join dialogs do
         main.scanner = 1;
         close_scanner_port();
         open_scanner_port();

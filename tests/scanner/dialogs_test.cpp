@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "calibration/form4.h"
 #include "core/form1.h"
 #include "core/link.h"
-#include "plotfiles/writer.h"
 #include "scanner/form21.h"
 #include "scanner/form24.h"
 #include "scanner/form25.h"
@@ -98,6 +98,21 @@ TEST_F(ScannerDialogs, CalibrationResetGoesToTheScannerAndCancelLeavesThePlotter
     EXPECT_FALSE(cal.visible());
 }
 
+TEST_F(ScannerDialogs, ThePlottersResetDialogResetsTheScannerWhenItIsAddressed) {
+    auto& reset = forms::get<Form4>();
+    main.scanner = 1;
+    event([&] {
+        reset.show();
+        reset.Option2.click();
+    });
+    run.rt.host.expect_message("Calibration Reset !");
+    int64_t start = run.rt.clock.now_ms();
+    event([&] { reset.Command1.click(); });
+    EXPECT_EQ(run.wire(), "!M10000,10000;") << "no store command";
+    EXPECT_EQ(run.rt.clock.now_ms(), start) << "and no wait";
+    EXPECT_EQ(main.scanner, 0);
+}
+
 TEST_F(ScannerDialogs, ScaleFactorsComeFromTheMeasuredCard) {
     struct Case {
         const char* x;
@@ -181,7 +196,7 @@ TEST_F(ScannerDialogs, MatchScansSendsTheJoinAndTheChangedThresholdAndMismatch) 
         event([&] { dialog.unload(); });
         run.devices->scanner.fields = emulator::Scanner{}.fields;
     }
-    EXPECT_EQ(plotfiles::writer().polyline_index, 500) << "the last join made";
+    EXPECT_EQ(link().frame_join, 500) << "the last join made";
 }
 
 TEST_F(ScannerDialogs, LightLevelCalibrationReportsItsResultOrItsTimeOut) {
