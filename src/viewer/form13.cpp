@@ -82,6 +82,7 @@ void Form13::wire_handlers() {
     Picture1.on_resize = [this] { follow_canvas_size(); };
     sensor_settings.on_click = [this] { sensor_settings_Click(); };
     knife_sensor.on_click = [this] { knife_sensor_Click(); };
+    wire_scanner_entries();
 
     // The plot run, the panel's device commands, zoom and measure, and the dialogs behind these
     // menus come with their own windows; until then each says so.
@@ -239,14 +240,18 @@ void Form13::show_options() {
     option_echo_guard_ = 0;
 }
 
+// Selecting the options as the settings stand starts no scan and changes no setting: a scan
+// started by opening the window would make the last scan's file anew.
 void Form13::set_digitiser_options() {
     const Settings& s = cfg();
     no_scan = 0;
     Text10.set_text(std::to_string(s.shape_closing_distance));
+    option_echo_guard_ = 1;
     platform::OptionButton* conversion[] = {&Option3, &Option4, &Option5};
     if (s.conversion_type >= 0 && s.conversion_type <= 2) conversion[s.conversion_type]->set_value(true);
     if (s.digitiser_input == 0) Option1.set_value(true);
     if (s.digitiser_input == 1) Option2.set_value(true);
+    option_echo_guard_ = 0;
 }
 
 // The digitiser and scanner port is opened once in a run and stays open. A port that cannot be
@@ -309,10 +314,12 @@ int32_t Form13::window_point(double v) const { return nearest(v); }
 
 void Form13::screen(const std::string& cmd, double x, double y) { screen(plotfiles::command_code(cmd), x, y); }
 
+int32_t Form13::canvas_x(double x) const { return window_point((x + view_margin_x) * zoom) + centx; }
+int32_t Form13::canvas_y(double y) const { return window_point((client_height() - (y + view_margin_y)) * zoom) + centy; }
+
 void Form13::screen(uint8_t cmd, double x, double y) {
-    const double h = client_height();
-    const int32_t px = window_point((x + view_margin_x) * zoom) + centx;
-    const int32_t py = window_point((h - (y + view_margin_y)) * zoom) + centy;
+    const int32_t px = canvas_x(x);
+    const int32_t py = canvas_y(y);
     if (cmd == plotfiles::cmd::PD && px == last_drawn_x && py == last_drawn_y) return;
     if (cmd == plotfiles::cmd::PU)
         Picture1.set_current(px, py);

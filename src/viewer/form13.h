@@ -36,6 +36,11 @@ public:
     platform::MenuItem sensor_settings{tandro, "sensor_settings", "Sensor Settings"};
     platform::MenuItem knife_sensor{tandro, "knife_sensor", "Calibrate Knife/Sensor"};
     platform::MenuItem file_details{this, "file_details", "File Details"};
+    platform::MenuItem Scan{this, "Scan", "Scan"};
+    platform::MenuItem width_one{Scan, "width_one", "            1000mm"};
+    platform::MenuItem width_six{Scan, "width_six", "             600mm"};
+    platform::MenuItem width_three{Scan, "width_three", "Width:- 300mm"};
+    platform::MenuItem scan_window{Scan, "scan_window", "Scan Window"};
     platform::MenuItem Main{this, "Main", "Main"};
     platform::MenuItem start_menu{Main, "start_menu", "Return to Main Menu"};
 
@@ -170,6 +175,9 @@ public:
     // The move primitive: x, y in window units before the margins; "PU" moves, "PD" draws.
     void screen(const std::string& cmd, double x, double y);
     void screen(uint8_t cmd, double x, double y);
+    // Where a point in window units before the margins falls on the canvas, at the zoom and pan.
+    int32_t canvas_x(double x) const;
+    int32_t canvas_y(double y) const;
     // The line primitive of marks: the first call after fr := 0 moves, later calls draw.
     void make_border(double x, double y, int32_t colour);
     void border();
@@ -214,6 +222,22 @@ public:
     // Starts the plot of the file on show: the cutter's plot options go on with it. The plot run
     // comes with its own issue; until then it says so.
     void main_plot();
+
+    // ---- Scanner and digitiser entries (form13_scanner.cpp) --------------------------------------------
+    // A scan of the width, with the length as the border (mm).
+    void Start_scan(int32_t width, int32_t length);
+    // A scan whose shapes the scanner closes itself.
+    void scan_command(int16_t n);
+    void width_one_Click();
+    void width_six_Click();
+    void width_three_Click();
+    void Option1_Click();
+    void Option2_Click();
+    void Option3_Click();
+    void Option4_Click();
+    void Option5_Click();
+    // Opens the digitiser and scanner port once in a run; the scanner link asks for it too.
+    void open_second_port();
 
     // ---- Public values of the viewer ------------------------------------------------------------------
     int32_t start_point = 0;          // X of the start line, window units
@@ -272,7 +296,8 @@ private:
     void show_plotter_choice();
     void show_options();
     void set_digitiser_options();
-    void open_second_port();
+    void wire_scanner_entries();
+    void conversion_chosen(int16_t type, int16_t scanner_type);
     void set_language_captions();
     bool fit_scale();
     void draw_start_line(int32_t colour);
