@@ -16,7 +16,12 @@ void take_digitiser_bytes(std::string_view bytes) {
         show_digitiser_input(in);
 }
 
+// The point passes the viewer's view transform, as the drawing's own points do, so that it lands
+// where the drawing lies at the zoom and pan on show.
 void show_digitiser_input(const DigitiserInput& in) {
     auto& vizor = forms::get<Form13>();
-    if (in.draw) vizor.Picture1.line_to(in.x, in.y, in.color);
+    if (!vizor.loaded()) return;  // no window to show it in
+    vizor.Text10.set_text(in.text);
+    if (in.draw)
+        vizor.Picture1.line_to(vizor.canvas_x(in.x * vizor.show_scale), vizor.canvas_y(in.y * vizor.show_scale), in.color);
 }

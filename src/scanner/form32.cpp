@@ -19,6 +19,7 @@
 #include "scanner/form37.h"
 #include "scanner/records.h"
 #include "scanner/scan.h"
+#include "viewer/form13.h"
 
 namespace {
 
@@ -73,9 +74,9 @@ Form32::Form32() : Form("Form32", "Marlo Scan") {
     software.on_click = [] { forms::get<Form37>().show(); };
     CCd_adjustments.on_click = [] { forms::get<Form29>().show(); };
     Calibrate.on_click = [] { forms::get<Form24>().show(); };
-    w1000.on_click = [] { ::start_scan(1000, 1000); };
-    w600.on_click = [] { ::start_scan(600, 1000); };
-    w300.on_click = [] { ::start_scan(300, 500); };
+    w1000.on_click = [] { forms::get<Form13>().width_one_Click(); };
+    w600.on_click = [] { forms::get<Form13>().width_six_Click(); };
+    w300.on_click = [] { forms::get<Form13>().width_three_Click(); };
     r.on_click = [this] {
         unload();
         forms::get<Form1>().show();

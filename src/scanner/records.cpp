@@ -69,6 +69,9 @@ std::optional<ScanRecord> RecordAssembler::finish() const {
 }
 
 std::optional<ScanPoint> scan_point(const ScanRecord& r) {
+    // Anything but a number is line noise (the digitiser's bytes amid a record).
+    for (const std::string* t : {&r.x_text, &r.y_text})
+        if (!t->empty() && !platform::is_plain_number(*t)) return std::nullopt;
     auto x = whole_value(r.x_text, kInt32Min / 8, kInt32Max / 8);
     auto y = whole_value(r.y_text, kInt32Min / 10, kInt32Max / 10);
     if (!x || !y) return std::nullopt;

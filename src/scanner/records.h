@@ -39,8 +39,8 @@ private:
 };
 
 // A record's point: X and Y as the nearest whole numbers (halves to even, an empty text is 0).
-// Nothing when a value is not a number the scan file can hold (X times 8 and Y times 10 within
-// 32 bits).
+// Nothing when a value is not a number, or not one the scan file can hold (X times 8 and Y times
+// 10 within 32 bits).
 struct ScanPoint {
     uint8_t code = 0;
     int32_t x = 0;

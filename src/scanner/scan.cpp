@@ -29,17 +29,6 @@ void prepare_scan_display() {
     forms::get<Form22>().Text1.set_text("Waiting for Data");
 }
 
-// The drawing state of a new drawing, as the queue window resets it before a file.
-void reset_drawing_state() {
-    auto& r = plotfiles::reader();
-    r.in_comment = 0;
-    r.marker_max_x = r.merge_offset_x = 0;
-    r.unit_scale = 1.0;
-    r.file_language = 0;
-    r.pen_state = plotfiles::cmd::PU;
-    r.total_extent_x = r.total_extent_y = 0;
-}
-
 void start_receiving(const std::string& command) {
     auto& tests = forms::get<Form21>();
     // What an earlier scan left on the line is not part of this one.
@@ -77,17 +66,12 @@ void close_scan_file() {
 }
 
 void start_scan(int32_t width, int32_t length) {
-    forms::get<Form8>().hide();
-    auto& vizor = forms::get<Form13>();
-    vizor.Frame9.set_visible(true);
-    vizor.Frame11.set_visible(true);
-    vizor.Text9.set_visible(true);
     scan_run().scan_point_count = 0;
     open_scan_file();
     prepare_scan_display();
     cfg().frame_width = length;
     cfg().frame_length = width;
-    reset_drawing_state();
+    forms::get<Form8>().read_defaults();
     // After the bed-clear test the scanner is already running and is not started again.
     start_receiving(forms::get<Form1>().oncom == 0 ? "!G" + std::to_string(width) + ";" : "");
 }
@@ -102,7 +86,7 @@ void start_one_pass_scan() {
     prepare_scan_display();
     cfg().frame_width = 100;
     cfg().frame_length = 100;
-    reset_drawing_state();
+    forms::get<Form8>().read_defaults();
     auto& vizor = forms::get<Form13>();
     vizor.scan_just_done = vizor.scan_do = 255;
     open_scan_file();

@@ -17,7 +17,8 @@ void open_scan_file();
 // Writes the lines taken and closes it; nothing when it is not open.
 void close_scan_file();
 
-// The Vizor window's Start_scan: a scan of the given width (and length, for the border), in mm.
+// The scan itself once the Vizor window's Start_scan has shown its scanner panels: a scan of the
+// given width (and length, for the border), in mm.
 void start_scan(int32_t width, int32_t length);
 // The Vizor window's scan_command: a scan whose shapes the scanner closes itself ("!C" n ";").
 void start_conversion_scan(int16_t n);

@@ -10,6 +10,7 @@
 #include "scanner/digitiser.h"
 #include "scanner/form21.h"
 #include "scanner/form27.h"
+#include "viewer/form13.h"
 
 namespace {
 
@@ -23,20 +24,10 @@ std::string take_waiting_bytes() {
         while (port.InBufferCount() > 0) bytes += port.Input();
     } catch (const platform::RuntimeError&) {
         port.set_PortOpen(false);
+        forms::get<Form13>().scan_port = 0;  // the next scanner command opens it afresh
         platform::MsgBox("Scanner Port Error");
     }
     return bytes;
-}
-
-void open_as_the_viewer_does(int16_t com) {
-    auto& port = second_port();
-    port.set_CommPort(com);
-    port.set_Settings("9600,n,8,1");
-    port.set_Handshaking(platform::comNone);
-    port.set_InputLen(1);
-    port.set_InBufferCount(0);
-    port.set_OutBufferCount(0);
-    port.set_PortOpen(true);
 }
 
 }  // namespace
@@ -61,16 +52,14 @@ void serve_second_port() {
 
 void open_scanner_port() {
     if (second_port().PortOpen()) return;
-    int16_t com = cfg().second_port;
-    if (com < 1) {
+    if (cfg().second_port < 1) {
         platform::MsgBox("No Scanner Port Set");
         return;
     }
-    try {
-        open_as_the_viewer_does(com);
-    } catch (const platform::RuntimeError&) {
-        platform::MsgBox("open com " + platform::Str(com) + " error");
-    }
+    // The viewer opens the port as it loads; its opening reports a port that cannot be opened.
+    auto& vizor = forms::get<Form13>();
+    if (!vizor.loaded()) vizor.load();
+    if (!second_port().PortOpen()) vizor.open_second_port();
 }
 
 void scanner_output(const std::string& command) {

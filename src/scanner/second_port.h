@@ -16,8 +16,8 @@ platform::MSComm& second_port();
 // Reads every byte waiting on the second port and hands it on.
 void serve_second_port();
 
-// Opens the second port when it is not open yet (as the viewer does when it loads); tells the
-// operator when there is none or it cannot be opened.
+// Has the viewer open the second port when it is not open yet; the operator is told when there is
+// none or it cannot be opened.
 void open_scanner_port();
 // Sends the command as it stands; nothing when the port is not open.
 void scanner_output(const std::string& command);

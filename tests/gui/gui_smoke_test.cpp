@@ -22,6 +22,15 @@
 #include "core/form3.h"
 #include "core/reports.h"
 #include "gui/form_window.h"
+#include "scanner/form21.h"
+#include "scanner/form22.h"
+#include "scanner/form24.h"
+#include "scanner/form27.h"
+#include "scanner/form29.h"
+#include "scanner/form30.h"
+#include "scanner/form32.h"
+#include "scanner/form36.h"
+#include "scanner/form37.h"
 #include "gui/qt_host.h"
 #include "gui/test_app.h"
 #include "platform/drawing.h"
@@ -237,4 +246,28 @@ TEST(GuiSmoke, SensorSettingsRenderAndTheSheetOptionReachesItsHandler) {
     gui::FormWindow* k = run.host->window_of(forms::get<Form48>());
     ASSERT_NE(k, nullptr);
     EXPECT_EQ(k->windowTitle(), "Calibrate Knife/Sensor");
+}
+
+TEST(GuiSmoke, ScannerWindowsRenderAndTheScanWindowDrawsAndMeasures) {
+    GuiRun run;
+    gui::run_handler([] { forms::get<Form1>().load(); });
+    for (platform::Form* f : std::initializer_list<platform::Form*>{
+             &forms::get<Form21>(), &forms::get<Form22>(), &forms::get<Form24>(), &forms::get<Form27>(),
+             &forms::get<Form29>(), &forms::get<Form30>(), &forms::get<Form36>(), &forms::get<Form37>()}) {
+        gui::run_handler([&] { f->show(); });
+        gui::FormWindow* w = run.host->window_of(*f);
+        ASSERT_NE(w, nullptr) << f->name();
+        EXPECT_EQ(w->windowTitle().toStdString(), f->caption());
+    }
+    auto& scan = forms::get<Form32>();
+    platform::files::write_bytes_atomic("C:\\marlo\\scan.tmp", "1,0,0\r\n1,4000,0\r\n1,4000,4000\r\n");
+    gui::run_handler([&] { scan.show(); });
+    gui::FormWindow* w = run.host->window_of(scan);
+    QStringList menus;
+    for (QAction* a : w->menuBar()->actions()) menus << a->text();
+    EXPECT_EQ(menus, (QStringList{"File", "Settings", "Scan", "Main"}));
+    gui::run_handler([&] { scan.show_last_scan.click(); });
+    EXPECT_EQ(static_cast<QLineEdit*>(w->widget_of("Text3"))->text(), "3");
+    static_cast<QPushButton*>(w->widget_of("Command1"))->click();
+    EXPECT_EQ(scan.measure_flag, 1);
 }

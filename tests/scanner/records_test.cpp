@@ -64,6 +64,7 @@ TEST(ScanRecords, NoiseAndStaleOrOverlongPartsAreDropped) {
         {"a line longer than any record",
          {{std::string(200, '1') + "\r\n1,2,3\r\n", 0}},
          {"1,16,30\r\n"}},
+        {"a value that is not a number", {{"1,1\x99\x02,1\r\n1,,7\r\n", 0}}, {"dropped", "1,0,70\r\n"}},
         {"a value the scan file cannot hold", {{"1,999999999999,1\r\n1,268435455,1\r\n", 0}},
          {"dropped", "1,2147483640,10\r\n"}},
     };

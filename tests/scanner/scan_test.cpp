@@ -30,8 +30,11 @@ protected:
 
 TEST_F(Scan, ACardBecomesTheScanFileAndFillsTheScanWindow) {
     run.devices->scanner.card = {"1,10,20", "1,110,20", "1,110,120", "5,11,21"};
-    rt().event([&] { start_scan(600, 1000); });
+    rt().event([&] { run.vizor.width_six_Click(); });
     EXPECT_EQ(run.wire(), "!G600;");
+    EXPECT_TRUE(run.vizor.Frame9.visible() && run.vizor.Frame11.visible());
+    EXPECT_EQ(run.vizor.Text4.text(), "Scan.tmp");
+    EXPECT_EQ(run.vizor.Text5.text(), "c:\\program files\\marlo");
     EXPECT_TRUE(progress.visible());
     EXPECT_EQ(progress.Text1.text(), "Waiting for Data");
     EXPECT_EQ(cfg().frame_width, 1000);

@@ -1,5 +1,5 @@
 // A run of the program with the emulated scanner and digitiser on the second port (COM2), the
-// plotter's stream going to a file, and the second port opened as the Vizor window opens it.
+// plotter's stream going to a file, and the Vizor window loaded, which opens the second port.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -11,12 +11,14 @@
 #include "emulator/second_port.h"
 #include "scanner/second_port.h"
 #include "support/start_up.h"
+#include "viewer/form13.h"
 
 struct ScannerRun {
     static constexpr int kSecondPort = 2;
     TestRuntime rt;
     std::shared_ptr<emulator::SecondPort> devices = std::make_shared<emulator::SecondPort>();
     std::shared_ptr<emulator::Line> line = std::make_shared<emulator::Line>();  // every output, as sent
+    Form13& vizor = forms::get<Form13>();
 
     explicit ScannerRun(const std::function<void(Settings&)>& change = {}) {
         emulator::connect(kSecondPort, devices, line);
@@ -26,7 +28,10 @@ struct ScannerRun {
             if (change) change(s);
         });
         EXPECT_FALSE(start_marlo(rt));
-        rt.event([] { open_scanner_port(); });
+        rt.event([this] {
+            vizor.load();  // which opens the second port
+            vizor.Picture1.set_client_size(920, 600);
+        });
     }
 
     // Everything the program sent on the second port.
