@@ -150,6 +150,10 @@ public:
     // Sets fields from n on ("1,2" sets two); set_reply gives a query its whole reply.
     void set_field(char query, int n, const std::string& value);
     void set_reply(char query, std::vector<std::string> fields) { working_.fields[query] = std::move(fields); }
+    // The reply to a query that carries values ("g0": the reply to "!g0;").
+    void set_command_reply(const std::string& command, std::vector<std::string> fields) {
+        working_.command_replies[command] = std::move(fields);
+    }
     // The lines the pen drew since the last clear (only while keep_history is on).
     const std::vector<Stroke>& drawn() const { return drawn_; }
     void clear_drawn() { drawn_.clear(); }

@@ -26,7 +26,10 @@
 #include "plotfiles/window_links.h"
 #include "scanner/second_port.h"
 #include "viewer/form13.h"
+#include "plotter_controls/device_talk.h"
+#include "plotter_controls/form34.h"
 #include "plotter_controls/form7.h"
+#include "plotter_controls/form9.h"
 #include "viewer/form8.h"
 
 Form1::Form1() : Form("Form1", "Halvard Systems") {
@@ -37,6 +40,9 @@ Form1::Form1() : Form("Form1", "Halvard Systems") {
     Command5.on_click = [this] { Command5_Click(); };
     Command6.on_click = [this] { Command6_Click(); };
     plotter_controls.on_click = [this] { plotter_controls_Click(); };
+    Command7.on_click = [this] { Command7_Click(); };
+    Plotter_w.on_click = [this] { Command7_Click(); };
+    Command10.on_click = [this] { Command10_Click(); };
     exit.on_click = [this] { exit_Click(); };
     Option1.on_click = [this] { Option1_Click(); };
     Option2.on_click = [this] { Option2_Click(); };
@@ -267,7 +273,11 @@ void Form1::exit_Click() { exit_all(); }
 // "Plotter Controls" reads the firmware afresh, so that the dialog it opens asks the plotter.
 void Form1::Command6_Click() {
     do_once = 0;
+    auto& notice = forms::get<Form31>();
+    notice.show();
+    notice.hide();
     if (cfg().plotter_model == 5 || cfg().plotter_model == 6) {
+        if (!device_port_ready()) return;
         version();
         if (ver_at_most(20.3)) {
             platform::MsgBox("No Controls for this Model");
@@ -280,6 +290,33 @@ void Form1::Command6_Click() {
 }
 
 void Form1::plotter_controls_Click() { show_plotter_controls(); }
+
+// "Plotter Size", also the menu's "Size": the oldest firmware has its size set already.
+void Form1::Command7_Click() {
+    if (!device_port_ready()) return;
+    version();
+    if (ver_below(10)) {
+        platform::MsgBox("Setting for your Plotter Model/Firmware is already set");
+        return;
+    }
+    forms::get<Form9>().show();
+}
+
+// "Ink/Sensor Control": the jet sensor of the refillable inkjet plotters, for the report and its
+// settings only.
+void Form1::Command10_Click() {
+    if (!device_port_ready()) return;
+    version();
+    if (!ver_from(80.0, 85.0)) {
+        platform::MsgBox("Only for refilable Inkjet");
+        return;
+    }
+    auto& sensor = forms::get<Form34>();
+    sensor.Label8.set_visible(false);
+    sensor.Command5.set_visible(false);
+    sensor.Command1.set_caption("Exit");
+    sensor.show();
+}
 
 void Form1::show_plotter_controls() {
     const int16_t plotter = cfg().plotter_model;

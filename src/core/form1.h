@@ -65,6 +65,8 @@ public:
     void Command4_Click();
     void Command5_Click();
     void Command6_Click();
+    void Command7_Click();
+    void Command10_Click();
     void plotter_controls_Click();
     void exit_Click();
     void Option1_Click();

@@ -46,12 +46,16 @@ std::optional<std::string> typed_number(const platform::TextBox& box, const std:
     return std::nullopt;
 }
 
-void store_and_wait() {
-    port_output(kStoreCommand);
+void wait_while_storing() {
     auto& wait = forms::get<Form12>();
     wait.show();
     platform::sleep_ms(4000);
     wait.unload();
+}
+
+void store_and_wait() {
+    port_output(kStoreCommand);
+    wait_while_storing();
 }
 
 double reply_number(const std::string& text) {

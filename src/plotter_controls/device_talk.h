@@ -25,8 +25,9 @@ double box_number(const platform::TextBox& box);
 // refused with a message naming the box's value, and gives nothing.
 std::optional<std::string> typed_number(const platform::TextBox& box, const std::string& what);
 
-// Sends the store command, shows the "Wait" window while the device stores, 4000 ms, and puts it
-// away again.
+// Shows the "Wait" window while the device stores, 4000 ms, and puts it away again.
+void wait_while_storing();
+// Sends the store command and waits while the device stores.
 void store_and_wait();
 
 // A reply field that a dialog must read as a number but that is none (or out of range).

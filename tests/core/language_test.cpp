@@ -107,6 +107,7 @@ const WindowTexts kWindowTexts[] = {
     {5, 11},   // "units"
     {6, 4},    // "Enter Calibration"
     {7, 38},   // "Plotter Controls"
+    {9, 3},    // "Plotter Size"
     {10, 4},   // "First Installation"
     {11, 10},  // "Progress"
     {12, 1},   // "Wait"
