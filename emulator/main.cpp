@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "emulator/device.h"
+#include "emulator/second_port.h"
 
 namespace {
 
@@ -37,6 +38,8 @@ struct Options {
     bool verbose = false;
     emulator::Faults faults;
     std::vector<std::pair<double, double>> marks;  // registration marks printed on the cutter's sheet
+    bool second_port = false;  // the scanner and the digitiser instead of a plotter
+    std::string card_file;     // the card the scanner reads
 };
 
 void usage(std::ostream& out) {
@@ -44,7 +47,11 @@ void usage(std::ostream& out) {
                  "                      [--received FILE] [--report FILE] [--verbose]\n"
                  "                      [--silent] [--no-cr] [--cr-in-middle] [--late MS] [--strict-baud]\n"
                  "                      [--fields N] [--mark X,Y]...\n"
-                 "--mark puts a 20 mm registration cross centred on X,Y (plotter units) on the cutter's sheet\n";
+                 "       marlo-emulator --second-port [--com N] [--card FILE] [--received FILE]\n"
+                 "--mark puts a 20 mm registration cross centred on X,Y (plotter units) on the cutter's sheet\n"
+                 "--second-port serves the pattern-card scanner and the digitiser: a scan sends the records of\n"
+                 "  --card FILE (one \"code,x,y\" a line; a 100 mm square without it), and each line\n"
+                 "  \"button x y\" typed on the standard input is a press of the digitiser's puck\n";
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -62,6 +69,10 @@ bool parse(int argc, char** argv, Options& o) {
             o.faults.strict_baud = true;
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--second-port") {
+            o.second_port = true;
+        } else if (a == "--card" && (v = next())) {
+            o.card_file = v;
         } else if (a == "--mark" && (v = next())) {
             char* comma = nullptr;
             char* end = nullptr;
@@ -157,6 +168,32 @@ void write_report(const std::string& path, const emulator::Device& device, int l
         << "last_worked_ms " << f.last_worked_ms << "\n";
 }
 
+// The card the scanner reads: the file's lines, or a 100 mm square (500 scanner units a side).
+bool load_card(const std::string& file, emulator::Scanner& scanner) {
+    if (file.empty()) {
+        scanner.card = {"1,0,0", "1,500,0", "1,500,500", "1,0,500", "1,0,0", "5,0,0"};
+        return true;
+    }
+    std::ifstream in(file);
+    if (!in) return false;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) scanner.card.push_back(line);
+    }
+    return true;
+}
+
+// A line "button x y" of the standard input is a press of the puck.
+void take_presses(std::string& typed, emulator::SecondPort& port, int64_t t) {
+    char buf[256];
+    ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+    if (n > 0) typed.append(buf, static_cast<size_t>(n));
+    for (size_t end; (end = typed.find('\n')) != std::string::npos; typed.erase(0, end + 1)) {
+        int button = 0, x = 0, y = 0;
+        if (std::sscanf(typed.substr(0, end).c_str(), "%d %d %d", &button, &x, &y) == 3) port.press(button, x, y, t);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -196,12 +233,22 @@ int main(int argc, char** argv) {
     }
     emulator::Profile profile = emulator::make_profile(o.model, o.firmware);
     profile.baud = o.baud;
-    emulator::Device device(profile);
-    device.faults = o.faults;
-    for (auto [x, y] : o.marks) device.sheet.add_mark(x, y);
-    device.keep_history = false;  // the file and the verbose print keep what is needed
+    emulator::Device plotter(profile);
+    plotter.faults = o.faults;
+    for (auto [x, y] : o.marks) plotter.sheet.add_mark(x, y);
+    plotter.keep_history = false;  // the file and the verbose print keep what is needed
     if (o.verbose)
-        device.on_log = [](const emulator::LogEntry& e) { std::cerr << e.at_ms << " " << e.bytes << "  " << e.meaning << "\n"; };
+        plotter.on_log = [](const emulator::LogEntry& e) { std::cerr << e.at_ms << " " << e.bytes << "  " << e.meaning << "\n"; };
+    emulator::SecondPort second_port;
+    if (o.second_port && !load_card(o.card_file, second_port.scanner)) {
+        std::cerr << "marlo-emulator: cannot read " << o.card_file << "\n";
+        return 1;
+    }
+    emulator::LineDevice& device = o.second_port ? static_cast<emulator::LineDevice&>(second_port) : plotter;
+    // The standard input is the terminal's too: its flags are given back at the end.
+    const int stdin_flags = fcntl(STDIN_FILENO, F_GETFL);
+    if (o.second_port && stdin_flags >= 0) fcntl(STDIN_FILENO, F_SETFL, stdin_flags | O_NONBLOCK);
+    std::string typed;
 
     std::signal(SIGINT, on_signal);
     std::signal(SIGTERM, on_signal);
@@ -221,11 +268,13 @@ int main(int argc, char** argv) {
             received.flush();
             device.receive(std::string_view(buf, static_cast<size_t>(n)), t);
         }
+        if (o.second_port) take_presses(typed, second_port, t);
         device.advance(t);
         std::string out = device.take_output(t);
         if (!out.empty() && !write_all(master, out)) break;
     }
-    if (!o.report_file.empty()) write_report(o.report_file, device, device.line_rate());
+    if (!o.report_file.empty() && !o.second_port) write_report(o.report_file, plotter, plotter.line_rate());
+    if (o.second_port && stdin_flags >= 0) fcntl(STDIN_FILENO, F_SETFL, stdin_flags);
     ::close(hold);
     ::close(master);
     return 0;

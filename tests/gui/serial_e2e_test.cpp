@@ -18,6 +18,7 @@
 #include "platform/process.h"
 #include "platform/runtime.h"
 #include "platform/scripted_host.h"
+#include "scanner/form21.h"
 #include "viewer/form13.h"
 #include "viewer/form8.h"
 
@@ -28,12 +29,14 @@ struct Emulator {
     std::filesystem::path received;
     std::string path;
 
-    Emulator(const std::filesystem::path& folder, const char* firmware) : received(folder / "received.bin") {
-        process.start(MARLO_EMULATOR, {"--com", "1", "--model", "4", "--firmware", firmware, "--received",
-                                       QString::fromStdString(received.string())});
+    Emulator(const std::filesystem::path& folder, const char* firmware)
+        : Emulator(folder, {"--com", "1", "--model", "4", "--firmware", firmware}, 1) {}
+    Emulator(const std::filesystem::path& folder, QStringList args, int com) : received(folder / "received.bin") {
+        process.start(MARLO_EMULATOR, args << "--received" << QString::fromStdString(received.string()));
         if (!process.waitForReadyRead(5000)) return;
         std::string line = process.readLine().trimmed().toStdString();
-        if (line.rfind("MARLO_COM1=", 0) == 0) path = line.substr(11);
+        const std::string announced = "MARLO_COM" + std::to_string(com) + "=";
+        if (line.rfind(announced, 0) == 0) path = line.substr(announced.size());
     }
     ~Emulator() { stop(); }
     void stop() {
@@ -186,4 +189,53 @@ TEST(SerialEndToEnd, VersionIsReadFromTheEmulatorThroughTheRealPort) {
         ::unsetenv("MARLO_COM1");
         std::filesystem::remove_all(root);
     }
+}
+
+TEST(SerialEndToEnd, AScanAndADigitiserPressComeThroughTheRealSecondPort) {
+    app();
+    auto root = std::filesystem::temp_directory_path() / ("marlo_e2e_scan_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "c");
+    Emulator emulator(root, {"--second-port", "--com", "2"}, 2);
+    ASSERT_FALSE(emulator.path.empty()) << "marlo-emulator printed no path";
+    ::setenv("MARLO_COM2", emulator.path.c_str(), 1);
+    {
+        platform::files::set_root(root);
+        platform::files::set_current_directory("C:\\marlo\\");
+        platform::files::install_files(std::filesystem::path(MARLO_SOURCE_DIR) / "lang", "C:\\marlo");
+        auto host = std::make_unique<platform::ScriptedHost>();
+        host->on_failure = [](const std::string& what) { ADD_FAILURE() << what; };
+        platform::Runtime runtime(std::move(host), std::make_unique<platform::RealClock>());
+        gui::install_serial_ports();
+        write_settings_file([](Settings& s) {
+            s.plotter1_port = 99;
+            s.second_port = 2;
+            s.digitiser_mode = 2;
+        });
+        auto& vizor = forms::get<Form13>();
+        platform::dispatch([&] {
+            forms::get<Form1>().load();
+            vizor.load();
+            vizor.width_six_Click();
+        });
+        auto run_until = [](const std::function<bool()>& done) {
+            for (int waited = 0; waited < 10000 && !done(); ++waited) {
+                QCoreApplication::processEvents();
+                platform::dispatch([] {
+                    platform::serve_port_events();
+                    platform::rt().timers().fire_due();
+                });
+                ::usleep(1000);
+            }
+            return done();
+        };
+        EXPECT_TRUE(run_until([] { return !forms::get<Form21>().Timer1.timer_enabled(); }));
+        EXPECT_EQ(platform::files::read_bytes("C:\\marlo\\scan.tmp"),
+                  "1,0,0\r\n1,4000,0\r\n1,4000,5000\r\n1,0,5000\r\n1,0,0\r\n5,0,0\r\n");
+        emulator.process.write("1 264 147\n");
+        EXPECT_TRUE(run_until([&] { return vizor.Text10.text() == "1,264,147"; })) << vizor.Text10.text();
+    }
+    platform::release_single_instance();
+    EXPECT_EQ(emulator.what_it_received(), "!G600;");
+    ::unsetenv("MARLO_COM2");
+    std::filesystem::remove_all(root);
 }
