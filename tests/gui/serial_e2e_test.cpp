@@ -60,6 +60,32 @@ void write_settings() {
     });
 }
 
+// A run on the real clock and the real serial ports, its drives under root and its operator scripted.
+std::unique_ptr<platform::Runtime> real_port_runtime(const std::filesystem::path& root) {
+    platform::files::set_root(root);
+    platform::files::set_current_directory("C:\\marlo\\");
+    platform::files::install_files(std::filesystem::path(MARLO_SOURCE_DIR) / "lang", "C:\\marlo");
+    auto host = std::make_unique<platform::ScriptedHost>();
+    host->on_failure = [](const std::string& what) { ADD_FAILURE() << what; };
+    auto runtime = std::make_unique<platform::Runtime>(std::move(host), std::make_unique<platform::RealClock>());
+    gui::install_serial_ports();
+    return runtime;
+}
+
+// Serves events and timers as the program's event loop does, until the condition holds.
+bool serve_until(const std::function<bool()>& done, int max_ms) {
+    for (int waited = 0; waited < max_ms; ++waited) {
+        if (done()) return true;
+        QCoreApplication::processEvents();
+        platform::dispatch([] {
+            platform::serve_port_events();
+            platform::rt().timers().fire_due();
+        });
+        ::usleep(1000);
+    }
+    return done();
+}
+
 // A run of the program on its real serial ports, with COM1 served by marlo-emulator.
 struct RealPortRun {
     std::filesystem::path root = std::filesystem::temp_directory_path() / ("marlo_e2e_" + std::to_string(::getpid()));
@@ -73,14 +99,8 @@ struct RealPortRun {
         emulator = std::make_unique<Emulator>(root, "52.1");
         EXPECT_FALSE(emulator->path.empty()) << "marlo-emulator printed no path";
         ::setenv("MARLO_COM1", emulator->path.c_str(), 1);
-        platform::files::set_root(root);
-        platform::files::set_current_directory("C:\\marlo\\");
-        platform::files::install_files(std::filesystem::path(MARLO_SOURCE_DIR) / "lang", "C:\\marlo");
-        auto h = std::make_unique<platform::ScriptedHost>();
-        h->on_failure = [](const std::string& what) { ADD_FAILURE() << what; };
-        host = h.get();
-        runtime = std::make_unique<platform::Runtime>(std::move(h), std::make_unique<platform::RealClock>());
-        gui::install_serial_ports();
+        runtime = real_port_runtime(root);
+        host = static_cast<platform::ScriptedHost*>(&runtime->host());
         write_settings();
         platform::dispatch([] { forms::get<Form1>().load(); });
     }
@@ -91,19 +111,7 @@ struct RealPortRun {
         ::unsetenv("MARLO_COM1");
         std::filesystem::remove_all(root);
     }
-    // Serves events and timers as the program's event loop does, until the condition holds.
-    bool run_until(const std::function<bool()>& done, int max_ms) {
-        for (int waited = 0; waited < max_ms; ++waited) {
-            if (done()) return true;
-            QCoreApplication::processEvents();
-            platform::dispatch([] {
-                platform::serve_port_events();
-                platform::rt().timers().fire_due();
-            });
-            ::usleep(1000);
-        }
-        return done();
-    }
+    bool run_until(const std::function<bool()>& done, int max_ms) { return serve_until(done, max_ms); }
     void send(const std::string& bytes) {
         platform::files::write_bytes_atomic("C:\\marlo\\plot.tmp", bytes);
         forms::get<Form8>().current_file = "marker.plt";
@@ -168,13 +176,7 @@ TEST(SerialEndToEnd, VersionIsReadFromTheEmulatorThroughTheRealPort) {
         ASSERT_FALSE(emulator.path.empty()) << "marlo-emulator printed no path";
         ::setenv("MARLO_COM1", emulator.path.c_str(), 1);
         {
-            platform::files::set_root(root);
-            platform::files::set_current_directory("C:\\marlo\\");
-            platform::files::install_files(std::filesystem::path(MARLO_SOURCE_DIR) / "lang", "C:\\marlo");
-            auto host = std::make_unique<platform::ScriptedHost>();
-            host->on_failure = [](const std::string& what) { ADD_FAILURE() << what; };
-            platform::Runtime runtime(std::move(host), std::make_unique<platform::RealClock>());
-            gui::install_serial_ports();
+            auto runtime = real_port_runtime(root);
             write_settings();
             auto& f1 = forms::get<Form1>();
             platform::dispatch([&] { f1.load(); });
@@ -199,13 +201,7 @@ TEST(SerialEndToEnd, AScanAndADigitiserPressComeThroughTheRealSecondPort) {
     ASSERT_FALSE(emulator.path.empty()) << "marlo-emulator printed no path";
     ::setenv("MARLO_COM2", emulator.path.c_str(), 1);
     {
-        platform::files::set_root(root);
-        platform::files::set_current_directory("C:\\marlo\\");
-        platform::files::install_files(std::filesystem::path(MARLO_SOURCE_DIR) / "lang", "C:\\marlo");
-        auto host = std::make_unique<platform::ScriptedHost>();
-        host->on_failure = [](const std::string& what) { ADD_FAILURE() << what; };
-        platform::Runtime runtime(std::move(host), std::make_unique<platform::RealClock>());
-        gui::install_serial_ports();
+        auto runtime = real_port_runtime(root);
         write_settings_file([](Settings& s) {
             s.plotter1_port = 99;
             s.second_port = 2;
@@ -217,22 +213,11 @@ TEST(SerialEndToEnd, AScanAndADigitiserPressComeThroughTheRealSecondPort) {
             vizor.load();
             vizor.width_six_Click();
         });
-        auto run_until = [](const std::function<bool()>& done) {
-            for (int waited = 0; waited < 10000 && !done(); ++waited) {
-                QCoreApplication::processEvents();
-                platform::dispatch([] {
-                    platform::serve_port_events();
-                    platform::rt().timers().fire_due();
-                });
-                ::usleep(1000);
-            }
-            return done();
-        };
-        EXPECT_TRUE(run_until([] { return !forms::get<Form21>().Timer1.timer_enabled(); }));
+        EXPECT_TRUE(serve_until([] { return !forms::get<Form21>().Timer1.timer_enabled(); }, 10000));
         EXPECT_EQ(platform::files::read_bytes("C:\\marlo\\scan.tmp"),
                   "1,0,0\r\n1,4000,0\r\n1,4000,5000\r\n1,0,5000\r\n1,0,0\r\n5,0,0\r\n");
         emulator.process.write("1 264 147\n");
-        EXPECT_TRUE(run_until([&] { return vizor.Text10.text() == "1,264,147"; })) << vizor.Text10.text();
+        EXPECT_TRUE(serve_until([&] { return vizor.Text10.text() == "1,264,147"; }, 10000)) << vizor.Text10.text();
     }
     platform::release_single_instance();
     EXPECT_EQ(emulator.what_it_received(), "!G600;");
