@@ -72,7 +72,7 @@ void start_scan(int32_t width, int32_t length) {
     cfg().frame_width = length;
     cfg().frame_length = width;
     forms::get<Form8>().read_defaults();
-    // After the bed-clear test the scanner is already running and is not started again.
+    // The bed-clear test leaves oncom set: a scan then sends no start command.
     start_receiving(forms::get<Form1>().oncom == 0 ? "!G" + std::to_string(width) + ";" : "");
 }
 

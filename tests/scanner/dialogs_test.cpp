@@ -6,6 +6,7 @@
 #include "calibration/form4.h"
 #include "core/form1.h"
 #include "core/link.h"
+#include "emulator/device.h"
 #include "scanner/form21.h"
 #include "scanner/form24.h"
 #include "scanner/form25.h"
@@ -146,6 +147,23 @@ TEST_F(ScannerDialogs, ScaleFactorsComeFromTheMeasuredCard) {
         event([&] { dialog.unload(); });
         run.devices->scanner.fields['O'][1] = "10000";
     }
+}
+
+TEST(ScannerCalibration, ThePlottersFirmwareIsReadFromThePlotterAndTheFactorsFromTheScanner) {
+    ScannerRun run([](Settings& s) {
+        s.plotter1_port = 1;
+        s.plotter_model = 1;
+    });
+    auto plotter = std::make_shared<emulator::Device>(emulator::make_profile(1, 52.1));
+    emulator::connect(1, plotter);
+    run.devices->scanner.fields['O'] = {"0", "9800", "10200", "500", "23"};
+    auto& dialog = forms::get<Form25>();
+    run.rt.event([&] { dialog.show(); });
+    EXPECT_EQ(plotter->received(), ";!O;");
+    EXPECT_DOUBLE_EQ(forms::get<Form1>().ver, 52.1) << "not the scanner's 2.3";
+    EXPECT_EQ(run.wire(), ";!O;");
+    EXPECT_EQ(dialog.Text4.text(), "0.98");
+    EXPECT_EQ(dialog.Text5.text(), "1.02");
 }
 
 TEST_F(ScannerDialogs, ScaleFactorsAreNotMadeWithoutTheCurrentOnes) {
