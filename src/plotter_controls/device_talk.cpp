@@ -33,6 +33,12 @@ bool open_device_port() {
     return link().port_open == 1;
 }
 
+void send_to_device(const std::vector<std::string>& commands) {
+    if (!open_device_port()) return;
+    for (const std::string& c : commands) port_output(c);
+    close_port();
+}
+
 std::string device_command(const std::string& letter, double value) {
     return "!" + letter + platform::number_text(value) + ";";
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace platform {
 class TextBox;
@@ -16,6 +17,9 @@ class TextBox;
 bool device_port_ready();
 // Opens the plotter port for a dialog's commands; false (the operator told) when it is not open.
 bool open_device_port();
+// Opens the port, sends each command as one output and closes the port again; sends nothing (the
+// operator told) when the port does not open.
+void send_to_device(const std::vector<std::string>& commands);
 
 // "!" + letter + the value in its shortest decimal form + ";".
 std::string device_command(const std::string& letter, double value);

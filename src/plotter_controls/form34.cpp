@@ -17,12 +17,6 @@ std::optional<int16_t> typed_limit(const std::string& text) {
     return platform::CInt(platform::Val(text));
 }
 
-void send_alone(const std::string& command) {
-    if (!open_device_port()) return;
-    port_output(command);
-    close_port();
-}
-
 }  // namespace
 
 Form34::Form34() : Form("Form34", "Sensor read") {
@@ -72,7 +66,7 @@ void Form34::make_check_scan() {
         if (platform::Val(link().reply_fields[head]) > cfg().max_bad_jets) jet_error = 1;
 }
 
-void Form34::Command2_Click() { send_alone("!I3;SP0;"); }
+void Form34::Command2_Click() { send_to_device({"!I3;SP0;"}); }
 
 // The carriage waits over the sensor while the engineer turns its potentiometer.
 void Form34::Command9_Click() {
@@ -82,7 +76,7 @@ void Form34::Command9_Click() {
     platform::MsgBox(std::string("The Carriage is now in a Sensor adjust position, adjust the sensor Pot while using the "
                                  "up/down keys to pass over the ink mark") +
                      "\r" + "When test is complete click OK");
-    send_alone("SP0;");
+    send_to_device({"SP0;"});
 }
 
 void Form34::Command7_Click() {

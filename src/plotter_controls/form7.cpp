@@ -54,8 +54,29 @@ void Form7::wire_handlers() {
     Text10.on_change = mark(extra_wide_changed);
     for (platform::TextBox* t : {&Text2, &Text9, &Text11, &Text15}) t->on_change = mark(head_offsets_changed);
     Text12.on_change = [this] { Text12_Change(); };
-    Text13.on_change = mark(enables_changed);
-    Text14.on_change = mark(enables_changed);
+    // The cut-off margin and the test strip go to the plotter only once they hold a value of the
+    // plotter's or the operator's.
+    Text13.on_change = [this] {
+        enables_changed = 1;
+        if (controls_loaded == 1) margin_known = 1;
+    };
+    Text14.on_change = [this] {
+        enables_changed = 1;
+        if (controls_loaded == 1) strip_known = 1;
+    };
+    Command1.on_click = [this] { Command1_Click(); };
+    Command2.on_click = [this] { test_head_offset(2); };
+    Command6.on_click = [this] { test_head_offset(3); };
+    Command9.on_click = [this] { test_head_offset(4); };
+    Command3.on_click = [this] { Command3_Click(); };
+    Command4.on_click = [this] { Command4_Click(); };
+    Command5.on_click = [this] { Command5_Click(); };
+    Command7.on_click = [this] { Command7_Click(); };
+    Command8.on_click = [this] { Command8_Click(); };
+    Command10.on_click = [this] { default_offsets(kHp45Offsets); };
+    Command11.on_click = [this] { default_offsets(kJm6Offsets); };
+    Command12.on_click = [this] { default_line_match(-1); };
+    Command13.on_click = [this] { default_line_match(-22); };
 }
 
 void Form7::set_language_captions() {

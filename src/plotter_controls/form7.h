@@ -2,8 +2,11 @@
 // reads the parameters stored in the plotter when it opens, shows the frames that the model and
 // the firmware support, and sends the operator's changes back and stores them.
 #pragma once
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/controls.h"
 
@@ -149,6 +152,23 @@ public:
     void Option13_Click();
     void Text12_Change();
 
+    // "OK/Save": sends the changed groups in their fixed order, stores them and closes.
+    void Command1_Click();
+    // The test patterns: each first pushes the changed values it depends on, then plots.
+    void Command3_Click();
+    void Command4_Click();
+    void Command5_Click();
+    void Command7_Click();
+    void Command8_Click();
+    void test_head_offset(int head);  // "Test Offset" of heads 2, 3 and 4 (Command2, 6, 9)
+
+    // Default head offsets, heads 2, 3 and 4 when fitted.
+    using HeadOffsets = std::array<int, 3>;
+    static constexpr HeadOffsets kHp45Offsets{140, 280, 420};
+    static constexpr HeadOffsets kJm6Offsets{155, 310, 465};
+    void default_offsets(const HeadOffsets& offsets);  // Command10, Command11
+    void default_line_match(int value);                // Command12 (-1), Command13 (-22)
+
     // The captions that the model and head family put back (language items 2, 8 and 38).
     std::string emulation_caption, line_match_caption, sensor_caption;
 
@@ -166,6 +186,8 @@ public:
     int16_t head_variant = 0;   // head family: 0 none, 1, 2 or 3
     uint8_t feed_speed_fixed = 0;
     uint8_t bed_code = 0;
+    // 1 once the cut-off margin or the test strip holds the plotter's value or the operator's.
+    uint8_t margin_known = 0, strip_known = 0;
 
 private:
     void wire_handlers();
@@ -195,4 +217,18 @@ private:
     void feed_speed_data_error();
     // The head 3 offset command: "!k" above firmware 50.0, "!K" up to it.
     std::string head3_command() const;
+    int head_count() const;  // 1 to 4 by the head option chosen; 0 for none or "Extra Wide"
+
+    // Saving, group by group.
+    bool entries_can_be_saved();
+    void send_groups();
+    void send_enables();
+    void change_baud();
+    // The commands of a group, as the save and the tests push them.
+    std::vector<std::string> line_match_commands();
+    std::optional<std::string> edge_offset_command(int smallest);
+    std::optional<std::string> feed_speed_command() const;
+    // A test: the pushed commands, then the strokes, then the pen parked; the port closed.
+    void plot_test(std::vector<std::string> pushed, const std::vector<std::string>& strokes);
+    std::vector<std::string> line_match_push(const std::vector<std::string>& head_offsets, int smallest_edge);
 };

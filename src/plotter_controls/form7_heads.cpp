@@ -26,11 +26,6 @@ void not_fitted(platform::TextBox& box) {
 
 void fitted(platform::TextBox& box) { set_number(box, std::fabs(box_number(box))); }
 
-void send_all(const std::vector<std::string>& commands) {
-    if (!open_device_port()) return;
-    for (const std::string& c : commands) port_output(c);
-    close_port();
-}
 
 bool firmware_80_to_85() { return ver_from(80.0, 85.0); }
 
@@ -49,7 +44,7 @@ void Form7::Option7_Click() {
     not_fitted(Text15);
     if (controls_loaded != 1) return;
     head_offsets_changed = 1;
-    send_all({head3_command(), device_command("t", box_number(Text2)), device_command("D", box_number(Text10)),
+    send_to_device({head3_command(), device_command("t", box_number(Text2)), device_command("D", box_number(Text10)),
               device_command("@", box_number(Text15))});
 }
 
@@ -68,7 +63,7 @@ void Form7::Option8_Click() {
     std::vector<std::string> commands{head3_command(), device_command("t", box_number(Text2)),
                                       device_command("@", box_number(Text15))};
     if (firmware_80_to_85()) commands.push_back(device_command("D", box_number(Text10)));
-    send_all(commands);
+    send_to_device(commands);
 }
 
 void Form7::Option16_Click() {
@@ -82,7 +77,7 @@ void Form7::Option16_Click() {
     not_fitted(Text15);
     if (controls_loaded != 1) return;
     head_offsets_changed = 1;
-    send_all({device_command("t", box_number(Text2)), head3_command(), device_command("@", box_number(Text15))});
+    send_to_device({device_command("t", box_number(Text2)), head3_command(), device_command("@", box_number(Text15))});
 }
 
 void Form7::Option17_Click() {
@@ -97,7 +92,7 @@ void Form7::Option17_Click() {
     fitted(Text15);
     if (controls_loaded != 1) return;
     head_offsets_changed = 1;
-    send_all({device_command("t", box_number(Text2)), head3_command(), device_command("@", box_number(Text15))});
+    send_to_device({device_command("t", box_number(Text2)), head3_command(), device_command("@", box_number(Text15))});
 }
 
 // "Extra Wide": head 2 at its offset and the extra-wide value 10. Choosing it while the dialog is
@@ -112,5 +107,23 @@ void Form7::Option13_Click() {
     if (controls_loaded != 1) return;
     head_offsets_changed = 1;
     extra_wide_changed = 1;
-    send_all({device_command("t", box_number(Text2)), device_command("D", box_number(Text10))});
+    send_to_device({device_command("t", box_number(Text2)), device_command("D", box_number(Text10))});
+}
+
+// The default offsets of a cartridge for the heads chosen: a head that is not fitted gets the
+// negative of its default. They go to the plotter at once; the save stores them.
+void Form7::default_offsets(const HeadOffsets& offsets) {
+    const int heads = head_count();
+    if (heads > 0) {
+        platform::TextBox* const boxes[] = {&Text2, &Text11, &Text15};
+        for (int i = 0; i < 3; ++i) set_number(*boxes[i], i + 2 <= heads ? offsets[i] : -offsets[i]);
+    }
+    send_to_device({device_command("t", box_number(Text2)), device_command("X", 0), head3_command(),
+              device_command("@", box_number(Text15))});
+}
+
+void Form7::default_line_match(int value) {
+    Text3.set_text(std::to_string(value));
+    send_to_device({"!j" + Text3.text() + ";"});
+    line_match_changed = 1;
 }

@@ -14,6 +14,7 @@
 #include "platform/runtime.h"
 #include "plotter_controls/device_talk.h"
 #include "plotter_controls/form7.h"
+#include "plotter_controls/inkjet.h"
 #include "plotter_controls/visibility.h"
 
 namespace {
@@ -25,8 +26,6 @@ void speed_text(platform::ComboBox& box, int16_t code) {
     static const char* const kSpeeds[] = {"High", "Medium", "Low"};
     if (code >= 1 && code <= 3) box.set_text(kSpeeds[code - 1]);
 }
-
-const char* const kLineWidths[] = {"1 - Fine", "2", "3", "4", "5", "6", "7", "8", "9", "10 - Thick"};
 
 // The plot width of a bed, in mm; empty for a bed code without one.
 const char* default_plot_width(int code) {
@@ -66,6 +65,8 @@ void Form7::data_read_error() {
 
 void Form7::read_parameters() {
     controls_loaded = 0;
+    margin_known = 0;
+    strip_known = 0;
     head_variant = 0;
     feed_speed_changed = 0;
     frames_by_model_first();
@@ -152,6 +153,8 @@ void Form7::read_machine_settings() {
     Check7.set_value(feed_and_cut <= 0 ? 0 : 1);
     hide_all(Text7, Label39);
     Text14.set_text(field(6));
+    margin_known = 1;
+    strip_known = 1;
 }
 
 void Form7::heads_from_offsets() {
@@ -358,10 +361,8 @@ void Form7::read_control_settings() {
         Text8.set_text(default_plot_width(bed_code));
     }
     Text5.set_text(field(3));
-    for (const char* width : kLineWidths) Combo3.AddItem(width);
-    const double width_code = field_number(5);
-    if (width_code >= 0 && width_code <= 9 && width_code == platform::Int(width_code))
-        Combo3.set_text(kLineWidths[static_cast<size_t>(width_code)]);
+    fill_line_widths(Combo3);
+    show_line_width(Combo3, field_number(5));
     // Take-up code: 0 neither, 1 the first, 2 the second, anything else both.
     const double take_up = field_number(6);
     Check2.set_value(take_up != 0 && take_up != 2 ? 1 : 0);
@@ -403,9 +404,7 @@ void Form7::read_alignment_settings() {
 // plotter is set back to none.
 void Form7::feed_speed_data_error() {
     platform::MsgBox("Nov ROM Data Error - Click OK to correct");
-    if (!open_device_port()) return;
-    port_output(device_command("H", 0));
-    close_port();
+    send_to_device({device_command("H", 0)});
 }
 
 void Form7::test_strip_frame() {

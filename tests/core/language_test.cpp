@@ -120,6 +120,7 @@ const WindowTexts kWindowTexts[] = {
     {31, 1},   // the reading notice
     {33, 4},   // "Offset Adjustment"
     {38, 1},   // "Baud Rate change"
+    {40, 7},   // "Setting Line Match"
     {13, 36},  // "Vizor"
     {43, 11},  // "USB"
     {44, 5},   // "Split Marker"
