@@ -17,9 +17,28 @@ std::optional<int32_t> typed_whole(const std::string& text, int32_t low = INT32_
 // Tells the operator that an entry is too large a number to take; the dialog keeps what it had.
 void refuse_entry();
 
+// Where the operator types a number: a text box, or the edit part of a combo box.
+class EntryBox {
+public:
+    // Not explicit: a dialog names its box where an entry is asked for.
+    EntryBox(platform::TextBox& box) : text_box_(&box) {}
+    EntryBox(platform::ComboBox& box) : combo_box_(&box) {}
+    std::string text() const { return text_box_ ? text_box_->text() : combo_box_->text(); }
+    void set_text(const std::string& text) const {
+        if (text_box_)
+            text_box_->set_text(text);
+        else
+            combo_box_->set_text(text);
+    }
+
+private:
+    platform::TextBox* text_box_ = nullptr;
+    platform::ComboBox* combo_box_ = nullptr;
+};
+
 // A box of a dialog and what it may hold.
 struct BoxEntry {
-    platform::TextBox& box;
+    EntryBox box;
     std::string name;  // what the operator is told it is ("Drill Hole Diameter (mm)")
     double low, high;
     std::string old_text;  // the value it had, put back when the entry is refused

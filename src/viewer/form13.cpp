@@ -14,6 +14,7 @@
 #include "platform/process.h"
 #include "platform/runtime.h"
 #include "platform/serial.h"
+#include "plotfiles/form15.h"
 #include "plotfiles/form16.h"
 #include "plotfiles/form17.h"
 #include "plotfiles/form19.h"
@@ -22,8 +23,12 @@
 #include "plotfiles/form42.h"
 #include "plotfiles/form44.h"
 #include "plotfiles/form46.h"
+#include "plotfiles/form49.h"
+#include "plotfiles/form61.h"
+#include "plotfiles/form66.h"
 #include "plotfiles/form68.h"
 #include "plotfiles/form69.h"
+#include "plotfiles/form73.h"
 #include "plotfiles/reader.h"
 #include "plotfiles/stroke_font.h"
 #include "plotfiles/window_links.h"
@@ -88,12 +93,17 @@ void Form13::wire_handlers() {
     // menus come with their own windows; until then each says so.
     using viewer::coming_later;
     for (platform::CommandButton* b : {&Command6, &Command30, &Command11, &Command20, &Command18, &Command21, &Command22,
-                                       &Command19, &Command23, &Command32, &Command31, &Command24, &Command7, &Command8,
-                                       &Command3, &Command17, &Command15, &Command14, &Command10, &Command9, &Command29})
+                                       &Command19, &Command23, &Command32, &Command31, &Command7, &Command8,
+                                       &Command3, &Command17, &Command15, &Command14, &Command10, &Command9})
         b->on_click = [b] { coming_later(b->caption()); };
-    for (platform::MenuItem* m : {&size, &point_remove_set, &line_type_spacing, &Notch_delay, &Tandro_Speed,
-                                  &file_details})
+    for (platform::MenuItem* m : {&size, &line_type_spacing, &Tandro_Speed})
         m->on_click = [m] { coming_later(m->caption()); };
+    // The tools, notch, point removal, file details and cut-off width dialogs.
+    Command24.on_click = [] { forms::get<Form15>().fill_tools_dialog(); };
+    Notch_delay.on_click = [] { forms::get<Form73>().show(); };
+    point_remove_set.on_click = [] { forms::get<Form66>().show(); };
+    file_details.on_click = [] { forms::get<Form49>().show(); };
+    Command29.on_click = [] { forms::get<Form61>().show(); };
     frame_size.on_click = [this] { frame_size_Click(); };
     split_marker.on_click = [] {
         if (cfg().merge_nest == 1) return void(platform::MsgBox("not available when 'Merge' is set"));

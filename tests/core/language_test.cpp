@@ -111,6 +111,7 @@ const WindowTexts kWindowTexts[] = {
     {10, 4},   // "First Installation"
     {11, 10},  // "Progress"
     {12, 1},   // "Wait"
+    {15, 6},   // "Define Tools"
     {16, 3},   // "Gerber Drill hole Size"
     {17, 6},   // text height
     {19, 5},   // "Marker Spacing"
@@ -126,6 +127,7 @@ const WindowTexts kWindowTexts[] = {
     {44, 5},   // "Split Marker"
     {45, 3},   // "Frame to Frame Adjust"
     {46, 7},   // "Merge Settings"
+    {49, 14},  // "Settings/File Details"
     {52, 2},   // "Code enable"
 };
 
