@@ -39,6 +39,7 @@
 #include "plotfiles/form42.h"
 #include "plotfiles/form44.h"
 #include "plotfiles/form58.h"
+#include "plotfiles/form15.h"
 #include "plotfiles/form17.h"
 
 namespace {
@@ -270,4 +271,21 @@ TEST(GuiSmoke, ScannerWindowsRenderAndTheScanWindowDrawsAndMeasures) {
     EXPECT_EQ(static_cast<QLineEdit*>(w->widget_of("Text3"))->text(), "3");
     static_cast<QPushButton*>(w->widget_of("Command1"))->click();
     EXPECT_EQ(scan.measure_flag, 1);
+}
+
+TEST(GuiSmoke, ToolsDialogRendersItsListsAndItsPunchBoxesExcludeEachOther) {
+    GuiRun run;
+    gui::run_handler([] { forms::get<Form1>().load(); });
+    auto& tools = forms::get<Form15>();
+    gui::run_handler([&] { tools.fill_tools_dialog(); });
+    gui::FormWindow* w = run.host->window_of(tools);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Define Tools");
+    EXPECT_EQ(static_cast<QComboBox*>(w->widget_of("Combo3"))->count(), 10);
+    EXPECT_EQ(static_cast<QComboBox*>(w->widget_of("Combo1"))->currentText(), "2");
+    auto* drill_holes = static_cast<QCheckBox*>(w->widget_of("Check2"));
+    drill_holes->click();
+    static_cast<QCheckBox*>(w->widget_of("Check7"))->click();
+    EXPECT_FALSE(drill_holes->isChecked());
+    EXPECT_EQ(tools.Check7.value(), 1);
 }
