@@ -46,12 +46,9 @@ void cutter_settings(bool processing) {
     s.circle_min_vectors = 4;
     s.circle_max_vectors = 10;
     s.circle_max_diameter = 10;
-    const uint8_t on = processing ? 1 : 0;
-    s.remove_line_notch = on;
-    s.replace_line_notches = on;
-    s.notch_replace_at_end = 0;
-    s.substitute_punch = on;
-    s.remove_cross_in_drill = on;
+    s.remove_line_notch = s.replace_line_notches = 0;
+    s.substitute_punch = s.remove_cross_in_drill = 0;
+    if (processing) bench::process_notches_and_holes(s);
 }
 
 struct Times {

@@ -7,7 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "core/settings.h"
+
 namespace bench {
+
+// What a cutter with a punch makes of such a marker: notches out of the outlines and cut after
+// each piece, holes punched, their crosses dropped.
+inline void process_notches_and_holes(Settings& s) {
+    s.remove_line_notch = 1;
+    s.replace_line_notches = 1;
+    s.notch_replace_at_end = 0;
+    s.substitute_punch = 1;
+    s.remove_cross_in_drill = 1;
+}
 
 struct MarkerPoint {
     int x, y;

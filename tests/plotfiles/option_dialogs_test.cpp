@@ -3,6 +3,7 @@
 
 #include "core/language.h"
 #include "core/sender.h"
+#include "dialog_run.h"
 #include "plotfiles/form28.h"
 #include "plotfiles/form44.h"
 #include "plotfiles/form46.h"
@@ -15,25 +16,6 @@
 #include "viewer/viewer_run.h"
 #include "viewer/form13.h"
 #include "viewer/form8.h"
-
-namespace {
-
-// The program started from a settings file; the queue window's reload is counted.
-struct DialogRun {
-    TestRuntime rt;
-    int reloads = 0;
-    explicit DialogRun(const std::function<void(Settings&)>& change = {}) {
-        write_settings_file(rt, change);
-        EXPECT_FALSE(start_marlo(rt));
-        plotfiles::window_links().reload_file = [this] { ++reloads; };
-    }
-    void click(platform::CommandButton& button) { rt.event([&] { button.click(); }); }
-    void click(platform::CheckBox& box) { rt.event([&] { box.click(); }); }
-    void show(platform::Form& form) { rt.event([&] { form.show(); }); }
-    std::string line(int n) const { return settings_line(rt, n); }
-};
-
-}  // namespace
 
 TEST(SplitMarkerDialog, OpeningShowsTheSettingWithoutReadingTheFileAgain) {
     DialogRun run([](Settings& s) {

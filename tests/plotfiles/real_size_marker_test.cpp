@@ -18,12 +18,7 @@ using namespace plotfiles;
 
 TEST(RealSizeMarker, NotchesLeaveTheOutlinesAndHolesArePunchedWithoutTheirCrosses) {
     plotfiles_test::WriterRun run(5);
-    Settings& s = cfg();
-    s.remove_line_notch = 1;
-    s.replace_line_notches = 1;
-    s.notch_replace_at_end = 0;
-    s.substitute_punch = 1;
-    s.remove_cross_in_drill = 1;
+    bench::process_notches_and_holes(cfg());
     const bench::NotchedMarker marker = bench::make_notched_marker(3000);
     plotfiles_test::read_stream(run.rt, marker.hpgl, "C:\\marlo_plot_files\\marker.plt");
     ASSERT_TRUE(run.rt.host.messages().empty());

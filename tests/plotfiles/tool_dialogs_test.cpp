@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/form1.h"
+#include "dialog_run.h"
 #include "plotfiles/form15.h"
 #include "plotfiles/form49.h"
 #include "plotfiles/form61.h"
@@ -23,18 +24,6 @@
 
 namespace {
 
-// The program started from a settings file; the queue window's reload is counted.
-struct DialogRun {
-    TestRuntime rt;
-    int reloads = 0;
-    explicit DialogRun(const std::function<void(Settings&)>& change = {}) {
-        write_settings_file(rt, change);
-        EXPECT_FALSE(start_marlo(rt));
-        plotfiles::window_links().reload_file = [this] { ++reloads; };
-    }
-    void act(const std::function<void()>& operator_action) { EXPECT_FALSE(rt.event(operator_action)); }
-    std::string line(int n) const { return settings_line(rt, n); }
-};
 
 // The tool selections of a plot stream, in order.
 std::vector<std::string> tool_lines(const std::string& stream) {
@@ -115,13 +104,13 @@ TEST(ToolsDialog, TicksSetWhileLoadingRunTheirHandlers) {
         });
         plotfiles::reader().pads_text_punch = c.pads;
         auto& d = forms::get<Form15>();
-        run.act([&] { d.show(); });
+        run.show(d);
         if (c.pads == 1) {
             EXPECT_EQ(d.Check4.value(), 1);
             EXPECT_EQ(d.Check2.value() + d.Check3.value(), 0);
             EXPECT_FALSE(d.Check2.visible() || d.Check3.visible());
         }
-        run.act([&] { d.Command2.click(); });
+        run.click(d.Command2);
         EXPECT_EQ(run.reloads, c.reloads) << c.what;
         EXPECT_EQ(cfg().substitute_punch, c.punch_after) << c.what;
         EXPECT_EQ(cfg().remove_cross_in_drill, 0) << c.what;
@@ -135,23 +124,23 @@ TEST(ToolsDialog, PunchBoxesExcludeEachOther) {
     });
     auto& d = forms::get<Form15>();
     auto& viewer = forms::get<Form13>();
-    run.act([&] { d.show(); });
+    run.show(d);
     EXPECT_EQ(d.Check7.value(), 1);
     EXPECT_EQ(d.Check2.value(), 0);
-    run.act([&] { d.Check2.click(); });
+    run.click(d.Check2);
     EXPECT_EQ(d.Check7.value(), 0);
     EXPECT_EQ(d.Check2.value(), 1);
-    run.act([&] { d.Command2.click(); });
+    run.click(d.Command2);
     EXPECT_EQ(run.line(75), "1");
     EXPECT_TRUE(viewer.Label28.visible());  // the tool legend shows the punch
 
-    run.act([&] { d.show(); });
-    run.act([&] { d.Check7.click(); });
+    run.show(d);
+    run.click(d.Check7);
     EXPECT_EQ(d.Check2.value(), 0);
     plotfiles::reader().circle_vector_count = 2;
-    run.act([&] { d.Check3.click(); });
+    run.click(d.Check3);
     EXPECT_EQ(plotfiles::reader().circle_vector_count, -1);
-    run.act([&] { d.Command2.click(); });
+    run.click(d.Command2);
     EXPECT_EQ(run.line(75), "2");
     EXPECT_EQ(run.line(76), "1");
     EXPECT_FALSE(viewer.Label28.visible());
@@ -160,7 +149,7 @@ TEST(ToolsDialog, PunchBoxesExcludeEachOther) {
 TEST(ToolsDialog, PlottersLabelTheirToolsAndRefusedNumbersKeepTheOldOnes) {
     DialogRun run([](Settings& s) { s.plotter_model = 3; });
     auto& d = forms::get<Form15>();
-    run.act([&] { d.show(); });
+    run.show(d);
     EXPECT_EQ(d.Label1.caption(), "InkJet");
     EXPECT_EQ(d.Label5.caption(), "Pen");
     EXPECT_FALSE(d.Combo4.visible() || d.Label6.visible());
@@ -178,7 +167,7 @@ TEST(ToolsDialog, PlottersLabelTheirToolsAndRefusedNumbersKeepTheOldOnes) {
         const std::string old = r.box.text();
         r.box.set_text(r.typed);
         run.rt.host.expect_message(r.message);
-        run.act([&] { d.Command2.click(); });
+        run.click(d.Command2);
         EXPECT_EQ(r.box.text(), old) << r.typed;
         EXPECT_TRUE(d.visible()) << r.typed;
     }
@@ -186,14 +175,14 @@ TEST(ToolsDialog, PlottersLabelTheirToolsAndRefusedNumbersKeepTheOldOnes) {
 
     // The hidden "None" box is still read.
     d.Combo4.set_text("7");
-    run.act([&] { d.Command2.click(); });
+    run.click(d.Command2);
     EXPECT_EQ(cfg().no_tool_number, 7);
     EXPECT_EQ(run.reloads, 0);
 
     // "Defaults" saves 2, 1, 0 and shows the file with them at once.
     cfg().pen_tool_number = 5;
-    run.act([&] { d.show(); });
-    run.act([&] { d.Command1.click(); });
+    run.show(d);
+    run.click(d.Command1);
     EXPECT_EQ(std::vector<std::string>({run.line(9), run.line(10), run.line(12)}),
               std::vector<std::string>({"2", "1", "0"}));
     EXPECT_EQ(d.Combo1.text(), "2");
@@ -207,7 +196,7 @@ TEST(CrossAndCircleDialog, DefaultsApplyAndRefusals) {
         s.punch_cross_style = 1;
     });
     auto& d = forms::get<Form72>();
-    run.act([&] { d.show(); });
+    run.show(d);
     EXPECT_EQ(std::vector<std::string>({d.Text1.text(), d.Text2.text(), d.Text3.text()}),
               std::vector<std::string>({"6", "20", "15"}));
     EXPECT_TRUE(d.Option2.value());
@@ -216,43 +205,43 @@ TEST(CrossAndCircleDialog, DefaultsApplyAndRefusals) {
     d.Text2.set_text("8");
     d.Text3.set_text("ten");
     run.rt.host.expect_message("Max Circle Diameter (mm) must be a number from 1 to 1000; 'ten' was not taken");
-    run.act([&] { d.Command1.click(); });
+    run.click(d.Command1);
     EXPECT_EQ(cfg().circle_max_vectors, 20);
     EXPECT_EQ(d.Text3.text(), "15");
     EXPECT_TRUE(d.visible());
 
-    run.act([&] { d.Command2.click(); });
-    run.act([&] { d.Command1.click(); });
+    run.click(d.Command2);
+    run.click(d.Command1);
     EXPECT_EQ(std::vector<std::string>({run.line(109), run.line(108), run.line(107), run.line(110)}),
               std::vector<std::string>({"4", "10", "10", "0"}));
     EXPECT_FALSE(d.loaded());
     EXPECT_EQ(run.reloads, 0);
 
     // A minimum above the maximum is taken as typed.
-    run.act([&] { d.show(); });
+    run.show(d);
     d.Text1.set_text("12");
-    run.act([&] { d.Command1.click(); });
+    run.click(d.Command1);
     EXPECT_EQ(cfg().circle_min_vectors, 12);
 }
 
 TEST(NotchesDialog, OnlyAChangeSavesAndReadsTheFileAgain) {
     DialogRun run([](Settings& s) { s.remove_line_notch = 1; });
     auto& d = forms::get<Form73>();
-    run.act([&] { d.show(); });
+    run.show(d);
     EXPECT_EQ(d.Check1.value(), 1);
     EXPECT_EQ(d.Check2.value(), 0);
     EXPECT_TRUE(d.Option1.value());
 
     cfg().marker_space = 99;  // a value changed elsewhere, not yet saved
-    run.act([&] { d.Command1.click(); });
+    run.click(d.Command1);
     EXPECT_EQ(run.line(15), "0");
     EXPECT_EQ(run.reloads, 0);
     EXPECT_EQ(cfg().notch_replace_at_end, 0);
 
-    run.act([&] { d.show(); });
-    run.act([&] { d.Check2.click(); });
-    run.act([&] { d.Option2.click(); });
-    run.act([&] { d.Command1.click(); });
+    run.show(d);
+    run.click(d.Check2);
+    run.click(d.Option2);
+    run.click(d.Command1);
     EXPECT_EQ(std::vector<std::string>({run.line(111), run.line(112), run.line(113)}),
               std::vector<std::string>({"1", "1", "1"}));
     EXPECT_EQ(run.reloads, 1);
@@ -265,37 +254,37 @@ TEST(PointRemovalDialog, ShowsMillimetresTakesChangesAndRefusesWhatIsNoNumber) {
         s.very_close_removal = 1, s.very_close_distance = 8;
     });
     auto& d = forms::get<Form66>();
-    run.act([&] { d.show(); });
+    run.show(d);
     EXPECT_EQ(std::vector<std::string>({d.Text1.text(), d.Text2.text(), d.Text3.text()}),
               std::vector<std::string>({"6", "15", "0.2"}));
     EXPECT_TRUE(d.Text1.visible() && d.Label4.visible() && d.Text3.visible());
 
     // Ticking a box only: kept, the file not read again. Un-ticking hides the fields.
-    run.act([&] { d.Check1.click(); });
+    run.click(d.Check1);
     EXPECT_FALSE(d.Text1.visible() || d.Label1.visible() || d.Text2.visible());
-    run.act([&] { d.Command1.click(); });
+    run.click(d.Command1);
     EXPECT_EQ(run.line(100), "0");
     EXPECT_EQ(run.line(101), "240");
     EXPECT_EQ(run.reloads, 0);
 
-    run.act([&] { d.show(); });
+    run.show(d);
     d.Text1.set_text("5.5");
     d.Text3.set_text("0.1");
     d.Text2.set_text("twenty");
     run.rt.host.expect_message("But Ignore Angles greater than (Degree) must be a number from 0 to 180; 'twenty' was not taken");
-    run.act([&] { d.Command1.click(); });
+    run.click(d.Command1);
     EXPECT_EQ(cfg().point_removal_distance, 240);
     EXPECT_TRUE(d.visible());
     d.Text2.set_text("20");
-    run.act([&] { d.Command1.click(); });
+    run.click(d.Command1);
     EXPECT_EQ(std::vector<std::string>({run.line(101), run.line(102), run.line(89)}),
               std::vector<std::string>({"220", "20", "4"}));
     EXPECT_EQ(run.reloads, 1);
 
     // The very close distance typed alone is taken too.
-    run.act([&] { d.show(); });
+    run.show(d);
     d.Text3.set_text("0.3");
-    run.act([&] { d.Command1.click(); });
+    run.click(d.Command1);
     EXPECT_EQ(run.line(89), "12");
     EXPECT_EQ(run.reloads, 2);
 }
@@ -313,7 +302,7 @@ TEST(FileDetailsDialog, ShowsTheFileAndTheSettingsThatShapeIt) {
     viewer.Option7.set_value(true);
     cfg().motion_optimize = 1;  // the viewer's set-up leaves it off on loading
     auto& d = forms::get<Form49>();
-    run.act([&] { d.show(); });
+    run.show(d);
     EXPECT_EQ(d.Label1.caption(), "Installed in Folder =");
     EXPECT_EQ(d.Label2.caption(), forms::get<Form1>().current_directory);
     EXPECT_EQ(d.Label14.caption(), "C:\\marlo_plot_files");
@@ -324,12 +313,12 @@ TEST(FileDetailsDialog, ShowsTheFileAndTheSettingsThatShapeIt) {
     EXPECT_EQ(d.Label24.caption(), " 20mm");
     EXPECT_EQ(d.Label8.caption(), "On");
     EXPECT_EQ(d.Label26.caption(), "Off");
-    run.act([&] { d.Command1.click(); });
+    run.click(d.Command1);
     EXPECT_FALSE(d.loaded());
 
     viewer.Option6.set_value(true);
     cfg().marker_offset_x = -3;
-    run.act([&] { d.show(); });
+    run.show(d);
     EXPECT_EQ(d.Label16.caption(), "Scale on @  1.5");
     EXPECT_EQ(d.Label20.caption(), "-3, 0mm");
 }
@@ -337,15 +326,15 @@ TEST(FileDetailsDialog, ShowsTheFileAndTheSettingsThatShapeIt) {
 TEST(CutOffWidthDialog, KeepsAWholeNumberOfMillimetres) {
     DialogRun run;
     auto& d = forms::get<Form61>();
-    run.act([&] { d.show(); });
+    run.show(d);
     EXPECT_EQ(d.Text1.text(), "0");
     d.Text1.set_text("-5");
     run.rt.host.expect_message("Cut Off Width mm must be a number from 0 to 100000; '-5' was not taken");
-    run.act([&] { d.Command1.click(); });
+    run.click(d.Command1);
     EXPECT_EQ(d.Text1.text(), "0");
     EXPECT_EQ(run.reloads, 0);
     d.Text1.set_text("2500");
-    run.act([&] { d.Command1.click(); });
+    run.click(d.Command1);
     EXPECT_EQ(run.line(81), "2500");
     EXPECT_EQ(run.reloads, 1);
     EXPECT_FALSE(d.loaded());
