@@ -169,6 +169,14 @@ void Reader::end_punch_shape() {
     flush_cross_buffer();
 }
 
+// A file refused part-way leaves nothing held for the next one.
+void Reader::discard_punch_buffers() {
+    punch.held_pu_pending = 0;
+    punch.shape.clear();
+    punch.shape_passed_on = 0;
+    cross_buffer_count = 0;
+}
+
 // The end of the file: the last piece is never left waiting.
 void Reader::flush_punch_filters() {
     auto& p = punch;

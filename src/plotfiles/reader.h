@@ -283,6 +283,7 @@ private:
     void flush_cross_buffer();
     void end_punch_shape();
     void flush_punch_filters();
+    void discard_punch_buffers();
     void punch_sees_command(Cmd command, int32_t x, int32_t y);
     void keep_command(Cmd command, int32_t x, int32_t y);
     void refuse_file(const std::string& message);

@@ -1,5 +1,6 @@
-// Steps of reading that the dashed lines and the split marker provide. Until each of them is built its step here passes the points through unchanged or draws
-// nothing, so that a file still reads whole.
+// Steps of reading that the dashed lines and the split marker provide. Until each of them is built
+// its step here passes the points through unchanged or draws nothing, so that a file still reads
+// whole.
 #include "plotfiles/reader.h"
 
 namespace plotfiles {

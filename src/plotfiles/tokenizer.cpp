@@ -66,6 +66,10 @@ void Reader::begin_read(bool show_notice) {
     if (s_.merge_nest != 1) store_.vector_count = 0;
     store_.clear_overflow();
     coordinates_overflowed = false;
+    // What a file refused part-way left in the notch line and the punch detection is no part of
+    // this one.
+    reset_notch_history();
+    discard_punch_buffers();
 
     // Nothing of a number, a mode or a half-read language block of the last file is left over.
     previous_char = 0;

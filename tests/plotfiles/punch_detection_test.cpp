@@ -191,3 +191,13 @@ TEST(PunchDetection, APadsBufferLongerThan16Bits) {
     EXPECT_EQ(got[40001], "PD,40000,0");
     EXPECT_EQ(Records(got.end() - 5, got.end()), Records({"PU,1000,1000", "SP,2,0", "!*,1120,1000", "SP,1,0", "PU,5000,5000"}));
 }
+
+// A file refused part-way leaves nothing in the notch line or the punch detection for the next.
+TEST(PunchDetection, ARefusedFileLeavesNothingHeldForTheNext) {
+    TestRuntime rt;
+    punch_holes();
+    cfg().remove_line_notch = 1;
+    rt.host.expect_message("File C:\\marlo_plot_files\\test.plt has coordinates out of range and cannot be plotted");
+    EXPECT_TRUE(read_stream(rt, "SP1;PU0,0;PD100,0;PD100,100;PD200,100;PD9999999999,0;").empty());
+    EXPECT_EQ(read_stream(rt, "SP1;PU5000,0;PD5100,0;"), Records({"SP,1,0", "PU,5000,0", "PD,5100,0"}));
+}
