@@ -19,6 +19,7 @@
 #include "platform/runtime.h"
 #include "platform/scripted_host.h"
 #include "scanner/form21.h"
+#include "plotter_controls/form7.h"
 #include "viewer/form13.h"
 #include "viewer/form8.h"
 
@@ -223,4 +224,19 @@ TEST(SerialEndToEnd, AScanAndADigitiserPressComeThroughTheRealSecondPort) {
     EXPECT_EQ(emulator.what_it_received(), "!G600;");
     ::unsetenv("MARLO_COM2");
     std::filesystem::remove_all(root);
+}
+
+TEST(SerialEndToEnd, PlotterControlsReadAndStoreThroughTheRealPort) {
+    RealPortRun run;
+    auto& controls = forms::get<Form7>();
+    platform::dispatch([] { forms::get<Form1>().Command6.click(); });
+    ASSERT_TRUE(controls.visible());
+    EXPECT_EQ(controls.Label27.caption(), "Inkora Pro, Single Head");
+    controls.Text3.set_text("-5");
+    platform::dispatch([&] { controls.Command1.click(); });
+    EXPECT_FALSE(controls.loaded());
+    const std::string expected = ";!O;;!o;;!E;;!E;;!e;!j-5;!K0;!&6595;";
+    ASSERT_TRUE(run.run_until([&] { return run.emulator->what_it_received().size() >= expected.size(); }, 5000));
+    EXPECT_EQ(run.emulator->what_it_received(), expected);
+    EXPECT_TRUE(run.host->messages().empty());
 }
