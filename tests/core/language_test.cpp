@@ -121,6 +121,7 @@ const WindowTexts kWindowTexts[] = {
     {31, 1},   // the reading notice
     {33, 4},   // "Offset Adjustment"
     {38, 1},   // "Baud Rate change"
+    {39, 9},   // "Controls" of the cutters, items 1 and 2 for "Drag Blade Settings"
     {40, 7},   // "Setting Line Match"
     {13, 36},  // "Vizor"
     {43, 11},  // "USB"

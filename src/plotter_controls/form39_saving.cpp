@@ -1,0 +1,164 @@
+// "Exit/Save" of the cutters' "Controls" dialog: each changed group goes to the cutter in a fixed
+// order, each closed by the store command; the autofeed cutter's framing sizes are the program's
+// own. The pull speed, the vacuum rise time and the decay time go without a closing ";", as the
+// cutter has always been sent them.
+#include <string>
+
+#include "core/config_file.h"
+#include "core/form1.h"
+#include "core/link.h"
+#include "core/settings.h"
+#include "platform/convert.h"
+#include "platform/process.h"
+#include "platform/runtime.h"
+#include "plotter_controls/device_talk.h"
+#include "plotter_controls/form39.h"
+#include "viewer/display.h"
+#include "viewer/form13.h"
+
+namespace {
+
+std::string box_text(const platform::TextBox& box) { return platform::number_text(box_number(box)); }
+
+constexpr double kJoinLimit = 5;  // mm either way
+const char* const kJoinRefused = "X Frame Join entry incorrect, range +/- 5mm";
+
+}  // namespace
+
+void Form39::Command1_Click() {
+    entry_error = 0;
+    stored = 0;
+    not_sent_ = 0;
+    const bool anything = join_changed == 1 || vacuum_changed == 1 || curve_changed == 1 || blade_code > -1 ||
+                          tags_changed == 1 || framing_changed == 1;
+    if (anything && !device_port_ready()) return;
+    if (join_changed == 1) send_frame_join();
+    if (vacuum_changed == 1) send_vacuum_sync();
+    if (curve_changed == 1) send_curve_angle();
+    if (blade_code > -1) send_blade_code();
+    int sensor_code = 0;
+    if (tags_changed == 1 || framing_changed == 1) sensor_code = send_tags_and_speeds();
+    if (cfg().autofeed_inkjet_head == 1 && sensor_code > 2) correct_sensor_code();
+    close_port();
+    if (stored == 1) wait_while_storing();
+    if (entry_error == 0 && not_sent_ == 0) unload();
+    forms::get<Form1>().show();
+}
+
+bool Form39::open_for_group() {
+    open_port();
+    if (link().port_open == 1) return true;
+    not_sent_ = 1;
+    return false;
+}
+
+void Form39::store() {
+    port_output(kStoreCommand);
+    stored = 1;
+}
+
+// A join that is no number is refused like one out of range: read as 0 it would send "!x500;"
+// and wipe the cutter's join. The value is kept for the knife/sensor calibration whenever it is
+// a number, sent or not, as the frame-to-frame dialog keeps it.
+void Form39::send_frame_join() {
+    if (!platform::is_plain_number(Text8.text())) {
+        platform::MsgBox(kJoinRefused);
+        entry_error = 1;
+        return;
+    }
+    x_join = box_number(Text8);
+    const double value = x_join * 40 + 500;
+    if (platform::fits_CLng(value)) link().frame_join = platform::CLng(value);
+    if (x_join < -kJoinLimit || x_join > kJoinLimit) {
+        platform::MsgBox(kJoinRefused);
+        entry_error = 1;
+        return;
+    }
+    if (!open_for_group()) return;
+    port_output(device_command("x", link().frame_join));
+    store();
+    close_port();
+    join_changed = 0;
+}
+
+// The port stays open for the groups that follow.
+void Form39::send_vacuum_sync() {
+    const int code = Option10.value() ? 1 : Option11.value() ? 2 : 0;
+    if (code == 0 || !open_for_group()) return;
+    port_output(device_command("+", code));
+    store();
+    vacuum_changed = 0;
+}
+
+void Form39::send_curve_angle() {
+    if (!open_for_group()) return;
+    port_output(device_command("c", box_number(Text6)));
+    store();
+    close_port();
+    curve_changed = 0;
+}
+
+void Form39::send_blade_code() {
+    if (!open_for_group()) return;
+    port_output(device_command("T", blade_code));
+    store();
+    close_port();
+    blade_code = -1;
+}
+
+int Form39::send_tags_and_speeds() {
+    if (!open_for_group()) return 0;
+    port_output("!C" + platform::number_text(box_number(Text2) * 40) + "," +
+                platform::number_text(box_number(Text3) * 40) + ";");
+    port_output(device_command("K", Check1.value()));
+    port_output("!a" + box_text(Text4));
+    port_output("!D" + box_text(Text5));
+    int sensor_code = 0;
+    const int16_t model = cfg().plotter_model;
+    if (model == 6) {
+        const bool distance = Check2.value() == 1, vacuum = Check3.value() == 1;
+        sensor_code = distance && vacuum ? 30 : distance ? 10 : vacuum ? 20 : 0;
+        set_framing(sensor_code);
+    } else if (model == 5) {
+        port_output("!N0;");
+    }
+    port_output("!d" + box_text(Text7));
+    store();
+    close_port();
+    tags_changed = 0;
+    framing_changed = 0;
+    return sensor_code;
+}
+
+// The inkjet head leaves no room for the double vacuum's settling.
+void Form39::correct_sensor_code() {
+    if (!open_for_group()) return;
+    port_output("!N0;");
+    store();
+    close_port();
+    platform::MsgBox("Error Corrected");
+}
+
+void Form39::set_framing(int sensor_code) {
+    struct Sizes {
+        int32_t width, break_length, advance_length;
+    };
+    const Sizes k600{600, 24000, 24000}, k700{700, 28000, 28000}, k850{850, 34000, 36000}, k900{900, 36000, 36000};
+    Sizes sizes{};
+    if (sensor_code == 30 || sensor_code == 10) {
+        sizes = Option1.value() || size_code == 10 ? k600 : k700;
+    } else if (sensor_code == 20 || cfg().autofeed_inkjet_head != 1) {
+        if (Option3.value())
+            sizes = size_code == 10 ? k600 : k700;
+        else
+            sizes = size_code == 9 ? k850 : k900;
+    } else {
+        return;  // the inkjet head's framing stays as the plot size set it
+    }
+    Settings& s = cfg();
+    s.frame_width = sizes.width;
+    s.frame_break_length = sizes.break_length;
+    viewer::display().frame_advance_length = sizes.advance_length;
+    if (forms::get<Form13>().loaded()) viewer::draw_plot_limits();
+    save_config();
+}
