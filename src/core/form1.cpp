@@ -28,6 +28,7 @@
 #include "viewer/form13.h"
 #include "plotter_controls/device_talk.h"
 #include "plotter_controls/form34.h"
+#include "plotter_controls/form39.h"
 #include "plotter_controls/form7.h"
 #include "plotter_controls/form9.h"
 #include "viewer/form8.h"
@@ -283,7 +284,7 @@ void Form1::Command6_Click() {
             platform::MsgBox("No Controls for this Model");
             return;
         }
-        platform::MsgBox("The Cutter Controls window is not available in this version of Marlo yet");
+        forms::get<Form39>().show();
         return;
     }
     show_plotter_controls();
