@@ -15,6 +15,7 @@
 #include "plotter_controls/form56.h"
 #include "plotter_controls/form57.h"
 #include "plotter_controls/form59.h"
+#include "plotter_controls/form65.h"
 #include "plotter_controls/visibility.h"
 
 namespace {
@@ -96,9 +97,7 @@ void Form39::Command2_Click() {
 
 void Form39::Command3_Click() { forms::get<Form59>().show(); }
 
-void Form39::Command4_Click() {
-    platform::MsgBox("The Inkjet Settings window is not available in this version of Marlo yet");
-}
+void Form39::Command4_Click() { forms::get<Form65>().show(); }
 
 void Form39::Form_Load() {
     set_language_captions();

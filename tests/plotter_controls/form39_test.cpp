@@ -8,6 +8,7 @@
 #include "core/form12.h"
 #include "core/link.h"
 #include "plotter_controls/cutter_run.h"
+#include "plotter_controls/form65.h"
 #include "viewer/display.h"
 
 namespace {
@@ -102,6 +103,24 @@ TEST(CutterControls, NothingChangedSendsNothingAndKeepsTheFraming) {
     EXPECT_EQ(run.rt.read_file(kSettingsFile), settings);
     EXPECT_FALSE(f.loaded());
     EXPECT_TRUE(run.main.visible());
+}
+
+// "!m;" field 6 is the vacuum sync to these controls and the prime type to the inkjet head's
+// settings: leaving the controls must not put back the code they read.
+TEST(CutterControls, APrimeTypeSavedMeanwhileIsNotOverwritten) {
+    emulator::Profile p = cutter_profile(6, 80.0);
+    p.fields['m'][5] = "2";
+    p.fields['e'][4] = "3";
+    CutterRun run(p, 700, 1);
+    Form39& f = cutter_controls();
+    EXPECT_EQ(selected_of({&f.Option10, &f.Option11}), Names{"Option11"});
+    ASSERT_TRUE(run.act([&] { f.Command4.click(); }));
+    auto& inkjet = forms::get<Form65>();
+    inkjet.Option2.click();
+    ASSERT_TRUE(run.act([&] { inkjet.Command1.click(); }));
+    EXPECT_NE(run.wire().find("!+1;"), std::string::npos);
+    EXPECT_EQ(run.save(), "");
+    EXPECT_EQ(run.kept().fields.at('m')[5], "1");
 }
 
 TEST(CutterControls, WhatLoadingAsksAndShowsByFirmware) {
@@ -328,6 +347,12 @@ TEST(CutterControls, ButtonsOpenTheBladeAndPunchDialogs) {
     EXPECT_EQ(run.rt.host.shown_forms().back(), "Form59");
     EXPECT_TRUE(cutter_controls().visible()) << "the punch dialog leaves the controls on show";
     EXPECT_EQ(run.wire(), ";!n;");
+
+    CutterRun inkjet(6, 80.0);
+    cutter_controls().Option8.click();
+    ASSERT_TRUE(inkjet.act([] { cutter_controls().Command4.click(); }));
+    EXPECT_EQ(inkjet.rt.host.shown_forms().back(), "Form65");
+    EXPECT_TRUE(cutter_controls().visible());
 }
 
 TEST(CutterControls, OldFirmwareAndNoPortOpenNothing) {
