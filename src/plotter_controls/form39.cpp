@@ -164,14 +164,15 @@ void Form39::select_blade(double code) {
     Command3.set_visible(chosen == 2 || chosen == 5);
 }
 
-// 10 the distance sensor, 20 the double vacuum, 30 both; the frame of the sensor-off sizes stays
-// hidden until the operator clears the sensor.
+// 10 the distance sensor, 20 the double vacuum, 30 both. The autofeed cutter without the distance
+// sensor offers its sensor-off framing sizes at once: the sensor's check box, the only other way to
+// them, is not on show for every size.
 void Form39::sensor_checks(double code) {
     const bool distance = code == 10 || code == 30;
     Check2.set_value(distance ? 1 : 0);
     Check3.set_value(code == 20 || code == 30 ? 1 : 0);
     Frame2.set_visible(distance);
-    Frame3.set_visible(false);
+    Frame3.set_visible(!distance && cfg().plotter_model == 6);
 }
 
 void Form39::firmware_visibility() {

@@ -200,7 +200,8 @@ TEST(CutterControls, SensorCodeTicksItsChecksAndShowsItsFrame) {
         int distance, vacuum;
         Names frames;
     };
-    const Case cases[] = {{"10", 1, 0, {"Frame2"}}, {"20", 0, 1, {}}, {"30", 1, 1, {"Frame2"}}, {"40", 0, 0, {}}};
+    const Case cases[] = {
+        {"10", 1, 0, {"Frame2"}}, {"20", 0, 1, {"Frame3"}}, {"30", 1, 1, {"Frame2"}}, {"40", 0, 0, {"Frame3"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         emulator::Profile p = cutter_profile(6, 80.0);
@@ -214,7 +215,10 @@ TEST(CutterControls, SensorCodeTicksItsChecksAndShowsItsFrame) {
         EXPECT_TRUE(f.Check2.visible()) << "size 9 has the distance sensor";
         EXPECT_EQ(f.Option4.caption(), "Use 850 Framing feed encoder fitted");
     }
-    // Clearing the sensor offers the sizes without it.
+    // The static cutter keeps no framing sizes.
+    CutterRun static_cutter(5, 80.0);
+    EXPECT_EQ(shown_of({&cutter_controls().Frame2, &cutter_controls().Frame3}), Names{});
+    // The sensor's check box offers the sizes with and without it.
     CutterRun run(6, 80.0);
     Form39& f = cutter_controls();
     EXPECT_FALSE(f.Check2.visible()) << "size 3 has none";
