@@ -369,7 +369,10 @@ void FormWindow::sync(Control& c) {
             bar->setValue(static_cast<int>(p.value()));
             break;
         }
-        case ControlKind::DrawingSurface: w->update(); break;
+        case ControlKind::DrawingSurface:
+            if (auto* surface = qobject_cast<SurfaceWidget*>(w)) surface->sync_pointer();
+            w->update();
+            break;
         default: break;
     }
     syncing_ = false;

@@ -1,6 +1,8 @@
 #include "gui/surface_widget.h"
 
+#include <QCursor>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPainter>
 #include <cmath>
 #include <vector>
@@ -126,6 +128,27 @@ void SurfaceWidget::paintEvent(QPaintEvent*) {
     }
     QPainter(this).drawImage(0, 0, drawn_);
     surface_.painted();
+}
+
+void SurfaceWidget::sync_pointer() {
+    if (pointer_ == surface_.mouse_pointer() && icon_ == surface_.mouse_icon()) return;
+    pointer_ = surface_.mouse_pointer();
+    icon_ = surface_.mouse_icon();
+    switch (pointer_) {
+        case platform::vbCrosshair: setCursor(Qt::CrossCursor); return;
+        case platform::vbSizeAll: setCursor(Qt::SizeAllCursor); return;
+        case platform::vbCustom: {
+            QPixmap icon;
+            const auto* bytes = reinterpret_cast<const uchar*>(icon_.data());
+            if (!icon_.empty() && icon.loadFromData(bytes, static_cast<uint>(icon_.size()))) {
+                setCursor(QCursor(icon));
+                return;
+            }
+            break;
+        }
+        default: break;
+    }
+    unsetCursor();
 }
 
 void SurfaceWidget::resizeEvent(QResizeEvent*) {

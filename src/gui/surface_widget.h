@@ -3,6 +3,7 @@
 // starts the image afresh when the surface was cleared, rescaled or resized.
 #pragma once
 #include <QImage>
+#include <string>
 #include <QWidget>
 
 #include "platform/drawing.h"
@@ -15,6 +16,8 @@ class SurfaceWidget : public QWidget {
     Q_OBJECT
 public:
     explicit SurfaceWidget(platform::DrawingSurface& surface, QWidget* parent = nullptr);
+    // Takes the surface's pointer shape; an icon that cannot be read gives the standard arrow.
+    void sync_pointer();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -29,6 +32,8 @@ private:
     QImage drawn_;
     uint64_t drawn_generation_ = 0;
     size_t drawn_ops_ = 0;
+    int pointer_ = -1;
+    std::string icon_;
 };
 
 // The forms' colour (red in the low byte) as a Qt colour.

@@ -121,6 +121,12 @@ void DrawingSurface::set_mouse_pointer(int p) {
     notify();
 }
 
+void DrawingSurface::set_mouse_icon(std::string image) {
+    touch();
+    mouse_icon_ = std::move(image);
+    notify();
+}
+
 double DrawingSurface::to_px_x(double x) const {
     return s_.scale_width != 0 ? (x - s_.scale_left) * width_px_ / s_.scale_width : x;
 }

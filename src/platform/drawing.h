@@ -18,6 +18,9 @@ struct DrawOp {
     uint8_t width = 1;
 };
 
+// Pointer shapes by their usual numbers.
+enum MousePointer { vbDefault = 0, vbCrosshair = 2, vbSizeAll = 5, vbCustom = 99 };
+
 struct SurfaceState {
     double scale_left = 0, scale_top = 0;
     double scale_width = 0, scale_height = 0;  // 0: pixels
@@ -62,6 +65,9 @@ public:
     void set_back_color(int32_t c);
     int mouse_pointer() const { return s_.mouse_pointer; }
     void set_mouse_pointer(int p);
+    // The image of the custom pointer (an icon file's bytes); empty: none.
+    const std::string& mouse_icon() const { return mouse_icon_; }
+    void set_mouse_icon(std::string image);
 
     const std::vector<DrawOp>& ops() const { return ops_; }
     // Changes whenever what was drawn can no longer be painted on top of: a clear, a new scale,
@@ -92,6 +98,7 @@ private:
     void changed_whole();
     SurfaceState s_, design_;
     std::vector<DrawOp> ops_;
+    std::string mouse_icon_;
     uint64_t generation_ = 0;
     bool paint_pending_ = false;
     double cur_x_ = 0, cur_y_ = 0;

@@ -33,8 +33,10 @@
 #include "plotfiles/stroke_font.h"
 #include "plotfiles/window_links.h"
 #include "plotfiles/writer.h"
+#include "plotter_controls/form64.h"
 #include "viewer/coming_later.h"
 #include "viewer/display.h"
+#include "viewer/form14.h"
 #include "viewer/form67.h"
 #include "viewer/form8.h"
 
@@ -88,15 +90,22 @@ void Form13::wire_handlers() {
     sensor_settings.on_click = [this] { sensor_settings_Click(); };
     knife_sensor.on_click = [this] { knife_sensor_Click(); };
     wire_scanner_entries();
+    Picture1.on_mouse_down = [this](int b, int sh, double x, double y) { Form_MouseDown(b, sh, x, y); };
+    Picture1.on_mouse_move = [this](int b, int sh, double x, double y) { Form_MouseMove(b, sh, x, y); };
+    Picture1.on_mouse_up = [this](int b, int sh, double x, double y) { Form_MouseUp(b, sh, x, y); };
+    Command9.on_click = [this] { Command9_Click(); };
+    Text14.on_change = [this] { Text14_Change(); };
+    size.on_click = [this] { size_Click(); };
+    Tandro_Speed.on_click = [this] { Tandro_Speed_Click(); };
 
-    // The plot run, the panel's device commands, zoom and measure, and the dialogs behind these
-    // menus come with their own windows; until then each says so.
+    // The plot run, the panel's device commands and the dialogs behind these menus come with their
+    // own windows; until then each says so.
     using viewer::coming_later;
     for (platform::CommandButton* b : {&Command6, &Command30, &Command11, &Command20, &Command18, &Command21, &Command22,
                                        &Command19, &Command23, &Command32, &Command31, &Command7, &Command8,
-                                       &Command3, &Command17, &Command15, &Command14, &Command10, &Command9})
+                                       &Command3, &Command17, &Command15, &Command14, &Command10})
         b->on_click = [b] { coming_later(b->caption()); };
-    for (platform::MenuItem* m : {&size, &line_type_spacing, &Tandro_Speed})
+    for (platform::MenuItem* m : {&line_type_spacing})
         m->on_click = [m] { coming_later(m->caption()); };
     // The tools, notch, point removal, file details and cut-off width dialogs.
     Command24.on_click = [] { forms::get<Form15>().fill_tools_dialog(); };
@@ -185,6 +194,9 @@ void Form13::Form_Load() {
     zoom_scale = 2;
     view_margin_x = 1250;
     view_margin_y = 450;
+    mode = 0;
+    mouse_down = moving = measure_started = 0;
+    load_zoom_icon();
     set_digitiser_options();
     open_second_port();
     set_language_captions();
@@ -320,16 +332,18 @@ void Form13::Cls() { Picture1.clear(); }
 
 // ---- Drawing core ------------------------------------------------------------------------------------
 
-int32_t Form13::window_point(double v) const { return nearest(v); }
-
 void Form13::screen(const std::string& cmd, double x, double y) { screen(plotfiles::command_code(cmd), x, y); }
 
-int32_t Form13::canvas_x(double x) const { return window_point((x + view_margin_x) * zoom) + centx; }
-int32_t Form13::canvas_y(double y) const { return window_point((client_height() - (y + view_margin_y)) * zoom) + centy; }
+// Whole window units, counted in double: a deep zoom or a far pan puts points far outside the
+// 32-bit range, and they must still land where they belong.
+double Form13::canvas_x(double x) const { return platform::round_half_even((x + view_margin_x) * zoom) + centx; }
+double Form13::canvas_y(double y) const {
+    return platform::round_half_even((client_height() - (y + view_margin_y)) * zoom) + centy;
+}
 
 void Form13::screen(uint8_t cmd, double x, double y) {
-    const int32_t px = canvas_x(x);
-    const int32_t py = canvas_y(y);
+    const double px = canvas_x(x);
+    const double py = canvas_y(y);
     if (cmd == plotfiles::cmd::PD && px == last_drawn_x && py == last_drawn_y) return;
     if (cmd == plotfiles::cmd::PU)
         Picture1.set_current(px, py);
@@ -504,6 +518,20 @@ void Form13::cut_off_option_chosen(uint8_t value) {
     forms::get<Form8>().open_file();
 }
 
+// "% Less" of the cutter's outline: taken as it is typed, once it is a number; the next settings
+// save keeps it.
+void Form13::Text14_Change() {
+    const std::string text = Text14.text();
+    if (text.empty() || !platform::is_plain_number(text)) return;
+    const double percent = platform::Val(text);
+    if (percent > 100) {
+        platform::MsgBox("100% max");
+        Text14.set_text("100");
+        return;
+    }
+    if (platform::fits_CInt(percent)) cfg().outline_less_percent = platform::CInt(percent);
+}
+
 void Form13::Option6_Click() { scale_option_chosen(1); }
 void Form13::Option7_Click() { scale_option_chosen(0); }
 void Form13::Option8_Click() { cut_off_option_chosen(1); }
@@ -587,6 +615,10 @@ void show_on_static_cutter(platform::Form& dialog) {
 void Form13::sensor_settings_Click() { show_on_static_cutter(forms::get<Form47>()); }
 
 void Form13::knife_sensor_Click() { show_on_static_cutter(forms::get<Form48>()); }
+
+void Form13::size_Click() { forms::get<Form14>().show(); }
+
+void Form13::Tandro_Speed_Click() { show_on_static_cutter(forms::get<Form64>()); }
 
 void Form13::start_menu_Click() {
     unload();

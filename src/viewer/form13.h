@@ -176,8 +176,8 @@ public:
     void screen(const std::string& cmd, double x, double y);
     void screen(uint8_t cmd, double x, double y);
     // Where a point in window units before the margins falls on the canvas, at the zoom and pan.
-    int32_t canvas_x(double x) const;
-    int32_t canvas_y(double y) const;
+    double canvas_x(double x) const;
+    double canvas_y(double y) const;
     // The line primitive of marks: the first call after fr := 0 moves, later calls draw.
     void make_border(double x, double y, int32_t colour);
     void border();
@@ -216,6 +216,16 @@ public:
     // The registration-mark sensor's settings and the knife/sensor calibration (static cutter only).
     void sensor_settings_Click();
     void knife_sensor_Click();
+    void Text14_Change();
+    void size_Click();
+    void Tandro_Speed_Click();
+
+    // ---- Zoom, pan and measure (form13_zoom.cpp) --------------------------------------------------------
+    // Mouse events of the canvas in window units: button 1 left, 2 right, 4 middle.
+    void Form_MouseDown(int button, int shift, double x, double y);
+    void Form_MouseMove(int button, int shift, double x, double y);
+    void Form_MouseUp(int button, int shift, double x, double y);
+    void Command9_Click();
     // Resets the window for a new selection of files and shows the queue window; public, as the
     // option dialogs call it after a change that needs the queued files read again.
     void Open_Click();
@@ -254,14 +264,16 @@ public:
     double show_scale = 1.0;          // window units per plotter unit
     double show_res = 1.0;            // millimetres per window unit
     double zoom = 1.0;
-    int32_t centx = 0, centy = 0;     // pan offsets, window units, added after the zoom
-    int32_t last_centx = 0, last_centy = 0;
+    // Pan offsets, window units, added after the zoom: whole numbers, held in double so that no zoom
+    // or pan can overflow them.
+    double centx = 0, centy = 0;
+    double last_centx = 0, last_centy = 0;
     int16_t zoom_scale = 2;
     int32_t view_margin_x = 1250, view_margin_y = 450;
     double xyratio = 1.0, window_ratio = 1.0;
     int32_t border_width = 0, border_height = 0;
     uint8_t fr = 0;                   // 0: the next make_border only moves
-    int32_t last_drawn_x = 0, last_drawn_y = 0;
+    double last_drawn_x = 0, last_drawn_y = 0;
     int32_t color = 0;                // colour of "PD" lines drawn by screen (0x00BBGGRR)
     uint8_t points = 0;               // 255 = mark every drawn point
     uint8_t no_scan = 0;
@@ -275,6 +287,21 @@ public:
     uint8_t sensor_plot = 0;
     uint8_t scan_port = 0;            // 1 once the second port was opened; never cleared
     uint8_t exit_flag = 0;            // 1 while the program shuts down
+
+    // Zoom, pan and measure.
+    int16_t mode = 0;                 // 0 after load, 3 zoom/pan, 5 measure, 7 while a drag pans
+    uint8_t mouse_down = 0;           // 1 between a press and its release outside measure mode
+    uint8_t moving = 0;               // 1 once the mouse moved with the button down
+    int32_t press_x = 0, press_y = 0;
+    double cursor_x_mm = 0, cursor_y_mm = 0;
+    double measure_x_mm = 0, measure_y_mm = 0;
+    uint8_t measure_started = 0;
+    // Zooming stops at 4096 times in and out, where the drawing is far beyond any detail a plotter
+    // draws and the view transform still counts exactly.
+    static constexpr double kMaxZoom = 4096;
+    static constexpr double kMinZoom = 1 / kMaxZoom;
+    // The zoom pointer, in the program folder.
+    static constexpr const char* kZoomIcon = "find.ico";
 
     // Window units per pixel of the canvas, and where the canvas begins: the panel stands to its
     // left, so the drawing's left margin falls just inside the canvas.
@@ -304,11 +331,17 @@ private:
     void step_start_line(int sign);
     void scale_option_chosen(uint8_t value);
     void cut_off_option_chosen(uint8_t value);
-    int32_t window_point(double v) const;
+    void load_zoom_icon();
+    void show_zoom_pointer();
+    // Over the canvas's strip along the panel the pointer stays the ordinary one.
+    bool over_panel_edge(double x) const;
+    void zoom_about(int button, double x, double y);
+    void show_cursor_position(double x, double y);
 
     uint8_t option_echo_guard_ = 0;   // 1 while set-up selects the options
     uint8_t scanner_panel_ = 0;       // which of the scanner and marker-size panels is shown
     bool scale_fitted_ = false;       // the last fit found a frame and an area with a size
     bool drawing_fitted_ = false;     // a drawing was fitted since the window loaded
     bool leaving_ = false;            // exit_Click runs once
+    bool zoom_icon_tried_ = false;    // the zoom pointer's icon is read once in a run
 };

@@ -124,6 +124,7 @@ const WindowTexts kWindowTexts[] = {
     {39, 9},   // "Controls" of the cutters, items 1 and 2 for "Drag Blade Settings"
     {40, 7},   // "Setting Line Match"
     {13, 36},  // "Vizor"
+    {14, 5},   // "Border Size"
     {43, 11},  // "USB"
     {44, 5},   // "Split Marker"
     {45, 3},   // "Frame to Frame Adjust"

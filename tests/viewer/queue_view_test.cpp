@@ -176,8 +176,8 @@ TEST(QueueView, MenusOpenTheReadingDialogsAndTheRestSaySo) {
     EXPECT_TRUE(forms::get<Form20>().visible());
     run.rt.host.expect_message("\"Plot\" is not available in this version yet");
     run.rt.event([&] { run.viewer.Command6.click(); });
-    run.rt.host.expect_message("\"Border Size\" is not available in this version yet");
-    run.rt.event([&] { run.viewer.size.click(); });
+    run.rt.host.expect_message("\"Line type spacing\" is not available in this version yet");
+    run.rt.event([&] { run.viewer.line_type_spacing.click(); });
 }
 
 TEST(QueueView, MenusRefuseWhatTheModelOrMergingCannotUse) {
