@@ -37,9 +37,21 @@ Form1::Form1() : Form("Form1", "Halvard Systems") {
     hints.columns = 2;
     hints.min_width = 560;
     Text1.set_locked(true);
+    Command1.on_click = [this] { Command1_Click(); };
+    Command2.on_click = [this] { Command2_Click(); };
+    Command3.on_click = [this] { Command3_Click(); };
     Command4.on_click = [this] { Command4_Click(); };
     Command5.on_click = [this] { Command5_Click(); };
     Command6.on_click = [this] { Command6_Click(); };
+    Command8.on_click = [this] { Command8_Click(); };
+    Command11.on_click = [this] { Command11_Click(); };
+    reset_software.on_click = [this] { reset_software_Click(); };
+    read_version.on_click = [this] { read_version_Click(); };
+    large_plot.on_click = [this] { large_plot_Click(); };
+    small_plot.on_click = [this] { small_plot_Click(); };
+    // The menu's timed plot is the button's, so that the entry does what it says.
+    Timed_plot.on_click = [this] { Command11_Click(); };
+    send_hooks().test_plots = [this] { test_plots(); };
     plotter_controls.on_click = [this] { plotter_controls_Click(); };
     Command7.on_click = [this] { Command7_Click(); };
     Plotter_w.on_click = [this] { Command7_Click(); };
@@ -58,7 +70,7 @@ Form1::Form1() : Form("Form1", "Halvard Systems") {
     plotfiles::writer_links().make_adjust = [](plotfiles::Cmd c, int32_t x, int32_t y) {
         forms::get<Form47>().make_adjust(c, x, y);
     };
-    Command9.on_click = [] { forms::get<Form23>().show(); };
+    Command9.on_click = [this] { Command9_Click(); };
     cal_plotter.on_click = [] { forms::get<Form23>().show(); };
     // The backlash correction is the "Hysteresis" dialog's, whether or not it was ever shown.
     plotfiles::writer_links().plot_hys = [](plotfiles::Cmd c, int32_t x, int32_t y) {
@@ -274,9 +286,7 @@ void Form1::exit_Click() { exit_all(); }
 // "Plotter Controls" reads the firmware afresh, so that the dialog it opens asks the plotter.
 void Form1::Command6_Click() {
     do_once = 0;
-    auto& notice = forms::get<Form31>();
-    notice.show();
-    notice.hide();
+    flash_reading_notice();
     if (cfg().plotter_model == 5 || cfg().plotter_model == 6) {
         if (!device_port_ready()) return;
         version();
@@ -461,7 +471,11 @@ std::vector<std::string> shut_down_order() {
 
 }  // namespace
 
-void Form1::exit_all() {
+void Form1::exit_all() { shut_down(false); }
+
+// Forgetting the settings deletes the settings file after every window's unload action, some of
+// which save it, and always ends the program, folder watch or not.
+void Form1::shut_down(bool forget_settings) {
     // Unloading the main window below runs its Form_Unload, which must not start over.
     if (shutting_down_) return;
     shutting_down_ = true;
@@ -474,8 +488,15 @@ void Form1::exit_all() {
     for (const std::string& name : shut_down_order()) unload_form_named(name);
     // With the folder watch on the program keeps running: the queue window's unload action has
     // brought the main window back.
-    if (cfg().auto_detect_files != 0) return;
+    if (cfg().auto_detect_files != 0 && !forget_settings) return;
     unload_form_named("Form8");
+    if (forget_settings) {
+        try {
+            platform::files::remove_file(fig_file_name);
+        } catch (const platform::RuntimeError& e) {
+            platform::MsgBox("The settings file " + fig_file_name + " could not be deleted: " + e.what());
+        }
+    }
     platform::end_program();
 }
 

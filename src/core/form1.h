@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/controls.h"
 #include "platform/serial.h"
@@ -62,12 +63,22 @@ public:
 
     void Form_Load() override;
     void Form_Unload(int& cancel) override;
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
     void Command4_Click();
     void Command5_Click();
     void Command6_Click();
     void Command7_Click();
+    void Command8_Click();
+    void Command9_Click();
     void Command10_Click();
+    void Command11_Click();
     void plotter_controls_Click();
+    void reset_software_Click();
+    void read_version_Click();
+    void large_plot_Click();
+    void small_plot_Click();
     void exit_Click();
     void Option1_Click();
     void Option2_Click();
@@ -89,6 +100,8 @@ public:
     void vizor_start();
     // Shows the viewer's tool legend for the model.
     void show_tool();
+    // Sends the next plot of the test sequence; the end of each plot calls it again.
+    void test_plots();
     // Reads the plotter's firmware version once per run and chooses the send block size.
     void version();
     // Shuts the program down: ends it, unless the queue window's folder watch is on.
@@ -134,8 +147,23 @@ public:
     uint8_t disable_oncom = 0;
     uint8_t scan_display = 0;
 
+    // A demo or test plot file of the program folder, and what the plotter is told of it: the name
+    // and the length in mm ("LD", "ML"); none for the plots that leave both as they were.
+    struct DemoPlot {
+        std::string file;
+        std::string name;
+        std::string length;
+    };
+    // The test plots in the order they are sent; the inkjet plotter gets the fifth too.
+    static std::vector<DemoPlot> test_plot_files();
+
 private:
     void set_program_paths();
+    void shut_down(bool forget_settings);
+    bool send_demo_plot(const DemoPlot& plot);
+    void end_test_sequence();
+    void show_help(const std::array<int, 8>& breaks_after);
+    void flash_reading_notice();
     void give_queue_window_folders();
     void show_first_installation();
     void set_always_run_options();

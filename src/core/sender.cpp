@@ -25,8 +25,9 @@ namespace {
 constexpr char kXon = 17;
 constexpr char kXoff = 19;
 constexpr char kEsc = 27;
-// How long the timed plot waits for the plotter's answer to "!O;".
-constexpr int64_t kTimingReplyWaitMs = 10000;
+// How long the timed plot waits for the plotter's answer to "!O;": it answers once it has drawn
+// all its buffer held at the end of the send, which takes a plotter minutes.
+constexpr int64_t kTimingReplyWaitMs = 600000;
 constexpr double kSecondsPerDay = 86400;
 
 // The plot file being sent: read whole when the send starts and held until the plot ends.
@@ -147,7 +148,7 @@ void announce_file() {
 }
 
 // Port number 99: the plot goes into the output file instead of to a plotter.
-void write_output_copy() {
+bool write_output_copy() {
     sender().queue_run = 0;
     progress().hide();
     if_loaded<Form13>([](Form13& v) { v.Command6.set_visible(true); });
@@ -157,14 +158,17 @@ void write_output_copy() {
         files::write_bytes_atomic(kOutputFile, in.data);
     } catch (const RuntimeError& e) {
         MsgBox(std::string("Plot File Write Error ") + e.what());
+        // The test plots after it would fail the same way.
+        sender().test_sequence_run = 0;
         close_plot_file();
         end_plot();
-        return;
+        return false;
     }
     in.sent_whole = true;
     MsgBox("Plot File saved as C:\\marlo_system_output_files\\marlo_hpgl.plt");
     end_plot();
     close_plot_file();
+    return true;
 }
 
 // The last character of what the plotter sent decides: XOFF holds, XON resumes, anything else is
@@ -226,12 +230,15 @@ void time_the_plot(platform::MSComm& port) {
     f1.time_find = 0;
     port.Output("!O;");
     int64_t start = platform::now_ms();
+    // The windows stay alive while the plotter finishes; an abort meanwhile ends the wait.
     while (port.InBufferCount() <= 2) {
         if (platform::now_ms() - start >= kTimingReplyWaitMs) {
             MsgBox("No reply from Plotter, the time of the plot is not known");
             return;
         }
         platform::sleep_ms(10);
+        platform::do_events();
+        if (!input().open || !port.PortOpen()) return;
     }
     port.Input();
     double now = seconds_of(platform::time_text());
@@ -272,7 +279,9 @@ void output_regardless(const std::string& text) {
     }
 }
 
+// An abort also ends the test sequence: no later plot's end may take up its next test plot.
 void end_with_abort() {
+    sender().test_sequence_run = 0;
     main_window().MSComm1.set_Handshaking(platform::comNone);
     output_regardless(std::string(1, kEsc) + ".K");
     show_plot_buttons(false);
@@ -356,13 +365,13 @@ Sender& sender() { return platform::instance<Sender>(); }
 
 SendHooks& send_hooks() { return platform::instance<SendHooks>(); }
 
-void plot_file(const std::string& path) {
+bool plot_file(const std::string& path) {
     Form1& f1 = main_window();
     Sender& s = sender();
     // A second stream started now would cut into the middle of the one going out.
     if (f1.now_sending == 1) {
         MsgBox("Please wait until current plot has been sent");
-        return;
+        return false;
     }
     s.bytes_sent = 0;
     show_file_name(files::file_name_of(path));
@@ -373,7 +382,7 @@ void plot_file(const std::string& path) {
         MsgBox(std::string("Open File Read Error ") + e.what());
         s.plot_busy = 0;
         progress().hide();
-        return;
+        return false;
     }
     in.path = path;
     in.next = 0;
@@ -381,16 +390,14 @@ void plot_file(const std::string& path) {
     in.sent_whole = false;
     s.file_size = static_cast<double>(in.data.size());
     progress().Text2.set_text(platform::Str(platform::Int(s.file_size / 100) / 10) + " KB");
-    if (file_port()) {
-        write_output_copy();
-        return;
-    }
+    if (file_port()) return write_output_copy();
     if (!on_port([] {
             reopen_port();
             announce_file();
         }))
-        return;
+        return false;
     start_send_timer();
+    return true;
 }
 
 void start_send_timer() {
@@ -421,6 +428,8 @@ void send_next_chunk() {
             if (f1.time_find == 1 && in.at_end()) time_the_plot(port);
         }))
         return;
+    // An abort while the timed plot waited has ended the plot already.
+    if (!in.open) return;
     // An empty file has no progress to show.
     if (sender().file_size > 0) {
         double p = 100 / sender().file_size * sender().bytes_sent;

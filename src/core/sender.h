@@ -36,8 +36,9 @@ SendHooks& send_hooks();
 inline const char* const kOutputFolder = "c:\\marlo_system_output_files";
 inline const char* const kOutputFile = "c:\\marlo_system_output_files\\marlo_hpgl.plt";
 
-// Starts sending the file (a Windows-style path); returns at once, the ticks do the rest.
-void plot_file(const std::string& path);
+// Starts sending the file (a Windows-style path); returns at once, the ticks do the rest. False when
+// nothing was sent: the send was refused, or the file or the port failed.
+bool plot_file(const std::string& path);
 void start_send_timer();
 void stop_send_timer();
 // One tick of the main window's Timer1.

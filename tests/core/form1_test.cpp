@@ -233,10 +233,12 @@ struct QueueWindowStandIn : platform::Form {
     QueueWindowStandIn() : Form("Form8", "Queue") {}
     void Form_Unload(int&) override {
         ++unloads;
+        if (saves_settings) save_config();
         if (brings_main_window_back) forms::get<Form1>().show();
     }
     int unloads = 0;
     bool brings_main_window_back = false;
+    bool saves_settings = false;
 };
 
 class ShutDown : public ::testing::Test {
@@ -278,6 +280,24 @@ TEST_P(ShutDownByFolderWatch, ClosingTheMainWindowShutsDownOnce) {
     EXPECT_EQ(rt.event([&] { main.unload(); }), !watch);
     EXPECT_TRUE(!watch || !main.loaded());  // an ended program leaves its windows as they were
     EXPECT_EQ(queue.unloads, 1);
+}
+
+// The settings file goes after every unload action that may write it, and the program ends even
+// with the folder watch on.
+TEST_P(ShutDownByFolderWatch, ResetSoftwareSettingsDeletesTheFileLastAndEnds) {
+    start_with_folder_watch(GetParam());
+    queue.brings_main_window_back = true;
+    queue.saves_settings = true;
+    rt.host.expect_message("Are you sure you wish to set this Software back to all the default setings ?",
+                           platform::vbCancel);
+    EXPECT_FALSE(rt.event([&] { main.reset_software.click(); }));
+    EXPECT_TRUE(std::filesystem::exists(rt.host_path(kSettingsFile))) << "Cancel keeps it";
+    rt.host.expect_message("Are you sure you wish to set this Software back to all the default setings ?",
+                           platform::vbOK);
+    rt.host.expect_message("Done !  The Software will now exit, please Run again and re-enter the new settings");
+    EXPECT_TRUE(rt.event([&] { main.reset_software.click(); }));
+    EXPECT_GE(queue.unloads, 1);
+    EXPECT_FALSE(std::filesystem::exists(rt.host_path(kSettingsFile)));
 }
 
 INSTANTIATE_TEST_SUITE_P(FolderWatch, ShutDownByFolderWatch, ::testing::Bool(),

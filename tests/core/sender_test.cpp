@@ -378,8 +378,8 @@ TEST(Sender, ATimedPlotShowsTheTimeThePlotterTookWithinABoundedWait) {
         EXPECT_EQ(run.outputs().back(), "!O;");
         int64_t waited = run.rt.clock.now_ms() - start;
         if (c.silent) {
-            EXPECT_GE(waited, 10000);
-            EXPECT_LT(waited, 10100);
+            EXPECT_GE(waited, 600000);
+            EXPECT_LT(waited, 600100);
         } else {
             EXPECT_LT(waited, 1000);
         }

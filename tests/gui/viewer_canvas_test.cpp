@@ -2,7 +2,10 @@
 // by a few pixels; the canvas follows its size and repaints from what was recorded.
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QImage>
+#include <QPixmap>
+#include <fstream>
 #include <QPainter>
 #include <unistd.h>
 
@@ -112,6 +115,36 @@ TEST(VizorCanvas, ChainsOfTinyLinesPaintAsTheirPixels) {
     for (int x = 6; x < 15; ++x) EXPECT_EQ(at(img, x, 5), QColor(0, 0, 0)) << x;
     EXPECT_EQ(at(img, 17, 5), QColor(255, 255, 255));
     EXPECT_EQ(at(img, 30, 2), QColor(0, 0, 0)) << "a line within one pixel still shows";
+}
+
+// The canvas takes the form's pointer: the zoom pointer drawn in find.ico, the standard shapes, and
+// the standard arrow for an icon it cannot read.
+TEST(VizorCanvas, PointerShapesAndTheZoomIcon) {
+    app();
+    struct Canvas : platform::Form {
+        platform::DrawingSurface Picture1{this, "Picture1"};
+        Canvas() : Form("Canvas", "Canvas") {}
+    };
+    platform::Runtime runtime(std::make_unique<platform::ScriptedHost>(), std::make_unique<platform::VirtualClock>());
+    auto& c = forms::get<Canvas>();
+    c.load();
+    gui::SurfaceWidget widget(c.Picture1);
+    std::ifstream in(std::filesystem::path(MARLO_SOURCE_DIR) / "data" / "find.ico", std::ios::binary);
+    c.Picture1.set_mouse_icon(std::string(std::istreambuf_iterator<char>(in), {}));
+    c.Picture1.set_mouse_pointer(platform::vbCustom);
+    widget.sync_pointer();
+    EXPECT_EQ(widget.cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(widget.cursor().pixmap().size(), QSize(32, 32));
+    for (auto [pointer, shape] : {std::pair{platform::vbCrosshair, Qt::CrossCursor}, {platform::vbSizeAll, Qt::SizeAllCursor},
+                                  {platform::vbDefault, Qt::ArrowCursor}}) {
+        c.Picture1.set_mouse_pointer(pointer);
+        widget.sync_pointer();
+        EXPECT_EQ(widget.cursor().shape(), shape) << pointer;
+    }
+    c.Picture1.set_mouse_icon("not an icon");
+    c.Picture1.set_mouse_pointer(platform::vbCustom);
+    widget.sync_pointer();
+    EXPECT_EQ(widget.cursor().shape(), Qt::ArrowCursor);
 }
 
 }  // namespace

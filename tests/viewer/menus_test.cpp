@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/form1.h"
+#include "plotter_controls/form64.h"
+#include "support/inert.h"
 #include "viewer/form14.h"
 #include "viewer/viewer_run.h"
 
@@ -108,6 +110,11 @@ TEST(CutterMenu, SpeedControlIsTheStaticCuttersOnly) {
         run.rt.event([&] { run.viewer.Tandro_Speed.click(); });
         EXPECT_EQ(forms::get<Form64>().visible(), model == 5);
     }
+}
+
+TEST(VizorWindow, EveryButtonAndMenuEntryDoesSomething) {
+    ViewerRun run([](Settings& s) { s.plotter_model = 5; });
+    EXPECT_EQ(inert_controls(run.viewer), std::vector<std::string>{});
 }
 
 TEST(LeavingTheViewer, BringsTheMainWindowBackOnceUnlessItAlwaysRuns) {
