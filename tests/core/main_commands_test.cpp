@@ -190,7 +190,7 @@ TEST(MainWindow, FirmwareGatesOfTheControlsSizeAndInkButtons) {
     const char* const kInk = "Only for refilable Inkjet";
     const Case cases[] = {
         {6, 20.3, &Form1::Command6, "No Controls for this Model", "Form39"},
-        {6, 20.4, &Form1::Command6, "The Cutter Controls window is not available in this version of Marlo yet", "Form39"},
+        {6, 20.4, &Form1::Command6, nullptr, "Form39"},
         {1, 9.9, &Form1::Command7, kSize, "Form9"},
         {1, 10.0, &Form1::Command7, nullptr, "Form9"},
         {4, 79.9, &Form1::Command10, kInk, "Form34"},
