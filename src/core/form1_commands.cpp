@@ -1,13 +1,11 @@
 // The main window's commands that need no window of their own: the plot-only queue window, the
 // help texts, the firmware read-out, the demo, timed and test plots, and "Reset Software settings".
 #include "calibration/form23.h"
-#include "core/firmware.h"
 #include "core/form1.h"
 #include "core/link.h"
 #include "core/sender.h"
 #include "core/settings.h"
 #include "platform/convert.h"
-#include "platform/files.h"
 #include "platform/process.h"
 #include "platform/runtime.h"
 #include "plotfiles/dialog_support.h"

@@ -3,8 +3,8 @@
 // starts the image afresh when the surface was cleared, rescaled or resized.
 #pragma once
 #include <QImage>
-#include <string>
 #include <QWidget>
+#include <string>
 
 #include "platform/drawing.h"
 

@@ -638,6 +638,8 @@ void Form13::exit_Click() {
     if (leaving_) return;
     leaving_ = true;
     hide();
+    // The tools dialog belongs to the window it was opened from.
+    if (Form15& tools = forms::get<Form15>(); tools.loaded()) tools.hide();
     Form1& main = forms::get<Form1>();
     const bool alone = !forms::get<Form8>().visible() && !main.visible();
     if (exit_flag != 1 && (cfg().always_run_vizor != 255 || alone)) main.show();

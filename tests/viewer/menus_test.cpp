@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/form1.h"
+#include "plotfiles/form15.h"
 #include "plotter_controls/form64.h"
 #include "support/inert.h"
 #include "viewer/form14.h"
@@ -127,9 +128,12 @@ TEST(LeavingTheViewer, BringsTheMainWindowBackOnceUnlessItAlwaysRuns) {
             main.hide();
             run.queue.show();  // another window of the program stays on screen
         });
+        run.rt.event([&] { run.viewer.Command24.click(); });
+        ASSERT_TRUE(forms::get<Form15>().visible());
         const auto shown_before = run.rt.host.shown_forms().size();
         run.rt.event([&] { run.viewer.exit.click(); });
         EXPECT_FALSE(run.viewer.loaded());
+        EXPECT_FALSE(forms::get<Form15>().visible()) << "the tools dialog goes with the window";
         EXPECT_EQ(main.visible(), !always_run);
         const auto& shown = run.rt.host.shown_forms();
         EXPECT_EQ(std::count(shown.begin() + static_cast<long>(shown_before), shown.end(), "Form1"), always_run ? 0 : 1)
