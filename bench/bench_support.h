@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -89,6 +90,17 @@ inline double time_process(const std::string& command) {
     const double t = seconds_since(start);
     if (status != 0) std::printf("  (%s ended with status %d)\n", command.c_str(), status);
     return t;
+}
+
+// Runs two commands in turn, `runs` times each, so that both meet the same load: the medians of
+// their wall-clock times.
+inline std::pair<double, double> medians_in_turn(const std::string& first, const std::string& second, int runs) {
+    std::vector<double> first_times, second_times;
+    for (int run = 0; run < runs; ++run) {
+        first_times.push_back(time_process(first));
+        second_times.push_back(time_process(second));
+    }
+    return {median(first_times), median(second_times)};
 }
 
 }  // namespace bench

@@ -18,16 +18,11 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "platform/clock.h"
 #include "platform/files.h"
-#include "platform/runtime.h"
-#include "platform/scripted_host.h"
-#include "plotfiles/reader.h"
+#include "timed_reads.h"
 
 namespace fs = std::filesystem;
-using bench::Clock;
 using bench::median;
-using bench::seconds_since;
 
 namespace {
 
@@ -35,23 +30,7 @@ const char* const kMarker = "C:\\marlo_plot_files\\marker.plt";
 
 // Reads the marker `runs` times in this process; the times of the reads, and the vectors stored.
 std::vector<double> read_marker(const fs::path& root, int runs, int32_t& vectors) {
-    platform::files::set_root(root);
-    auto host = std::make_unique<platform::ScriptedHost>();
-    host->allow_ok_messages(true);
-    platform::ScriptedHost& shown = *host;
-    platform::Runtime runtime(std::move(host), std::make_unique<platform::RealClock>());
-    auto& reader = plotfiles::reader();
-    std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
-        reader.reset_current_pen();
-        reader.reset_reading_for_file();
-        auto start = Clock::now();
-        reader.read_plot_file(kMarker);
-        times.push_back(seconds_since(start));
-    }
-    vectors = plotfiles::vector_store().vector_count;
-    if (!shown.messages().empty()) std::printf("message: %s\n", shown.messages().back().c_str());
-    return times;
+    return bench::timed_reads(root, runs, [] { plotfiles::read_plot_file(kMarker); }, vectors);
 }
 
 }  // namespace
@@ -89,12 +68,7 @@ int main(int argc, char** argv) {
         // hp2xx keeps a swap file in its working folder; it runs in the bench folder.
         const std::string peer = "cd '" + root.string() + "' && hp2xx -q -m hpgl -f /dev/null '" + host_file.string() + "'";
         const std::string ours = "'" + fs::read_symlink("/proc/self/exe").string() + "' --read-once '" + root.string() + "'";
-        std::vector<double> ours_times, peer_times;
-        for (int run = 0; run < peer_runs; ++run) {
-            ours_times.push_back(bench::time_process(ours));
-            peer_times.push_back(bench::time_process(peer));
-        }
-        const double ours_mid = median(ours_times), peer_mid = median(peer_times);
+        const auto [ours_mid, peer_mid] = bench::medians_in_turn(ours, peer, peer_runs);
         std::printf("whole processes in turn (%d each), median: marlo reading the file %.3f s, hp2xx -m hpgl %.3f s\n",
                     peer_runs, ours_mid, peer_mid);
         std::printf("ratio hp2xx time / marlo time: %.1f\n", peer_mid / ours_mid);

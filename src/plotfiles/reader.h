@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,8 @@ public:
     // ---- Entry points ----------------------------------------------------------------------
     // Reads the whole file (Windows-style path) into the vector store.
     void read_plot_file(const std::string& path);
+    // Reads a DXF drawing (Windows-style path) into the vector store.
+    void read_dxf_file(const std::string& path);
     // The resets the queue window makes before each file it reads (open_file).
     void reset_reading_for_file();
     // The label parameters to their defaults (before each file).
@@ -96,9 +99,14 @@ public:
     void detect_circle_punch(Cmd command, int32_t x, int32_t y);
     void buffer_vector_for_cross_removal(Cmd command, int32_t x, int32_t y);
 
-    // ---- Steps that the dashes and split fill in -----------------------------------------------------
-    // Until they do, each passes its points through unchanged.
+    // ---- Dashed lines ----------------------------------------------------------------------------
+    // A pen-down segment from (last_x, last_y) to (x, y) drawn as dashes of the line-type settings,
+    // up to its last piece, which the caller draws; last_x, last_y become x, y.
     void expand_dashed_line(int32_t& x, int32_t& y, int32_t& last_x, int32_t& last_y);
+
+    // ---- Split marker ------------------------------------------------------------------------------
+    // Routes a Vector by y: up to the split width it is stored, beyond it is spilled, moved down by
+    // the split width, and split_finish puts it behind the first half with alignment marks.
     void split_vector(Cmd command, int32_t x, int32_t y);
     void split_spill(Cmd command, int32_t x, int32_t y);
     void split_finish();
@@ -181,6 +189,10 @@ public:
     int32_t marker_max_x = 0;      // largest x of the current marker
     int32_t merge_offset_x = 0;    // added to every x of the current marker
     uint8_t split_spill_open = 0;
+    // The split marker's previous point and whether it lay beyond the split; every file starts
+    // inside at the origin.
+    uint8_t split_previous_beyond = 0;
+    int32_t split_previous_x = 0, split_previous_y = 0;
 
     // Set by the tools dialog; 0 at every start.
     uint8_t pads_text_punch = 0;
@@ -259,7 +271,15 @@ public:
     bool coordinates_overflowed = false;
 
 private:
+    friend class DxfReader;
+
+    // Reads the file whole and hands its bytes to `parse`; an empty, unreadable or too large file,
+    // or one whose vectors or coordinates do not fit, is refused with a message.
+    void read_whole_file(const std::string& path, bool show_notice,
+                         const std::function<void(std::string_view)>& parse);
     void begin_read(bool show_notice);
+    // What ends every file: "!E" after a merged file, and the second half of a split marker.
+    void end_of_file_steps();
     void read_stream(std::string_view bytes);
     bool skip_job_line(std::string_view bytes, size_t& at);
     void classify_char(uint8_t c);
@@ -328,10 +348,19 @@ private:
 
     void show_info(InfoLabel which, const char* text);
 
+    void split_emit(Cmd command, int32_t x, int32_t y) { store_.store_vector(command, x, y); }
+    void split_draw_frame(int64_t x, int64_t y, int direction);
+    void split_frame_a(int64_t a, int32_t limit);
+    void split_frame_b(int64_t a, int32_t limit);
+    void write_split_file();
+    int32_t split_limit() const;
+
     const Settings& s_;
     VectorStore& store_;
     WindowLinks& links_;
     std::array<const char*, 4> shown_info_{};
+    // The spilled half of a split marker, in the order it was spilled ("split.tmp" holds it too).
+    std::vector<Vector> split_records_;
 };
 
 // The reader of this run.

@@ -46,9 +46,16 @@ void Reader::emit_vector(Cmd command, int32_t x, int32_t y) {
         store_.store_vector(command, out_x, out_y);
 }
 
+// With the marker split, a punch goes to the half it lies in, moved with it like a pen move: kept
+// in both halves it would be punched a second time where the other half has nothing.
 void Reader::store_marker_vector(Cmd command, int32_t x, int32_t y) {
     punch_sees_command(command, x, y);
-    keep_command(command, x, y);
+    if (merge_pass != 1) return;
+    const int32_t S = split_limit();
+    if (s_.split_marker == 1 && y > S)
+        split_spill(command, x, checked(int64_t{y} - S));
+    else
+        store_.store_vector(command, x, y);
 }
 
 void Reader::store_command(Cmd command, int32_t value) {
@@ -56,8 +63,7 @@ void Reader::store_command(Cmd command, int32_t value) {
     keep_command(command, value, 0);
 }
 
-// Markers and commands pass no offsets and no split routing: they are kept for both parts of a
-// split.
+// Commands pass no offsets and no split routing: they are kept for both parts of a split.
 void Reader::keep_command(Cmd command, int32_t x, int32_t y) {
     if (merge_pass != 1) return;
     if (split_spill_open == 1) split_spill(command, x, y);

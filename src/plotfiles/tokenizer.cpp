@@ -20,6 +20,15 @@ bool is_letter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= '
 }  // namespace
 
 void Reader::read_plot_file(const std::string& path) {
+    const bool notice = !(s_.auto_detect_files == 1 && s_.pause_on_new_file == 0);
+    read_whole_file(path, notice, [this](std::string_view bytes) {
+        read_stream(bytes);
+        finish_file();
+    });
+}
+
+void Reader::read_whole_file(const std::string& path, bool show_notice,
+                             const std::function<void(std::string_view)>& parse) {
     auto too_large = [&path] { return "File " + path + " is too large to be held in memory and cannot be plotted"; };
     std::string bytes;
     bool readable = true;
@@ -37,11 +46,10 @@ void Reader::read_plot_file(const std::string& path) {
         platform::MsgBox(readable ? "File " + path + " is empty" : "Cannot read file " + path);
         return;
     }
-    begin_read(true);
+    begin_read(show_notice);
     bool held = true;
     try {
-        read_stream(bytes);
-        finish_file();
+        parse(bytes);
     } catch (const std::bad_alloc&) {
         held = false;
     }
@@ -61,8 +69,7 @@ void Reader::begin_read(bool show_notice) {
     dmpl_start_seen = 0;
     shown_info_ = {};
     show_info(InfoLabel::Resolution, "None");
-    if (show_notice && !(s_.auto_detect_files == 1 && s_.pause_on_new_file == 0) && links_.show_notice)
-        links_.show_notice("Reading File - Please Wait");
+    if (show_notice && links_.show_notice) links_.show_notice("Reading File - Please Wait");
     if (s_.merge_nest != 1) store_.vector_count = 0;
     store_.clear_overflow();
     coordinates_overflowed = false;
@@ -382,6 +389,10 @@ void Reader::finish_file() {
         flush_held_points();
         flush_punch_filters();
     }
+    end_of_file_steps();
+}
+
+void Reader::end_of_file_steps() {
     if (s_.merge_nest == 1) store_command(cmd::EndOfFile, 0);
     if (split_spill_open == 1) split_finish();
 }

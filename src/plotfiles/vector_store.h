@@ -62,6 +62,8 @@ public:
     const Vector& at(int32_t index) const { return entries_[static_cast<size_t>(index)]; }
     bool overflowed() const { return overflowed_; }
     void clear_overflow() { overflowed_ = false; }
+    // What is about to be added cannot fit: the reader refuses the file as for a full store.
+    void mark_overflowed() { overflowed_ = true; }
 
 private:
     void grow();

@@ -131,6 +131,7 @@ const WindowTexts kWindowTexts[] = {
     {46, 7},   // "Merge Settings"
     {49, 14},  // "Settings/File Details"
     {52, 2},   // "Code enable"
+    {60, 4},   // "Line type spacing"
 };
 
 TEST(LanguageFiles, EveryFileHoldsEveryItemTheWindowsRead) {

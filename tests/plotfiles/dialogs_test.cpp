@@ -11,6 +11,7 @@
 #include "plotfiles/form19.h"
 #include "plotfiles/form20.h"
 #include "plotfiles/form31.h"
+#include "plotfiles/form60.h"
 #include "reading.h"
 #include "support/start_up.h"
 #include "viewer/form13.h"
@@ -168,6 +169,51 @@ TEST_F(ReadingDialog, ScaleOnWithItsFactorOrOffKeepingWhatWasTyped) {
     EXPECT_EQ(reloads, 3);
 }
 
+TEST_F(ReadingDialog, LineTypeSpacingTakesBothLengthsOrNeither) {
+    start([](Settings& s) { s.line_type_gap = 200, s.line_type_length = 100; });
+    file = "LT1;PU0,0;PD1000,0;";
+    auto& dialog = forms::get<Form60>();
+    dialog.show();
+    EXPECT_EQ(dialog.Label1.caption(), "mm Gap");
+    EXPECT_EQ(dialog.Text1.text(), "5");
+    EXPECT_EQ(dialog.Text2.text(), "2.5");
+    for (Refused r : {Refused{"five", "Gap (mm) must be a number from 0 to 819; 'five' was not taken"},
+                      Refused{"820", "Gap (mm) must be a number from 0 to 819; '820' was not taken"},
+                      Refused{"-1", "Gap (mm) must be a number from 0 to 819; '-1' was not taken"}}) {
+        dialog.Text1.set_text(r.typed);
+        dialog.Text2.set_text("1");
+        rt.host.expect_message(r.message);
+        dialog.Command1.click();
+        EXPECT_EQ(dialog.Text1.text(), "5") << r.typed;
+        EXPECT_TRUE(dialog.visible()) << r.typed;
+    }
+    dialog.Text1.set_text("2");
+    dialog.Text2.set_text("1,5");
+    rt.host.expect_message("Length (mm) must be a number from 0 to 819; '1,5' was not taken");
+    dialog.Command1.click();
+    EXPECT_EQ(cfg().line_type_gap, 200);
+    EXPECT_EQ(cfg().line_type_length, 100);
+    EXPECT_EQ(reloads, 0);
+
+    // 2.5 mm is 100 units and 7.5 mm 300: the file read again is dashed with them.
+    dialog.Text1.set_text("2.5");
+    dialog.Text2.set_text("7.5");
+    dialog.Command1.click();
+    EXPECT_EQ(cfg().line_type_gap, 100);
+    EXPECT_EQ(cfg().line_type_length, 300);
+    EXPECT_EQ(settings_line(rt, 78), "100");
+    EXPECT_EQ(settings_line(rt, 79), "300");
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(stored(), Records({"PU,0,0", "PD,100,0", "PU,400,0", "PD,500,0", "PU,800,0", "PD,1000,0"}));
+    EXPECT_FALSE(dialog.loaded());
+
+    // 0 switches the dashes off.
+    dialog.show();
+    dialog.Text1.set_text("0");
+    dialog.Command1.click();
+    EXPECT_EQ(stored(), Records({"PU,0,0", "PD,1000,0"}));
+}
+
 TEST_F(ReadingDialog, WithoutAQueueWindowTheChangeIsStillKept) {
     start();
     window_links().reload_file = nullptr;
@@ -205,6 +251,8 @@ TEST(ReadingDialogs, CaptionsComeFromTheLanguageFile) {
     EXPECT_EQ(forms::get<Form20>().Command2.caption(), "Annulla/Esci");
     forms::get<Form31>().load();
     EXPECT_EQ(forms::get<Form31>().Text1.text(), "Ricerca file - Attendere");
+    forms::get<Form60>().load();
+    EXPECT_EQ(forms::get<Form60>().Command1.caption(), "Applica/Salva");
 }
 
 }  // namespace

@@ -25,13 +25,8 @@ std::vector<int> font_codes() {
 
 // Draws one character at the origin with the default size and returns what it stored.
 Records draw_alone(int code) {
-    auto& r = reader();
-    vector_store().vector_count = 0;
-    r.reset_label_state();
-    r.reset_last_vector();
-    r.carried.last_add_command = cmd::None;
-    r.carried.pending_pu_held = 0;
-    r.draw_label_char(static_cast<char>(code));
+    start_alone();
+    reader().draw_label_char(static_cast<char>(code));
     return stored();
 }
 

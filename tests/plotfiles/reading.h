@@ -45,6 +45,17 @@ inline Records read_fresh(const std::string& bytes, const std::function<void()>&
     return read_stream(rt, bytes);
 }
 
+// An empty store and a road as at the start of a run, with the label state at its defaults: what
+// is drawn next is drawn alone.
+inline void start_alone() {
+    auto& r = plotfiles::reader();
+    plotfiles::vector_store().vector_count = 0;
+    r.reset_label_state();
+    r.reset_last_vector();
+    r.carried.last_add_command = plotfiles::cmd::None;
+    r.carried.pending_pu_held = 0;
+}
+
 struct ReadCase {
     std::string stream;
     Records want;

@@ -43,20 +43,19 @@ TEST(QueueView, AStreamFileIsReadAndShownInTheViewer) {
 TEST(QueueView, NamesEndingInDxfGoToTheDxfReaderInOneCaseOnly) {
     ViewerRun run;
     run.plot_file("piece.Dxf", marker(100, 50));  // mixed case: the stream reader
-    run.plot_file("part.dxf", "0\r\nSECTION\r\n");
-    run.plot_file("PART2.DXF", "0\r\nSECTION\r\n");
+    const std::string line = "0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nLINE\r\n10\r\n1\r\n20\r\n1\r\n11\r\n2\r\n21\r\n1\r\n0\r\nEOF\r\n";
+    run.plot_file("part.dxf", line);
+    run.plot_file("PART2.DXF", line);
     run.show({"piece.Dxf", "part.dxf"});
     EXPECT_TRUE(has(stored(), "PD,4000,2000"));
     EXPECT_TRUE(run.viewer.Frame5.visible());
     EXPECT_EQ(run.viewer.List1.ListCount(), 2);
     for (const char* name : {"part.dxf", "PART2.DXF"}) {
-        run.rt.host.expect_message(std::string("Reading DXF files is not available in this version yet: ") +
-                                   "C:\\marlo_plot_files\\" + name);
         run.rt.event([&] {
             run.queue.current_file = name;
             run.queue.open_file();
         });
-        EXPECT_EQ(plotfiles::vector_store().vector_count, 0) << "nothing of the file before stays";
+        EXPECT_EQ(stored(), std::vector<std::string>({"SP,1,0", "PU,40,40", "PD,80,40"})) << "nothing of the file before stays";
     }
 }
 
