@@ -24,6 +24,7 @@
 #include "plotfiles/form44.h"
 #include "plotfiles/form46.h"
 #include "plotfiles/form49.h"
+#include "plotfiles/form60.h"
 #include "plotfiles/form61.h"
 #include "plotfiles/form66.h"
 #include "plotfiles/form68.h"
@@ -98,19 +99,18 @@ void Form13::wire_handlers() {
     size.on_click = [this] { size_Click(); };
     Tandro_Speed.on_click = [this] { Tandro_Speed_Click(); };
 
-    // The plot run, the panel's device commands and the dialogs behind these menus come with their
-    // own windows; until then each says so.
+    // The plot run and the panel's device commands come with their own windows; until then each
+    // says so.
     using viewer::coming_later;
     for (platform::CommandButton* b : {&Command6, &Command30, &Command11, &Command20, &Command18, &Command21, &Command22,
                                        &Command19, &Command23, &Command32, &Command31, &Command7, &Command8,
                                        &Command3, &Command17, &Command15, &Command14, &Command10})
         b->on_click = [b] { coming_later(b->caption()); };
-    for (platform::MenuItem* m : {&line_type_spacing})
-        m->on_click = [m] { coming_later(m->caption()); };
-    // The tools, notch, point removal, file details and cut-off width dialogs.
+    // The tools, notch, point removal, line type, file details and cut-off width dialogs.
     Command24.on_click = [] { forms::get<Form15>().fill_tools_dialog(); };
     Notch_delay.on_click = [] { forms::get<Form73>().show(); };
     point_remove_set.on_click = [] { forms::get<Form66>().show(); };
+    line_type_spacing.on_click = [] { forms::get<Form60>().show(); };
     file_details.on_click = [] { forms::get<Form49>().show(); };
     Command29.on_click = [] { forms::get<Form61>().show(); };
     frame_size.on_click = [this] { frame_size_Click(); };

@@ -173,7 +173,8 @@ TEST_F(ReadingDialog, LineTypeSpacingTakesBothLengthsOrNeither) {
     start([](Settings& s) { s.line_type_gap = 200, s.line_type_length = 100; });
     file = "LT1;PU0,0;PD1000,0;";
     auto& dialog = forms::get<Form60>();
-    dialog.show();
+    forms::get<Form13>().line_type_spacing.click();
+    EXPECT_TRUE(dialog.visible());
     EXPECT_EQ(dialog.Label1.caption(), "mm Gap");
     EXPECT_EQ(dialog.Text1.text(), "5");
     EXPECT_EQ(dialog.Text2.text(), "2.5");

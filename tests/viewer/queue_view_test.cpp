@@ -7,6 +7,7 @@
 
 #include "plotfiles/form17.h"
 #include "plotfiles/form20.h"
+#include "plotfiles/form60.h"
 #include "plotfiles/window_links.h"
 #include "viewer/viewer_run.h"
 
@@ -175,8 +176,8 @@ TEST(QueueView, MenusOpenTheReadingDialogsAndTheRestSaySo) {
     EXPECT_TRUE(forms::get<Form20>().visible());
     run.rt.host.expect_message("\"Plot\" is not available in this version yet");
     run.rt.event([&] { run.viewer.Command6.click(); });
-    run.rt.host.expect_message("\"Line type spacing\" is not available in this version yet");
     run.rt.event([&] { run.viewer.line_type_spacing.click(); });
+    EXPECT_TRUE(forms::get<Form60>().visible());
 }
 
 TEST(QueueView, MenusRefuseWhatTheModelOrMergingCannotUse) {
