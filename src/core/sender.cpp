@@ -322,7 +322,9 @@ bool queued_again(const std::string& path) {
 // "Auto delete" of the direct plotting mode: only a file that went out whole, and only once no
 // copy of it waits in the queue.
 void delete_sent_file(const std::string& path, bool sent_whole) {
-    if (main_window().tamra != 1 || cfg().delete_after_plot != 1 || !sent_whole || path.empty()) return;
+    const bool keep = sender().keep_source == 1;
+    sender().keep_source = 0;
+    if (keep || main_window().tamra != 1 || cfg().delete_after_plot != 1 || !sent_whole || path.empty()) return;
     if (queued_again(path)) return;
     try {
         files::remove_file(path);

@@ -17,6 +17,9 @@ struct Sender {
     uint8_t queue_run = 0;          // 255 while the viewer sends all queue files
     uint8_t queue_send_mode = 0;    // 255 while the queue window sends its files one after the other
     uint8_t test_sequence_run = 0;  // 255 while the main window's test plots run
+    // 1 when the file being sent must stay on disk whatever "Auto delete" says: the queue window
+    // could not put its copy into the last-plotted folder. The end of the plot clears it.
+    uint8_t keep_source = 0;
 };
 
 Sender& sender();

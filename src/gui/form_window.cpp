@@ -88,6 +88,8 @@ QWidget* FormWindow::make_widget(Control& c) {
             auto& b = static_cast<CommandButton&>(c);
             auto* w = new QPushButton();
             connect(w, &QPushButton::clicked, this, [&b] { run_handler([&b] { b.click(); }); });
+            connect(w, &QPushButton::pressed, this, [&b] { run_handler([&b] { b.mouse_down(); }); });
+            connect(w, &QPushButton::released, this, [&b] { run_handler([&b] { b.mouse_up(); }); });
             return w;
         }
         case ControlKind::Label: {

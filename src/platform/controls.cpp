@@ -54,6 +54,18 @@ void CommandButton::click() {
     run(on_click);
 }
 
+void CommandButton::mouse_down() {
+    touch();
+    if (!common_.enabled || !common_.visible) return;
+    run(on_mouse_down);
+}
+
+void CommandButton::mouse_up() {
+    touch();
+    if (!common_.enabled || !common_.visible) return;
+    run(on_mouse_up);
+}
+
 int CheckBox::value() const {
     touch();
     return s_.value;

@@ -44,6 +44,12 @@ public:
     void click();
     // The handler as code calls it (Command1_Click from another procedure).
     std::function<void()> on_click;
+    // The operator pressing the button down and letting it go (MouseDown, MouseUp); nothing while
+    // the button is disabled or hidden.
+    void mouse_down();
+    void mouse_up();
+    std::function<void()> on_mouse_down;
+    std::function<void()> on_mouse_up;
 };
 
 class Label : public StatefulControl<CaptionState> {

@@ -89,6 +89,15 @@ void ScriptedHost::popup_menu(MenuItem& menu) {
 
 void ScriptedHost::form_shown(Form& form) { shown_forms_.push_back(form.name()); }
 
+void ScriptedHost::during_events(std::function<void()> action) { event_actions_.push_back(std::move(action)); }
+
+void ScriptedHost::process_events() {
+    if (event_actions_.empty()) return;
+    auto action = std::move(event_actions_.front());
+    event_actions_.pop_front();
+    action();
+}
+
 void ScriptedHost::form_hidden(Form&) {}
 
 void ScriptedHost::run_modal(Form& form) {

@@ -29,6 +29,10 @@ public:
     // What to do when the named form is shown modal (click its buttons, set its values ...).
     void on_modal(const std::string& form_name, std::function<void(Form&)> action);
     void choose_next_popup(const std::string& item_name);
+    // What the operator does the next time the program serves events (a click while the program
+    // waits): each action runs once, in order, one per serving.
+    void during_events(std::function<void()> action);
+    size_t pending_event_actions() const { return event_actions_.size(); }
     void set_open_text_result(bool ok) { open_text_ok_ = ok; }
     void set_start_program_result(bool ok) { start_program_ok_ = ok; }
 
@@ -55,6 +59,7 @@ public:
     void form_shown(Form& form) override;
     void form_hidden(Form& form) override;
     void run_modal(Form& form) override;
+    void process_events() override;
 
 private:
     void fail(const std::string& what);
@@ -66,6 +71,7 @@ private:
     std::deque<Answer> answers_;
     std::deque<std::string> inputs_;
     std::deque<std::string> popups_;
+    std::deque<std::function<void()>> event_actions_;
     std::map<std::string, std::function<void(Form&)>> modal_actions_;
     std::vector<Shown> shown_;
     std::vector<std::string> opened_, started_, shown_forms_;

@@ -35,7 +35,6 @@
 #include "plotfiles/window_links.h"
 #include "plotfiles/writer.h"
 #include "plotter_controls/form64.h"
-#include "viewer/coming_later.h"
 #include "viewer/display.h"
 #include "viewer/form14.h"
 #include "viewer/form67.h"
@@ -99,13 +98,28 @@ void Form13::wire_handlers() {
     size.on_click = [this] { size_Click(); };
     Tandro_Speed.on_click = [this] { Tandro_Speed_Click(); };
 
-    // The plot run and the panel's device commands come with their own windows; until then each
-    // says so.
-    using viewer::coming_later;
-    for (platform::CommandButton* b : {&Command6, &Command30, &Command11, &Command20, &Command18, &Command21, &Command22,
-                                       &Command19, &Command23, &Command32, &Command31, &Command7, &Command8,
-                                       &Command3, &Command17, &Command15, &Command14, &Command10})
-        b->on_click = [b] { coming_later(b->caption()); };
+    // The plot run and the panel.
+    Command6.on_click = [this] { Command6_Click(); };
+    Command30.on_click = [this] { Command30_Click(); };
+    Command11.on_click = [this] { Command11_Click(); };
+    Command20.on_click = [this] { Command20_Click(); };
+    Command18.on_click = [this] { Command18_Click(); };
+    Command21.on_click = [this] { Command21_Click(); };
+    Command22.on_click = [this] { Command22_Click(); };
+    Command23.on_click = [this] { Command23_Click(); };
+    Command19.on_click = [this] { Command19_Click(); };
+    Command17.on_click = [this] { Command17_Click(); };
+    Command10.on_click = [this] { Command10_Click(); };
+    Command3.on_click = [this] { Command3_Click(); };
+    Command31.on_click = [this] { Command31_Click(); };
+    Command32.on_click = [this] { Command32_Click(); };
+    const std::pair<platform::CommandButton*, const char*> jogs[] = {
+        {&Command7, "!b4;"}, {&Command8, "!b3;"}, {&Command15, "!b2;"}, {&Command14, "!b1;"}};
+    for (const auto& [button, command] : jogs) {
+        button->on_mouse_down = [this, move = std::string(command)] { jog_down(move); };
+        button->on_mouse_up = [this] { jog_up(); };
+    }
+
     // The tools, notch, point removal, line type, file details and cut-off width dialogs.
     Command24.on_click = [] { forms::get<Form15>().fill_tools_dialog(); };
     Notch_delay.on_click = [] { forms::get<Form73>().show(); };
@@ -154,6 +168,7 @@ void Form13::link_writer() {
     send_hooks().display_plot = [this] {
         if (loaded()) viewer::display_plot();
     };
+    send_hooks().next_convert = [this] { next_convert(); };
 }
 
 // What reading shows on this window and reads from it.
@@ -183,6 +198,7 @@ void Form13::Form_Load() {
     sender().plot_busy = 0;
     sensor_plot = 0;
     Frame3.set_visible(false);
+    keypad_shown_ = 0;
     show_options();
     Command11.set_visible(false);
     scanner_panel_ = 0;
@@ -584,8 +600,6 @@ void Form13::Open_Click() {
     queue.show();
 }
 
-void Form13::main_plot() { viewer::coming_later(Command6.caption()); }
-
 // "Framing": the frame dialog opens and the drawing is redrawn with its plot limits at once.
 void Form13::frame_size_Click() {
     if (cfg().plotter_model == 5) {
@@ -637,6 +651,11 @@ void Form13::Form_Unload(int& cancel) {
 void Form13::exit_Click() {
     if (leaving_) return;
     leaving_ = true;
+    // A run waiting between its files ends there.
+    if (waiting()) {
+        que_stop = 1;
+        forms::get<Form8>().que_next = 0;
+    }
     hide();
     // The tools dialog belongs to the window it was opened from.
     if (Form15& tools = forms::get<Form15>(); tools.loaded()) tools.hide();

@@ -4,7 +4,9 @@
 // here; the walk over the vector store that feeds it is in viewer/display.h.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/controls.h"
 #include "platform/drawing.h"
@@ -229,9 +231,53 @@ public:
     // Resets the window for a new selection of files and shows the queue window; public, as the
     // option dialogs call it after a change that needs the queued files read again.
     void Open_Click();
-    // Starts the plot of the file on show: the cutter's plot options go on with it. The plot run
-    // comes with its own issue; until then it says so.
+
+    // ---- The plot run ----------------------------------------------------------------------------
+    // "Plot" and the "Plot" of "Select Plotter" (which first takes the chosen plotter's port).
+    void Command6_Click();
+    void Command30_Click();
+    // Starts the plot of the file on show; the sheet-size and the cutter's plot options dialogs go
+    // on with it. The registration-mark search runs here first when the sensor is in use.
     void main_plot();
+    // Prunes the last-plotted folder, reads the firmware version once per program run and starts
+    // the run over the file on show or the whole queue (asking which when the queue holds more).
+    void plot_form13();
+    // Starts a run: 1 = the file on show, once; 2 = every entry of the queue, in order.
+    void muti_files(int16_t mode);
+    // One step of the run: the next entry, its waits and pauses, loaded and plotted. The end of each
+    // stream calls it again while the run goes on.
+    void next_convert();
+    // Waits until the plotter reports idle; false when the run was stopped meanwhile.
+    bool wait_plotter_idle();
+    // Writes the plot stream of the drawing and starts sending it; false when nothing went out.
+    bool send_option();
+    // Plots the loaded drawing, then logs it, copies it into the last-plotted folder, takes it off
+    // the queue and, with auto delete, deletes its source.
+    void plot_one();
+    // True while the run waits between two of its files (the idle wait, a pause).
+    bool waiting() const { return waiting_ > 0; }
+    // What the registration-mark sensor adds to "Plot"; its dialogs fill these when they load.
+    // sheet_size: the "Sheet Size" question, which goes on with main_plot (nothing shown when empty).
+    // marks_found: the mark search when its "Use Sensor " box is ticked; false on a mark error.
+    std::function<platform::Form*()> sensor_sheet_size;
+    std::function<bool()> sensor_marks_found;
+
+    // ---- The panel's device commands ----------------------------------------------------------
+    void Command11_Click();
+    void Command20_Click();
+    void Command18_Click();
+    void Command21_Click();
+    void Command22_Click();
+    void Command23_Click();
+    void Command19_Click();
+    void Command17_Click();
+    void Command10_Click();
+    void Command3_Click();
+    void Command31_Click();
+    void Command32_Click();
+    // The jog arrows: a press starts a move, the release stops it.
+    void jog_down(const std::string& command);
+    void jog_up();
 
     // ---- Scanner and digitiser entries (form13_scanner.cpp) --------------------------------------------
     // A scan of the width, with the length as the border (mm).
@@ -281,9 +327,14 @@ public:
     uint8_t lplot_tool = 0, scan_just_done = 0, scan_do = 0, new_timer_plot = 0, end_timing = 0;
     uint8_t start_file = 0;
     uint8_t more_than_one = 0;        // 1 while further files of the same run follow
-    uint8_t last_in_queue = 0;
-    uint8_t que_stop = 0;
+    uint8_t last_in_queue = 0;        // 1 while the last entry of the run is plotted
+    uint8_t que_stop = 0;             // 1: the operator left the run at a pause
     int32_t loopc = 0;                // entries of the queue run started so far
+    uint8_t skip_it = 0;
+    uint8_t abort_wait = 0;           // 1 ends the run's waits ("Abort All")
+    uint8_t b_free = 0;
+    uint8_t new_plot = 0;             // 1 while send_option prepares and starts a stream
+    uint8_t last = 0;                 // 1 while the panel holds the plot paused
     uint8_t sensor_plot = 0;
     uint8_t scan_port = 0;            // 1 once the second port was opened; never cleared
     uint8_t exit_flag = 0;            // 1 while the program shuts down
@@ -337,6 +388,26 @@ private:
     bool over_panel_edge(double x) const;
     void zoom_about(int button, double x, double y);
     void show_cursor_position(double x, double y);
+
+    // The plot run.
+    bool press_refused();
+    bool stale_press() const;
+    void plot_displayed();
+    bool pause_before_marker();
+    bool stopped_while_waiting() const;
+    void end_run();
+    void after_plot_started(const std::string& name, const std::string& folder);
+    bool queued_again(const std::string& name) const;
+    // The panel.
+    bool panel_refused() const;
+    void send_to_plotter(const std::vector<std::string>& commands);
+    void show_test_caption(const char* caption, const char* command);
+
+    std::vector<std::string> run_entries_;  // the entries of the run, as queued when it started
+    int waiting_ = 0;                       // waits of the run in progress (they may nest)
+    platform::Form* press_dialog_ = nullptr;  // the dialog a "Plot" press waits on, if any
+    uint8_t keypad_shown_ = 0;              // 1 while the keypad frame is shown
+    bool jogging_ = false;                  // a jog press started a move that its release stops
 
     uint8_t option_echo_guard_ = 0;   // 1 while set-up selects the options
     uint8_t scanner_panel_ = 0;       // which of the scanner and marker-size panels is shown

@@ -12,7 +12,7 @@
 #include "plotfiles/reader.h"
 #include "plotfiles/window_links.h"
 #include "plotfiles/writer.h"
-#include "viewer/coming_later.h"
+#include "viewer/plot_run.h"
 #include "viewer/display.h"
 #include "viewer/form13.h"
 
@@ -30,9 +30,16 @@ int32_t units(double v) { return static_cast<int32_t>(platform::round_half_even(
 Form8::Form8() : Form("Form8", "Marlo File Control") {
     hints.columns = 2;
     Frame1.set_visible(false);
+    File3.set_visible(false);
+    Command1.set_visible(false);
+    Command18.set_visible(false);
+    Command1.on_click = [this] { Command1_Click(); };
     Command2.on_click = [this] { Command2_Click(); };
-    Command3.on_click = [this] { viewer::coming_later(Command3.caption()); };
+    Command3.on_click = [this] { Command3_Click(); };
     Command6.on_click = [this] { Command6_Click(); };
+    Command18.on_click = [this] { Command18_Click(); };
+    Timer1.on_timer = [this] { Timer1_Timer(); };
+    send_hooks().next_one = [this] { next_one(); };
     Dir1.on_change = [this] { Dir1_Change(); };
     File1.on_click = [this] { File1_Click(); };
     auto& links = plotfiles::window_links();
@@ -64,6 +71,7 @@ void Form8::Form_Load() {
         Dir1.set_path(s.plot_folder);
         save_config();
     }
+    show_last_plotted();
 }
 
 void Form8::Dir1_Change() {
@@ -181,6 +189,8 @@ void Form8::arrange_plot() {
 }
 
 void Form8::Command2_Click() {
+    // The plot-only mode starts sending: not while another plot is busy.
+    if (forms::get<Form1>().tamra == 1 && viewer::start_refused()) return;
     merge_set = 0;
     reading().reset_notch_history();
     viewer::reset_cross_buffer();
@@ -189,11 +199,7 @@ void Form8::Command2_Click() {
     reading().merge_pass = 1;
     if (cfg().merge_nest == 1) plotfiles::vector_store().vector_count = 0;
     prepare_for_showing();
-    // The plot-only mode sends the queue as it stands; that comes with the queue's sending.
-    if (forms::get<Form1>().tamra == 1) {
-        viewer::coming_later(Command2.caption());
-        return;
-    }
+    if (forms::get<Form1>().tamra == 1) return send_queue_directly();
     show_queue();
 }
 

@@ -114,6 +114,7 @@ const WindowTexts kWindowTexts[] = {
     {15, 6},   // "Define Tools"
     {16, 3},   // "Gerber Drill hole Size"
     {17, 6},   // text height
+    {18, 3},   // "Plot " choice
     {19, 5},   // "Marker Spacing"
     {20, 3},   // "Scale"
     {23, 15},  // "Plotter Calibration "

@@ -174,8 +174,6 @@ TEST(QueueView, MenusOpenTheReadingDialogsAndTheRestSaySo) {
     EXPECT_TRUE(forms::get<Form17>().visible());
     run.rt.event([&] { run.viewer.Command28.click(); });
     EXPECT_TRUE(forms::get<Form20>().visible());
-    run.rt.host.expect_message("\"Plot\" is not available in this version yet");
-    run.rt.event([&] { run.viewer.Command6.click(); });
     run.rt.event([&] { run.viewer.line_type_spacing.click(); });
     EXPECT_TRUE(forms::get<Form60>().visible());
 }
