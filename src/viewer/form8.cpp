@@ -110,7 +110,7 @@ void Form8::open_file() {
     v.lplot_tool = 0;
     Pl = current_file;
     if (Pl.empty()) return;
-    fname = path_of(Pl);
+    fname = path_of(viewer::without_pause(Pl));  // a pause mark is no part of the file's name
     const std::string ending = fname.size() >= 3 ? fname.substr(fname.size() - 3) : fname;
     if (ending == "dxf" || ending == "DXF")
         plotfiles::read_dxf_file(fname);

@@ -1,0 +1,156 @@
+// A run of the program with the Vizor window, the queue window's plot folder "C:\marlo_plot_files"
+// and an emulated plotter or cutter on COM1 through the in-memory line, on the virtual clock.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/form1.h"
+#include "core/link.h"
+#include "core/sender.h"
+#include "emulator/device.h"
+#include "emulator/memory_port.h"
+#include "platform/files.h"
+#include "plotfiles/writer.h"
+#include "support/start_up.h"
+#include "viewer/form13.h"
+#include "viewer/form70.h"
+#include "viewer/form8.h"
+#include "viewer/plot_run.h"
+
+namespace plot_run_test {
+
+inline const char* const kPlotFolder = "C:\\marlo_plot_files";
+inline const char* const kLastPlotted = "C:\\marlo_config\\marlo_user_files";
+inline const char* const kLog = "C:\\marlo_config\\plotter log.doc";
+inline const std::string kEsc = "\x1b";
+
+// A marker of the given length and width in mm: its outline from the origin with pen 1.
+inline std::string marker(int length_mm, int width_mm) {
+    const std::string x = std::to_string(length_mm * 40), y = std::to_string(width_mm * 40);
+    return "IN;SP1;PU0,0;PD" + x + ",0," + x + "," + y + ",0," + y + ",0,0;PU0,0;SP0;";
+}
+
+struct PlotRun {
+    TestRuntime rt;
+    std::shared_ptr<emulator::Device> device;
+    std::shared_ptr<emulator::Line> line = std::make_shared<emulator::Line>();
+    Form13& viewer = forms::get<Form13>();
+    Form8& queue = forms::get<Form8>();
+
+    explicit PlotRun(int model = 1, const std::function<void(Settings&)>& change = {},
+                     const std::function<void(emulator::Profile&)>& device_change = {}) {
+        emulator::Profile profile = emulator::make_profile(model, 52.1);
+        if (device_change) device_change(profile);
+        device = std::make_shared<emulator::Device>(profile);
+        emulator::connect(1, device, line);
+        platform::files::make_folders(kPlotFolder);
+        write_settings_file(rt, [&](Settings& s) {
+            s.plotter_model = static_cast<int16_t>(model);
+            s.plotter1_port = 1;
+            s.baud_div10 = 960;
+            s.usb_connection = 0;
+            s.frame_width = 1000;
+            s.frame_length = 1600;
+            s.frame_break_length = 20000;
+            s.plot_folder = kPlotFolder;
+            if (change) change(s);
+        });
+        EXPECT_FALSE(start_marlo(rt));
+        rt.event([&] { viewer.Picture1.set_client_size(920, 600); });
+    }
+
+    // Writes a plot file into the queue folder.
+    void plot_file(const std::string& name, const std::string& bytes) const {
+        rt.write_file(std::string(kPlotFolder) + "\\" + name, bytes);
+    }
+    bool exists(const std::string& windows_path) const { return std::filesystem::exists(rt.host_path(windows_path)); }
+
+    // Queues the entries in the queue window (loaded, not shown).
+    void queue_entries(const std::vector<std::string>& entries) {
+        rt.event([&] {
+            queue.load();
+            queue.List1.Clear();
+            for (const auto& e : entries) queue.List1.AddItem(e);
+        });
+    }
+    // Queues the entries and shows them in the viewer with "Show File's".
+    void show(const std::vector<std::string>& entries) {
+        queue_entries(entries);
+        rt.event([&] { queue.Command2.click(); });
+    }
+    // Runs a handler as an operator's event; the program must go on.
+    void event(const std::function<void()>& handler) { ASSERT_FALSE(rt.event(handler)); }
+    // Runs the clock until no plot is busy any more.
+    bool run_to_end(int64_t max_ms = 600000) {
+        return rt.run_until([] { return !viewer::plot_run_busy(); }, max_ms);
+    }
+
+    // The operator presses a button of the "Paused" dialog once it shows (served while the run waits).
+    void when_paused(platform::CommandButton Form70::* button) {
+        rt.host.during_events([this, button] {
+            Form70& paused = forms::get<Form70>();
+            if (!paused.visible()) return when_paused(button);
+            (paused.*button).click();
+        });
+    }
+    // The operator does something while the run waits for the plotter to be idle.
+    void when_waiting(const std::function<void()>& action) {
+        rt.host.during_events([this, action] {
+            if (!viewer.waiting()) return when_waiting(action);
+            action();
+        });
+    }
+
+    // What a queued file goes out as in a run, after the files asked for before it: its announcing
+    // lines and the stream the writer makes (the first of a run writes its first tool whatever it is).
+    std::string stream_of(const std::string& name, int length_mm, bool first = false) {
+        std::string out;
+        event([&] {
+            queue.load();
+            queue.current_file = name;
+            queue.open_file();
+            plotfiles::writer().reset_for_plot();
+            if (first) forms::get<Form1>().sp_keep = 100;
+            plotfiles::write_plot_output("C:\\marlo\\expected.tmp");
+            out = plotfiles::writer().stream();
+        });
+        return "LD" + name.substr(0, name.find('.')) + "\x03ML" + std::to_string(length_mm) + ";" + out;
+    }
+
+    // The plot streams the program wrote, in the order they went out, as "LD" cut them.
+    std::vector<std::string> streams() const {
+        std::vector<std::string> out;
+        const std::string& all = device->received();
+        size_t at = all.find("LD");
+        while (at != std::string::npos) {
+            size_t next = all.find("LD", at + 2);
+            out.push_back(all.substr(at, next == std::string::npos ? std::string::npos : next - at));
+            at = next;
+        }
+        return out;
+    }
+    // The name each stream announced with "LD".
+    std::vector<std::string> announced() const {
+        std::vector<std::string> names;
+        for (const std::string& s : streams()) names.push_back(s.substr(2, s.find('\x03') - 2));
+        return names;
+    }
+
+    std::vector<std::string> log_lines() const {
+        std::vector<std::string> lines;
+        if (!exists(kLog)) return lines;
+        std::string text = rt.read_file(kLog);
+        for (size_t start = 0; start < text.size();) {
+            size_t end = text.find("\r\n", start);
+            lines.push_back(text.substr(start, end - start));
+            start = end + 2;
+        }
+        return lines;
+    }
+};
+
+}  // namespace plot_run_test
