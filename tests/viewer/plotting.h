@@ -84,6 +84,14 @@ struct PlotRun {
     }
     // Runs a handler as an operator's event; the program must go on.
     void event(const std::function<void()>& handler) { ASSERT_FALSE(rt.event(handler)); }
+    // Every output the program put on the line while the handler ran, in order.
+    std::vector<std::string> outputs_of(const std::function<void()>& handler) {
+        const size_t from = line->writes.size();
+        event(handler);
+        std::vector<std::string> out;
+        for (size_t i = from; i < line->writes.size(); ++i) out.push_back(line->writes[i].bytes);
+        return out;
+    }
     // Runs the clock until no plot is busy any more.
     bool run_to_end(int64_t max_ms = 600000) {
         return rt.run_until([] { return !viewer::plot_run_busy(); }, max_ms);

@@ -1,0 +1,137 @@
+// The queue window's sending: the plot-only mode byte for byte, the output file with auto delete,
+// "Plot all in Queue" while a plot goes out, "Abort All" in auto-detect mode, and the pruning of
+// the last-plotted folder.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "core/form1.h"
+#include "viewer/plotting.h"
+
+namespace plot_run_test {
+namespace {
+
+std::string in_folder(const char* folder, const std::string& name) { return std::string(folder) + "\\" + name; }
+
+// Sets a file's last-access time, in seconds from the epoch.
+void set_accessed(const std::filesystem::path& p, int64_t seconds) {
+    struct timespec times[2] = {{static_cast<time_t>(seconds), 0}, {0, UTIME_OMIT}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
+}
+
+TEST(QueueSending, ThePlotOnlyModeSendsEachFileAsItStandsUnderItsOwnName) {
+    PlotRun run;
+    run.plot_file("first.plt", "PU0,0;PD100,0;");
+    run.plot_file("second.plt", "PU0,0;PD0,100;");
+    forms::get<Form1>().tamra = 1;
+    run.queue_entries({"first.plt", "second.plt"});
+    run.event([&] { run.queue.Command2.click(); });
+    ASSERT_TRUE(run.run_to_end());
+    EXPECT_EQ(run.device->received(),
+              ";!O;LDfirst\x03ML;PU0,0;PD100,0;"
+              "LDsecond\x03ML;PU0,0;PD0,100;");
+    EXPECT_EQ(run.queue.Text1.text(), "All files sent");
+    EXPECT_TRUE(run.queue.List1.List(0).empty());
+    EXPECT_EQ(run.rt.host.beeps(), 1);
+    EXPECT_EQ(sender().queue_send_mode, 0);
+    EXPECT_TRUE(run.exists(in_folder(kLastPlotted, "first.plt")));
+    EXPECT_TRUE(run.exists(in_folder(kLastPlotted, "second.plt")));
+    EXPECT_FALSE(run.exists(kLog)) << "files sent as they stand are not logged";
+    EXPECT_EQ(link().port_open, 0);
+}
+
+TEST(QueueSending, WithTheOutputFileEachEntryGoesOnceAndAutoDeleteWaitsForTheLastCopy) {
+    PlotRun run(1, [](Settings& s) {
+        s.plotter1_port = 99;
+        s.delete_after_plot = 1;
+    });
+    run.plot_file("a.plt", "PU1,1;");
+    run.plot_file("b.plt", "PU2,2;");
+    forms::get<Form1>().tamra = 1;
+    run.queue_entries({"a.plt", "b.plt", "<P>A.PLT"});
+    const std::string saved = "Plot File saved as C:\\marlo_system_output_files\\marlo_hpgl.plt";
+    std::vector<bool> a_there;
+    for (int i = 0; i < 3; ++i) run.rt.host.expect_message(saved);
+    run.event([&] { run.queue.Command2.click(); });
+    EXPECT_EQ(run.queue.Text1.text(), "All files sent");
+    EXPECT_EQ(run.rt.read_file("C:\\marlo_system_output_files\\marlo_hpgl.plt"), "PU1,1;");
+    EXPECT_FALSE(run.exists(in_folder(kPlotFolder, "a.plt")));
+    EXPECT_FALSE(run.exists(in_folder(kPlotFolder, "b.plt")));
+    EXPECT_EQ(run.rt.read_file(in_folder(kLastPlotted, "a.plt")), "PU1,1;");
+    EXPECT_EQ(run.rt.read_file(in_folder(kLastPlotted, "b.plt")), "PU2,2;");
+    EXPECT_EQ(run.rt.host.messages().size(), 3u);
+    EXPECT_TRUE(run.line->writes.empty());
+}
+
+TEST(QueueSending, ASourceWithoutItsCopyIsNotDeletedInThePlotOnlyMode) {
+    PlotRun run(1, [](Settings& s) { s.delete_after_plot = 1; });
+    run.plot_file("a.plt", "PU1,1;");
+    run.rt.write_file(kLastPlotted, "a file where the folder belongs");
+    forms::get<Form1>().tamra = 1;
+    run.queue_entries({"a.plt"});
+    run.rt.host.expect_message("Could not copy C:\\marlo_plot_files\\a.plt into the last plotted folder "
+                               "C:\\marlo_config\\marlo_user_files: Path/File access error");
+    run.event([&] { run.queue.Command2.click(); });
+    ASSERT_TRUE(run.run_to_end());
+    EXPECT_NE(run.device->received().find("PU1,1;"), std::string::npos);
+    EXPECT_TRUE(run.exists(in_folder(kPlotFolder, "a.plt")));
+}
+
+TEST(QueueSending, PlotAllInQueueWhileAPlotGoesOutOnlySaysSoWhenAskedTo) {
+    for (int pause_on_new_file : {0, 1}) {
+        PlotRun run(1, [&](Settings& s) {
+            s.auto_detect_files = 1;
+            s.pause_on_new_file = static_cast<uint8_t>(pause_on_new_file);
+        });
+        run.plot_file("a.plt", marker(100, 50));
+        run.queue_entries({"a.plt"});
+        forms::get<Form1>().now_sending = 1;
+        if (pause_on_new_file == 1)
+            run.rt.host.expect_message("This File is Plotting, New Files can be sent when Plotting is complete");
+        run.event([&] { run.queue.Command3.click(); });
+        EXPECT_EQ(run.queue.plot_all_in, 0);
+        EXPECT_EQ(run.queue.List1.ListCount(), 1);
+        forms::get<Form1>().now_sending = 0;
+    }
+}
+
+TEST(QueueSending, AbortAllInAutoDetectModeKeepsTheDroppedFilesInTheLastPlottedFolder) {
+    for (bool queued : {true, false}) {
+        SCOPED_TRACE(queued);
+        PlotRun run(1, [](Settings& s) { s.auto_detect_files = 1; });
+        for (int i = 0; i < 3; ++i) run.plot_file("drop" + std::to_string(i) + ".plt", "PU0,0;");
+        for (int i = 0; i < 20; ++i) {
+            const std::string old = in_folder(kLastPlotted, "old" + std::to_string(i) + ".plt");
+            run.rt.write_file(old, "PU0,0;");
+            set_accessed(run.rt.host_path(old), 1000000 + i);
+        }
+        run.queue_entries(queued ? std::vector<std::string>{"drop0.plt"} : std::vector<std::string>{});
+        run.event([&] { run.queue.form70_abort(); });
+        for (int i = 0; i < 3; ++i) {
+            const std::string name = "drop" + std::to_string(i) + ".plt";
+            EXPECT_TRUE(run.exists(in_folder(kLastPlotted, name))) << name;
+            EXPECT_EQ(run.exists(in_folder(kPlotFolder, name)), !queued) << name;
+        }
+        EXPECT_EQ(run.queue.File2.ListCount(), 19);
+        for (int i = 0; i < 4; ++i) EXPECT_FALSE(run.exists(in_folder(kLastPlotted, "old" + std::to_string(i) + ".plt")));
+        EXPECT_TRUE(run.exists(in_folder(kLastPlotted, "old4.plt")));
+        EXPECT_EQ(run.device->received(), "!Z;PU0,0;PU0,0;\x1b.K\x1b.K");
+    }
+}
+
+TEST(QueueSending, TheLastPlottedFolderKeepsItsNineteenMostRecentlyUsedFiles) {
+    PlotRun run;
+    for (int i = 0; i < 21; ++i) {
+        const std::string f = in_folder(kLastPlotted, "f" + std::to_string(i) + ".plt");
+        run.rt.write_file(f, "PU0,0;");
+        set_accessed(run.rt.host_path(f), i == 7 ? 500 : 2000 + i);  // f7 least recently, then f0
+    }
+    run.event([&] { run.queue.remove_last_file(); });
+    EXPECT_FALSE(run.exists(in_folder(kLastPlotted, "f7.plt")));
+    EXPECT_FALSE(run.exists(in_folder(kLastPlotted, "f0.plt")));
+    EXPECT_TRUE(run.exists(in_folder(kLastPlotted, "f1.plt")));
+    EXPECT_EQ(run.queue.File2.ListCount(), 19);
+}
+
+}  // namespace
+}  // namespace plot_run_test
