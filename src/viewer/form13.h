@@ -256,11 +256,6 @@ public:
     void plot_one();
     // True while the run waits between two of its files (the idle wait, a pause).
     bool waiting() const { return waiting_ > 0; }
-    // What the registration-mark sensor adds to "Plot"; its dialogs fill these when they load.
-    // sheet_size: the "Sheet Size" question, which goes on with main_plot (nothing shown when empty).
-    // marks_found: the mark search when its "Use Sensor " box is ticked; false on a mark error.
-    std::function<platform::Form*()> sensor_sheet_size;
-    std::function<bool()> sensor_marks_found;
 
     // ---- The panel's device commands ----------------------------------------------------------
     void Command11_Click();

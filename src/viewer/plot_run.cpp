@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "calibration/form47.h"
+#include "calibration/form54.h"
 #include "core/form1.h"
 #include "core/form11.h"
 #include "core/link.h"
@@ -159,10 +161,9 @@ void Form13::Command6_Click() {
     queue.using_vizor = 1;
     w.frame_tool = w.frame_tool_sent = plotfiles::Writer::kNoTool;
     press_dialog_ = nullptr;
-    platform::Form* sheet_size = c.use_sensor == 1 && sensor_sheet_size ? sensor_sheet_size() : nullptr;
-    if (sheet_size != nullptr) {
-        press_dialog_ = sheet_size;
-        sheet_size->show();
+    if (c.use_sensor == 1) {
+        press_dialog_ = &forms::get<Form54>();
+        forms::get<Form47>().show_sheet_size_dialog();
     } else if (c.plotter_model == 5 && c.plot_options_hidden == 0) {
         press_dialog_ = &forms::get<Form42>();
         press_dialog_->show();
@@ -203,8 +204,10 @@ void Form13::main_plot() {
     if (viewer::start_refused()) return;
     plotfiles::reader().label_direction_set = 0;
     sensor_plot = 1;
-    // The marks are found before anything is written; a mark error ends the press with nothing sent.
-    if (sensor_marks_found && !sensor_marks_found()) {
+    // The sensor dialog's "Use Sensor " box (set from use_sensor when the dialog loads): the marks
+    // are found before anything is written, and a mark error ends the press with nothing sent.
+    Form47& sensor = forms::get<Form47>();
+    if ((sensor.loaded() || cfg().use_sensor == 1) && !sensor.searches_for_plot()) {
         sender().plot_busy = 0;
         return;
     }

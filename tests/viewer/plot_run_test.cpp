@@ -6,6 +6,7 @@
 
 #include "core/form1.h"
 #include "core/form11.h"
+#include "calibration/form54.h"
 #include "plotfiles/form42.h"
 #include "viewer/form18.h"
 #include "viewer/plotting.h"
@@ -347,19 +348,22 @@ TEST(PlotRun, PlotIsFreeAgainAfterItsDialogClosesOrTheMarksAreNotFound) {
         EXPECT_TRUE(forms::get<Form42>().visible()) << "no 'Please wait': the press goes on";
     }
     {
-        SCOPED_TRACE("a mark error");
+        SCOPED_TRACE("the sheet size closed, then a mark error");
         PlotRun run(5, [](Settings& s) { s.plot_options_hidden = 1; });
         three_markers(run);
         run.show({"a.plt"});
-        int searches = 0;
-        run.viewer.sensor_marks_found = [&] { return ++searches > 1; };
+        cfg().use_sensor = 1;
         run.event([&] { run.viewer.Command6.click(); });
+        ASSERT_TRUE(forms::get<Form54>().visible());
+        run.event([&] { forms::get<Form54>().unload(); });
+        run.event([&] { run.viewer.Command6.click(); });
+        ASSERT_TRUE(forms::get<Form54>().visible()) << "no 'Please wait': the press goes on";
+        run.rt.host.allow_ok_messages(true);
+        run.event([&] { forms::get<Form54>().Command2.click(); });  // no marks printed on the sheet
         EXPECT_EQ(sender().plot_busy, 0);
-        EXPECT_TRUE(run.device->received().empty()) << "nothing sent after a mark error";
-        run.event([&] { run.viewer.Command6.click(); });
-        ASSERT_TRUE(run.run_to_end());
-        EXPECT_EQ(run.streams().size(), 0u) << "cutters are not announced";
-        EXPECT_FALSE(run.device->received().empty());
+        EXPECT_EQ(run.device->received().find("!Z0"), std::string::npos) << "nothing plotted after a mark error";
+        EXPECT_FALSE(viewer::plot_run_busy());
+        EXPECT_FALSE(run.rt.host.messages().empty());
     }
 }
 
