@@ -243,7 +243,7 @@ public:
     // the run over the file on show or the whole queue (asking which when the queue holds more).
     void plot_form13();
     // Starts a run: 1 = the file on show, once; 2 = every entry of the queue, in order.
-    void muti_files(int16_t mode);
+    void muti_files(int16_t run_mode);
     // One step of the run: the next entry, its waits and pauses, loaded and plotted. The end of each
     // stream calls it again while the run goes on.
     void next_convert();

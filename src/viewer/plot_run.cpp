@@ -246,10 +246,10 @@ void Form13::plot_form13() {
 
 // The run keeps its own list of entries: the file on show, or the queue as it stood. What the
 // operator or the folder watch does to the queue meanwhile changes neither its files nor its end.
-void Form13::muti_files(int16_t mode) {
+void Form13::muti_files(int16_t run_mode) {
     Form8& queue = forms::get<Form8>();
     Sender& s = sender();
-    const bool whole_queue = mode == 2;
+    const bool whole_queue = run_mode == 2;
     run_entries_.clear();
     if (whole_queue) {
         for (int i = 0; !List1.List(i).empty(); ++i) run_entries_.push_back(List1.List(i));

@@ -8,7 +8,8 @@
 inline std::vector<std::string> inert_controls(const platform::Form& form) {
     std::vector<std::string> inert;
     for (platform::Control* c : form.controls()) {
-        if (auto* b = dynamic_cast<platform::CommandButton*>(c); b && !b->on_click) inert.push_back(c->name());
+        if (auto* b = dynamic_cast<platform::CommandButton*>(c); b && !b->on_click && !b->on_mouse_down)
+            inert.push_back(c->name());
         auto* m = dynamic_cast<platform::MenuItem*>(c);
         if (m && m->items().empty() && !m->separator() && !m->on_click) inert.push_back(c->name());
     }
