@@ -1,37 +1,16 @@
 #include "viewer/form41.h"
 
-#include <string_view>
-#include <vector>
-
 #include "platform/clock.h"
 #include "platform/convert.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
 #include "viewer/form13.h"
 #include "viewer/form8.h"
+#include "viewer/run_parsing.h"
 
 namespace files = platform::files;
 
 namespace {
-
-// The lines of the log as its bytes stand, without their ends; any length, any number.
-std::vector<std::string_view> lines_of(std::string_view bytes) {
-    std::vector<std::string_view> lines;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find("\r\n", start);
-        if (end == std::string_view::npos) end = bytes.size();
-        lines.push_back(bytes.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
-
-std::string joined(const std::vector<std::string_view>& lines, size_t from) {
-    std::string out;
-    for (size_t i = from; i < lines.size(); ++i) (out += lines[i]) += "\r\n";
-    return out;
-}
 
 std::string read_log() {
     const std::string path = Form41::log_path();
@@ -46,13 +25,6 @@ void write_log(const std::string& bytes) {
         files::write_bytes_atomic(Form41::log_path(), bytes);
     } catch (const platform::RuntimeError&) {
     }
-}
-
-// The log with at most the last lines it keeps.
-std::string trimmed(const std::string& bytes) {
-    const auto lines = lines_of(bytes);
-    if (lines.size() <= Form41::kLinesKept) return bytes;
-    return joined(lines, lines.size() - Form41::kLinesKept);
 }
 
 }  // namespace
@@ -72,14 +44,14 @@ void Form41::plotting_log(const std::string& name) {
         return;  // a log that cannot be read is not rewritten
     }
     // An old log whose last line lacks its end gets one, so the new line stands on its own.
-    if (!log.empty() && log.back() != '\n') log += "\r\n";
-    write_log(trimmed(log + files::encode(line) + "\r\n"));
+    if (!log.empty() && !log.ends_with("\r\n")) log += "\r\n";
+    write_log(viewer::last_lines(log + files::encode(line) + "\r\n", kLinesKept));
 }
 
 void Form41::check_size() {
     try {
         const std::string log = read_log();
-        if (lines_of(log).size() > kLinesKept) write_log(trimmed(log));
+        if (viewer::line_count(log) > kLinesKept) write_log(viewer::last_lines(log, kLinesKept));
     } catch (const platform::RuntimeError&) {
     }
 }

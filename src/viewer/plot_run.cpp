@@ -27,6 +27,7 @@
 #include "viewer/form41.h"
 #include "viewer/form70.h"
 #include "viewer/form8.h"
+#include "viewer/run_parsing.h"
 
 using platform::MsgBox;
 namespace files = platform::files;
@@ -91,9 +92,6 @@ namespace {
 
 using viewer::kPleaseWait;
 
-constexpr char kXon = 17;
-constexpr char kXoff = 19;
-
 // Counts a wait of the run for as long as it lasts, however it ends.
 class Waiting {
 public:
@@ -105,22 +103,6 @@ public:
 private:
     int& count_;
 };
-
-// The plotter's answers to ESC ".O;" are numbers closed by CR; XON and XOFF may come between them
-// and say how its buffer stands, which the sender must know when it goes on. True when the last
-// whole answer is 8, idle; what follows it waits for the next pass.
-bool answered_idle(std::string& pending) {
-    for (char c : pending)
-        if (c == kXon || c == kXoff) link().xoff_held = c == kXoff ? 1 : 0;
-    std::erase_if(pending, [](char c) { return c == kXon || c == kXoff; });
-    const size_t end = pending.rfind('\r');
-    if (end == std::string::npos) return false;
-    const size_t before = end == 0 ? std::string::npos : pending.rfind('\r', end - 1);
-    const size_t begin = before == std::string::npos ? 0 : before + 1;
-    const std::string answer = pending.substr(begin, end - begin);
-    pending.erase(0, end + 1);
-    return platform::is_plain_number(answer) && platform::Val(answer) == 8;
-}
 
 }  // namespace
 
@@ -344,7 +326,7 @@ bool Form13::wait_plotter_idle() {
             platform::do_events();
             if (stopped_while_waiting()) return false;
             if (port.PortOpen() && port.InBufferCount() > 0) pending += port.Input();
-            if (answered_idle(pending)) return true;
+            if (viewer::answered_idle(pending, link().xoff_held)) return true;
         }
     } catch (const platform::RuntimeError& e) {
         close_port();

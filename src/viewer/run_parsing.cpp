@@ -1,0 +1,51 @@
+#include "viewer/run_parsing.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/convert.h"
+
+namespace viewer {
+
+namespace {
+
+constexpr char kXon = 17;
+constexpr char kXoff = 19;
+
+std::vector<std::string_view> lines_of(std::string_view bytes) {
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find("\r\n", start);
+        if (end == std::string_view::npos) end = bytes.size();
+        lines.push_back(bytes.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+}  // namespace
+
+bool answered_idle(std::string& pending, uint8_t& xoff_held) {
+    for (char c : pending)
+        if (c == kXon || c == kXoff) xoff_held = c == kXoff ? 1 : 0;
+    std::erase_if(pending, [](char c) { return c == kXon || c == kXoff; });
+    const size_t end = pending.rfind('\r');
+    if (end == std::string::npos) return false;
+    const size_t before = end == 0 ? std::string::npos : pending.rfind('\r', end - 1);
+    const size_t begin = before == std::string::npos ? 0 : before + 1;
+    const std::string answer = pending.substr(begin, end - begin);
+    pending.erase(0, end + 1);
+    return platform::is_plain_number(answer) && platform::Val(answer) == 8;
+}
+
+size_t line_count(std::string_view log) { return lines_of(log).size(); }
+
+std::string last_lines(std::string_view log, size_t kept) {
+    const auto lines = lines_of(log);
+    std::string out;
+    for (size_t i = lines.size() > kept ? lines.size() - kept : 0; i < lines.size(); ++i) (out += lines[i]) += "\r\n";
+    return out;
+}
+
+}  // namespace viewer

@@ -1,0 +1,27 @@
+// libFuzzer target: any bytes as the plotter's answers to the status query, taken in pieces of the
+// sizes the input's first byte says, and as a plotting log found on disk. The status read keeps
+// only what follows the last whole answer; the log keeps at most its last lines, each ended.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "viewer/run_parsing.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const size_t piece = data[0] % 16 + 1;
+    const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+    std::string pending;
+    uint8_t xoff_held = 0;
+    for (size_t at = 0; at < bytes.size(); at += piece) {
+        pending += bytes.substr(at, piece);
+        viewer::answered_idle(pending, xoff_held);
+        if (pending.find('\r') != std::string::npos || xoff_held > 1) std::abort();
+    }
+    for (size_t kept : {size_t{0}, size_t{1}, size_t{600}}) {
+        const std::string log = viewer::last_lines(bytes, kept);
+        if (viewer::line_count(log) > kept || (!log.empty() && !log.ends_with("\r\n"))) std::abort();
+    }
+    return 0;
+}
