@@ -187,6 +187,20 @@ TEST(PlotRun, AbortAllStopsTheRunWhereverItIsSendsTheAbortAndClosesThePort) {
     }
 }
 
+TEST(PlotRun, LeavingTheViewerWhileTheRunWaitsEndsTheRun) {
+    PlotRun run(1, [](Settings& s) { s.pause_between_markers = 1; });
+    three_markers(run);
+    run.show({"a.plt", "b.plt"});
+    run.when_waiting([&] { run.viewer.Command4.click(); });  // "Exit"
+    run.event([&] { run.viewer.Command6.click(); });
+    run.event([&] { forms::get<Form18>().Command3.click(); });
+    ASSERT_TRUE(run.run_to_end());
+    EXPECT_EQ(run.announced(), (std::vector<std::string>{"a"}));
+    EXPECT_FALSE(run.viewer.loaded());
+    EXPECT_FALSE(forms::get<Form70>().loaded());
+    EXPECT_TRUE(nothing_left_busy());
+}
+
 TEST(PlotRun, DisplayedFileOnlyPlotsTheFileOnShowOnce) {
     PlotRun run;
     three_markers(run);

@@ -20,10 +20,11 @@
 #include "viewer/form70.h"
 #include "viewer/form8.h"
 #include "viewer/plot_run.h"
+#include "viewer/viewer_run.h"
 
 namespace plot_run_test {
 
-inline const char* const kPlotFolder = "C:\\marlo_plot_files";
+using viewer_test::kPlotFolder;
 inline const char* const kLastPlotted = "C:\\marlo_config\\marlo_user_files";
 inline const char* const kLog = "C:\\marlo_config\\plotter log.doc";
 inline const std::string kEsc = "\x1b";
@@ -53,10 +54,7 @@ struct PlotRun {
             s.plotter1_port = 1;
             s.baud_div10 = 960;
             s.usb_connection = 0;
-            s.frame_width = 1000;
-            s.frame_length = 1600;
-            s.frame_break_length = 20000;
-            s.plot_folder = kPlotFolder;
+            viewer_test::viewer_settings(s);
             if (change) change(s);
         });
         EXPECT_FALSE(start_marlo(rt));

@@ -28,6 +28,14 @@ inline std::ostream& operator<<(std::ostream& o, const Drawn& d) {
     return o << "(" << d.x1 << "," << d.y1 << ")-(" << d.x2 << "," << d.y2 << ") colour " << d.color;
 }
 
+// The frame and the queue folder the viewer tests work with.
+inline void viewer_settings(Settings& s) {
+    s.frame_width = 1000;
+    s.frame_length = 1600;
+    s.frame_break_length = 20000;
+    s.plot_folder = kPlotFolder;
+}
+
 struct ViewerRun {
     TestRuntime rt;
     Form13& viewer = forms::get<Form13>();
@@ -38,10 +46,7 @@ struct ViewerRun {
         write_settings_file(rt, [&](Settings& s) {
             s.plotter_model = 1;
             s.plotter1_port = 99;
-            s.frame_width = 1000;
-            s.frame_length = 1600;
-            s.frame_break_length = 20000;
-            s.plot_folder = kPlotFolder;
+            viewer_settings(s);
             if (change) change(s);
         });
         EXPECT_FALSE(start_marlo(rt));
