@@ -229,6 +229,8 @@ void Form13::plot_form13() {
 // The run keeps its own list of entries: the file on show, or the queue as it stood. What the
 // operator or the folder watch does to the queue meanwhile changes neither its files nor its end.
 void Form13::muti_files(int16_t run_mode) {
+    // The plot choice may be answered long after it was asked, while another run has started.
+    if (viewer::plot_run_busy()) return void(MsgBox(kPleaseWait));
     Form8& queue = forms::get<Form8>();
     Sender& s = sender();
     const bool whole_queue = run_mode == 2;

@@ -307,6 +307,22 @@ TEST(PlotRun, NothingStartsASecondRunWhileARunWaits) {
     EXPECT_EQ(run.rt.host.messages().size(), 2u);
 }
 
+TEST(PlotRun, APlotChoiceAnsweredWhileAnotherRunGoesOutStartsNothing) {
+    PlotRun run;
+    three_markers(run);
+    run.plot_file("big.plt", long_marker());
+    run.show({"a.plt", "b.plt"});
+    run.event([&] { run.viewer.Command6.click(); });
+    ASSERT_TRUE(forms::get<Form18>().visible());
+    run.queue_entries({"big.plt"});
+    run.event([&] { run.queue.Command3.click(); });
+    ASSERT_TRUE(viewer::plot_run_busy());
+    run.rt.host.expect_message("Please wait until current plot has been sent");
+    run.event([&] { forms::get<Form18>().Command3.click(); });
+    ASSERT_TRUE(run.run_to_end());
+    EXPECT_EQ(run.announced(), (std::vector<std::string>{"big"}));
+}
+
 TEST(PlotRun, SelectPlotterTakesTheChosenPortFirstAndNeverUnderARunningSend) {
     auto other = std::make_shared<emulator::Device>(emulator::make_profile(1, 52.1));
     PlotRun run(1, [](Settings& s) {
