@@ -295,9 +295,11 @@ void Form47::Command3_Click() {
     if (offset_changed == 1) {
         s.marker_offset_x = platform::CLng(platform::Val(Text9.text()));
         s.marker_offset_y = platform::CLng(platform::Val(Text10.text()));
-        reload_drawing();
         save_config();
     }
+    // The reader places every point by the scan position and, with the sensor in use, by mark A's
+    // place on the sheet: the drawing on show is read again whenever either changed.
+    if (geometry_changed == 1 || offset_changed == 1) reload_drawing();
     hide();
     unload();
 }

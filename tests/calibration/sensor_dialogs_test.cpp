@@ -250,7 +250,7 @@ TEST(SensorSettings, TheVizorCutterMenuOffersTheSensorDialogsOnTheStaticCutter) 
     }
 }
 
-TEST(SensorSettings, ANewScanPositionReadsTheDrawingOnShowAgain) {
+TEST(SensorSettings, ANewScanPositionOrUseSensorReadsTheDrawingOnShowAgain) {
     viewer_test::ViewerRun run([](Settings& s) { s.plotter_model = 5; });
     run.plot_file("sheet.plt", "IN;SP1;PU0,0;PD400,0;");
     run.show({"sheet.plt"});
@@ -261,4 +261,11 @@ TEST(SensorSettings, ANewScanPositionReadsTheDrawingOnShowAgain) {
     ASSERT_FALSE(run.rt.event([&] { d.Command5.click(); }));
     EXPECT_EQ(viewer_test::stored(), (std::vector<std::string>{"SP,1,0", "PU,2400,5200", "PD,2800,5200"}));
     EXPECT_FALSE(run.viewer.Picture1.ops().empty()) << "and drawn";
+
+    // With the sensor in use the drawing starts from corner C, mark A's distance before the scan
+    // position: ticking "Use Sensor " alone reads it again too.
+    ASSERT_FALSE(run.rt.event([&] { d.show(); }));
+    d.Check1.set_value(1);
+    ASSERT_FALSE(run.rt.event([&] { d.Command3.click(); }));
+    EXPECT_EQ(viewer_test::stored(), (std::vector<std::string>{"SP,1,0", "PU,720,1400", "PD,1120,1400"}));
 }

@@ -338,12 +338,13 @@ TEST(PointCorrection, MovesByMarkAAndTurnsBySlopeRoundingOnce) {
 TEST(SheetSize, EitherButtonSetsTheSheetAndCloses) {
     for (bool large : {true, false}) {
         SensorRun run;
+        run.show(forms::get<Form13>());
         auto& f = forms::get<Form54>();
         run.show(f);
         EXPECT_EQ(f.caption(), "Sheet Size");
-        run.rt.host.expect_message("\"Plot/Cut\" is not available in this version yet");  // the plot run goes on
         run.click(large ? f.Command1 : f.Command2);
         EXPECT_EQ(forms::get<Form1>().sheet_size, large ? 2 : 1);
         EXPECT_FALSE(f.loaded());
+        EXPECT_EQ(forms::get<Form13>().sensor_plot, 1) << "the plot run goes on";
     }
 }
