@@ -106,6 +106,8 @@ public:
     void version();
     // Shuts the program down: ends it, unless the queue window's folder watch is on.
     void exit_all();
+    // True while exit_all unloads the windows.
+    bool shutting_down() const { return shutting_down_; }
     // Takes the window's captions and help texts from the language table.
     void set_language_captions();
     // The captions the language dialog renews at once: all but the ink button and the help texts.

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -69,16 +70,58 @@ QWidget* FormWindow::widget_of(const std::string& control_name) const {
     return nullptr;
 }
 
-// List and file list boxes: a selection sets the list index, a double click runs its handler.
+namespace {
+// The mouse over a list reaches the form as the list's own events: a left press clicks the item
+// under the pointer (again when it is selected already), a right press selects nothing, and a
+// double click runs the double-click handler.
+template <class L>
+class ListMouse : public QObject {
+public:
+    ListMouse(QListWidget* w, L& l) : QObject(w), w_(w), l_(l) {}
+
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::MouseButtonPress: {
+                auto* m = static_cast<QMouseEvent*>(e);
+                const int button = m->button() == Qt::LeftButton ? 1 : m->button() == Qt::RightButton ? 2 : 4;
+                const int row = w_->indexAt(m->position().toPoint()).row();
+                w_->setFocus();
+                L& l = l_;
+                run_handler([&l, button, row] {
+                    if constexpr (requires { l.mouse_down(button); }) l.mouse_down(button);
+                    if (button == 1 && row >= 0) l.click_item(row);
+                });
+                return true;
+            }
+            case QEvent::MouseButtonRelease: {
+                const int button = static_cast<QMouseEvent*>(e)->button() == Qt::RightButton ? 2 : 1;
+                L& l = l_;
+                if constexpr (requires { l.mouse_up(button); }) run_handler([&l, button] { l.mouse_up(button); });
+                return true;
+            }
+            case QEvent::MouseButtonDblClick: {
+                L& l = l_;
+                run_handler([&l] { if (l.on_dbl_click) l.on_dbl_click(); });
+                return true;
+            }
+            default: return false;
+        }
+    }
+
+private:
+    QListWidget* w_;
+    L& l_;
+};
+}  // namespace
+
+// List and file list boxes: the keys move the list index, the mouse clicks items.
 template <class L>
 QWidget* FormWindow::make_list_widget(L& l) {
     auto* w = new QListWidget();
     connect(w, &QListWidget::currentRowChanged, this, [this, &l](int r) {
         if (!syncing_) run_handler([&] { l.set_ListIndex(r); });
     });
-    connect(w, &QListWidget::itemDoubleClicked, this, [&l] {
-        run_handler([&] { if (l.on_dbl_click) l.on_dbl_click(); });
-    });
+    w->viewport()->installEventFilter(new ListMouse<L>(w, l));
     return w;
 }
 

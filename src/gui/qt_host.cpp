@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -59,6 +60,10 @@ int QtHost::message_box(const std::string& text, int buttons, const std::string&
         default: set = B::Ok; break;
     }
     QMessageBox box(QMessageBox::NoIcon, q(title), message_text(text), set, QApplication::activeWindow());
+    if (buttons & platform::vbDefaultButton2) {
+        const auto shown = box.buttons();
+        if (shown.size() >= 2) box.setDefaultButton(static_cast<QPushButton*>(shown[1]));
+    }
     int r = box.exec();
     switch (r) {
         case B::Ok: return platform::vbOK;

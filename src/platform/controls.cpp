@@ -210,6 +210,24 @@ void ListControl::set_ListIndex(int index) {
     if (index >= 0) run(on_click);
 }
 
+void ListControl::click_item(int index) {
+    touch();
+    if (!common_.enabled || !common_.visible) return;
+    if (index < 0 || index >= static_cast<int>(s_.items.size())) return;
+    if (s_.list_index != index) return set_ListIndex(index);
+    run(on_click);
+}
+
+void ListControl::mouse_down(int button) {
+    touch();
+    if (common_.enabled && common_.visible && on_mouse_down) on_mouse_down(button);
+}
+
+void ListControl::mouse_up(int button) {
+    touch();
+    if (common_.enabled && common_.visible && on_mouse_up) on_mouse_up(button);
+}
+
 void ListControl::index_changed() {}
 
 ListBox::ListBox(Form* f, std::string name) : ListControl(f, nullptr, std::move(name), ControlKind::ListBox) {}
@@ -319,6 +337,14 @@ void FileListBox::set_ListIndex(int index) {
     s_.list_index = index;
     notify();
     if (index >= 0) run(on_click);
+}
+
+void FileListBox::click_item(int index) {
+    touch();
+    if (!common_.enabled || !common_.visible) return;
+    if (index < 0 || index >= static_cast<int>(s_.items.size())) return;
+    if (s_.list_index != index) return set_ListIndex(index);
+    run(on_click);
 }
 
 std::string FileListBox::FileName() const { return List(ListIndex()); }

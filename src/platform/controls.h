@@ -150,8 +150,16 @@ public:
     int ListIndex() const;
     // Runs the click handler when the index changes.
     void set_ListIndex(int index);
+    // The operator's click on an item: selects it and runs the click handler, also when it was
+    // selected already (a second click on one entry acts again).
+    void click_item(int index);
+    // The operator pressing and letting go a mouse button over the list (1 left, 2 right).
+    void mouse_down(int button);
+    void mouse_up(int button);
     std::function<void()> on_click;
     std::function<void()> on_dbl_click;
+    std::function<void(int button)> on_mouse_down;
+    std::function<void(int button)> on_mouse_up;
 
 protected:
     virtual void index_changed();
@@ -200,6 +208,9 @@ public:
     std::string List(int index) const;
     int ListIndex() const;
     void set_ListIndex(int index);
+    // The operator's click on a file: selects it and runs the click handler, also when it was
+    // selected already.
+    void click_item(int index);
     std::string FileName() const;
     std::function<void()> on_click;
     std::function<void()> on_dbl_click;

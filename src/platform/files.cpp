@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "platform/convert.h"
@@ -308,19 +309,26 @@ struct stat stat_of(std::string_view p) {
     if (::stat(host_path(p).c_str(), &st) != 0) fail(kErrFileNotFound, "File not found");
     return st;
 }
-}  // namespace
 
-std::string modified_text(std::string_view p) {
-    time_t t = stat_of(p).st_mtime;
+std::string date_time_text(time_t t) {
     std::tm tm{};
     localtime_r(&t, &tm);
     char buf[32];
     std::strftime(buf, sizeof buf, "%d/%m/%Y %H:%M:%S", &tm);
     return buf;
 }
+}  // namespace
+
+std::string modified_text(std::string_view p) { return date_time_text(stat_of(p).st_mtime); }
+std::string accessed_text(std::string_view p) { return date_time_text(stat_of(p).st_atime); }
 
 int64_t modified_seconds(std::string_view p) { return static_cast<int64_t>(stat_of(p).st_mtime); }
 int64_t accessed_seconds(std::string_view p) { return static_cast<int64_t>(stat_of(p).st_atime); }
+
+void mark_accessed(std::string_view p) {
+    const struct timespec times[2] = {{0, UTIME_NOW}, {0, UTIME_OMIT}};
+    if (::utimensat(AT_FDCWD, host_path(p).c_str(), times, 0) != 0) fail(kErrFileNotFound, "File not found");
+}
 
 void install_files(const fs::path& host_source, std::string_view windows_folder) {
     make_folders(windows_folder);

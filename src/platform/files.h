@@ -53,10 +53,15 @@ std::vector<std::string> list_files(std::string_view folder);
 std::vector<std::string> list_folders(std::string_view folder);
 // Drive letters present under root(), lower case ("c", "d").
 std::vector<std::string> drives();
-// Modification time as "dd/mm/yyyy hh:mm:ss" and as seconds, and the last-access time in seconds.
+// Modification and last-access times as "dd/mm/yyyy hh:mm:ss" and as seconds.
 std::string modified_text(std::string_view windows_path);
 int64_t modified_seconds(std::string_view windows_path);
+std::string accessed_text(std::string_view windows_path);
 int64_t accessed_seconds(std::string_view windows_path);
+// Marks the file as used now: its last-access time becomes the present, its modification time
+// stays. The file system may update access times lazily or never; what orders files by their last
+// use sets it itself. RuntimeError(53) when the file is missing.
+void mark_accessed(std::string_view windows_path);
 
 // Installs the files of a host folder into a Windows-style folder (made when missing): a file is
 // copied when the folder lacks it or holds an older copy, so an update of the program brings its

@@ -10,6 +10,8 @@ class MenuItem;
 
 // Message box buttons and answers, with the usual codes.
 enum MsgButtons { vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCancel = 3, vbYesNo = 4, vbRetryCancel = 5 };
+// Added to the buttons: the second button is the default (Enter does not take the first).
+constexpr int vbDefaultButton2 = 256;
 enum MsgAnswer { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
 
 class Host {

@@ -47,4 +47,6 @@ std::string InputBox(const std::string& prompt, const std::string& title, const 
 
 void Beep() { rt().host().beep(); }
 
+void PopupMenu(MenuItem& menu) { rt().host().popup_menu(menu); }
+
 }  // namespace platform

@@ -15,5 +15,8 @@ void release_single_instance();
 int MsgBox(const std::string& text, int buttons = vbOKOnly, const std::string& title = "Marlo");
 std::string InputBox(const std::string& prompt, const std::string& title = "Marlo", const std::string& default_text = "");
 void Beep();
+// Shows a pop-up menu at the pointer; returns once the operator chose (the item's click has run)
+// or dismissed it.
+void PopupMenu(MenuItem& menu);
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "viewer/form8.h"
 
+#include <initializer_list>
+
 #include "core/config_file.h"
 #include "core/form1.h"
 #include "core/sender.h"
@@ -28,20 +30,16 @@ int32_t units(double v) { return static_cast<int32_t>(platform::round_half_even(
 }  // namespace
 
 Form8::Form8() : Form("Form8", "Marlo File Control") {
-    hints.columns = 2;
-    Frame1.set_visible(false);
-    File3.set_visible(false);
-    Command1.set_visible(false);
-    Command18.set_visible(false);
-    Command1.on_click = [this] { Command1_Click(); };
-    Command2.on_click = [this] { Command2_Click(); };
-    Command3.on_click = [this] { Command3_Click(); };
-    Command6.on_click = [this] { Command6_Click(); };
-    Command18.on_click = [this] { Command18_Click(); };
-    Timer1.on_timer = [this] { Timer1_Timer(); };
-    send_hooks().next_one = [this] { next_one(); };
-    Dir1.on_change = [this] { Dir1_Change(); };
-    File1.on_click = [this] { File1_Click(); };
+    hints.columns = 3;
+    // The design: the folder boxes of the plain queue; set-up shows what the options ask for.
+    for (platform::Control* c : std::initializer_list<platform::Control*>{
+             &Dir2, &Command14, &Label16, &Label17, &List4, &Label13, &Command1, &Command5, &Command18, &Command13,
+             &Label8, &Check2, &Check5, &Check6, &Command17, &Frame1, &File3})
+        c->set_visible(false);
+    popup.set_visible(false);
+    Text1.set_locked(true);
+    Text2.set_locked(true);
+    wire_handlers();
     auto& links = plotfiles::window_links();
     links.x_merge = &x_merge;
     links.y_merge = &y_merge;
@@ -58,40 +56,52 @@ Form8::Form8() : Form("Form8", "Marlo File Control") {
     };
 }
 
-// The queue folder as the settings left it; a folder that is not there gives way to drive C.
-void Form8::Form_Load() {
-    Settings& s = cfg();
-    plot_all_in = using_vizor = que_next = plot_direct = 0;
-    try {
-        Dir1.set_path(s.plot_folder);
-    } catch (const platform::RuntimeError&) {
-        platform::MsgBox("Last selected Disk Drive is Empty");
-        s.plot_folder = "c:\\";
-        s.last_drive = "c:\\";
-        Dir1.set_path(s.plot_folder);
-        save_config();
-    }
-    show_last_plotted();
-}
-
-void Form8::Dir1_Change() {
-    cfg().plot_folder = Dir1.path();
-    File1.set_path(Dir1.path());
-    viewer_window().Text5.set_text(Dir1.path());
-    List1.Clear();
-}
-
-void Form8::File1_Click() {
-    const std::string name = File1.FileName();
-    if (!name.empty()) List1.AddItem(name);
-    ++number_files;
-}
-
-void Form8::Command6_Click() {
-    save_config();
-    viewer_window().unload();
-    unload();
-    forms::get<Form1>().show();
+void Form8::wire_handlers() {
+    Command1.on_click = [this] { Command1_Click(); };
+    Command2.on_click = [this] { Command2_Click(); };
+    Command3.on_click = [this] { Command3_Click(); };
+    Command4.on_click = [this] { Command4_Click(); };
+    Command5.on_click = [this] { Command5_Click(); };
+    Command6.on_click = [this] { Command6_Click(); };
+    Command7.on_click = [this] { Command7_Click(); };
+    Command8.on_click = [this] { Command8_Click(); };
+    Command9.on_click = [this] { Command9_Click(); };
+    Command10.on_click = [this] { list_last_plotted(); };
+    Command11.on_click = [this] { Frame1.set_visible(false); };
+    Command12.on_click = [this] { Command12_Click(); };
+    Command13.on_click = [this] { Command13_Click(); };
+    Command14.on_click = [this] { Command14_Click(); };
+    Command15.on_click = [this] { Command15_Click(); };
+    Command16.on_click = [this] { Command16_Click(); };
+    Command17.on_click = [this] { Command17_Click(); };
+    Command18.on_click = [this] { Command18_Click(); };
+    Check1.on_click = [this] { Check1_Click(); };
+    Check2.on_click = [this] { Check2_Click(); };
+    Check3.on_click = [this] { Check3_Click(); };
+    Check4.on_click = [this] { Check4_Click(); };
+    Check5.on_click = [this] { Check5_Click(); };
+    Check6.on_click = [this] { Check6_Click(); };
+    Check7.on_click = [this] { Check7_Click(); };
+    Check8.on_click = [this] { Check8_Click(); };
+    Combo1.on_click = [this] { Combo1_Click(); };
+    Option1.on_click = [this] { Option1_Click(); };
+    Option2.on_click = [this] { Option2_Click(); };
+    Drive1.on_change = [this] { Drive1_Change(); };
+    Dir1.on_change = [this] { Dir1_Change(); };
+    File1.on_click = [this] { File1_Click(); };
+    File2.on_click = [this] { File2_Click(); };
+    List4.on_click = [this] { List4_Click(); };
+    List2.on_click = [this] { List2_Click(); };
+    List1.on_mouse_down = [this](int button) { List1_MouseDown(button); };
+    List1.on_mouse_up = [this](int button) { List1_MouseUp(button); };
+    List1.on_click = [this] { List1_Click(); };
+    Cut.on_click = [this] { Cut_Click(); };
+    copy.on_click = [this] { copy_Click(); };
+    copy_quant.on_click = [this] { copy_quant_Click(); };
+    Paste.on_click = [this] { Paste_Click(); };
+    add_pause.on_click = [this] { add_pause_Click(); };
+    Timer1.on_timer = [this] { Timer1_Timer(); };
+    send_hooks().next_one = [this] { next_one(); };
 }
 
 // ---- Loading one entry ----------------------------------------------------------------------------
@@ -150,18 +160,9 @@ void Form8::prepare_for_showing() {
     save_config();
 }
 
-// Every entry followed by ";", up to the first empty one: the queue of the next run.
-void Form8::queue_to_string() {
-    std::string recall;
-    for (int i = 0; !List1.List(i).empty(); ++i) recall += List1.List(i) + ";";
-    cfg().recall_queue = recall;
-}
-
 void Form8::copy_queue_to_viewer() {
     Form13& v = viewer_window();
-    v.List1.Clear();
-    number_files = 0;
-    while (!List1.List(number_files).empty()) v.List1.AddItem(List1.List(number_files++));
+    refill_viewer_queue();
     current_file = List1.List(0);
     v.Text4.set_text(current_file);
     v.Text5.set_text(Dir1.path());

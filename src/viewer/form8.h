@@ -1,36 +1,112 @@
-// The queue window: the files waiting to be plotted, and how they reach the Vizor window: one
-// file at a time, or every queued file side by side when merge/nest is on. Its set-up, folder
-// watch, pickers and list editing come with the rest of the queue window.
+// The queue window "Marlo File Control": the files waiting to be plotted and how they reach the
+// Vizor window or the plotter; the folder and file pickers, the last-plotted folder, the queue's
+// options, its editing and recall, and the folder watch that plots what is dropped into a folder.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "platform/controls.h"
 
 class Form8 : public platform::Form {
 public:
-    platform::Label Label1{this, "Label1", "Plot Queue"};
-    platform::Label Label7{this, "Label7", "Status :-"};
-    platform::TextBox Text1{this, "Text1"};
-    platform::TextBox Text2{this, "Text2"};         // the file being sent
+    // ---- The plot folder and its files ----------------------------------------------------------
+    platform::Label Label4{this, "Label4", "Where to look for files :-"};
+    platform::DriveListBox Drive1{this, "Drive1"};
+    platform::Label Label6{this, "Label6", "Double click to change :-"};
     platform::DirListBox Dir1{this, "Dir1"};         // the plot folder
-    platform::FileListBox File1{this, "File1"};     // the plot folder's files
+    platform::DirListBox Dir2{this, "Dir2"};         // the watched folder, fixed while watching
+    platform::CommandButton Command14{this, "Command14", "Change Folder"};
+    platform::Label Label16{this, "Label16", "In Auto detect File mode"};
+    platform::Label Label17{this, "Label17",
+                            "Drop files into the FIXED Folder above and  they will be plotted automatically, while "
+                            "this program is running "};
+    platform::CommandButton Command7{this, "Command7", "Make a Folder for Plot files"};
+    platform::Label Label5{this, "Label5", "List File Types :-"};
+    platform::ComboBox Combo1{this, "Combo1"};
+    platform::OptionButton Option1{this, "Option1", "Alpha"};
+    platform::OptionButton Option2{this, "Option2", "Date"};
+    platform::Label Label2{this, "Label2", "Click to add to end of Queue"};
+    platform::FileListBox File1{this, "File1"};     // the plot folder's files, alphabetical
+    platform::ListBox List4{this, "List4"};         // the same files, oldest first
+    platform::CommandButton Command15{this, "Command15", "Select All"};
+    platform::CommandButton Command16{this, "Command16", "Delete All"};
+    platform::Label Label9{this, "Label9", "(Must be Plot Files NOT Marker Files)"};
+
+    // ---- The queue --------------------------------------------------------------------------------
+    platform::Label Label1{this, "Label1", "Plot Queue (Click left key to Edit)"};
+    platform::Label Label13{this, "Label13", "Use left Mouse key to edit List"};
     platform::ListBox List1{this, "List1"};         // the queue
-    platform::ProgressBar ProgressBar1{this, "ProgressBar1"};
-    platform::FileListBox File2{this, "File2"};     // the last-plotted folder's files
-    platform::FileListBox File3{this, "File3"};     // hidden: the drop folder, read by "Abort All"
     platform::CommandButton Command2{this, "Command2", "Show File's"};
     platform::CommandButton Command3{this, "Command3", "Plot all in Queue"};
     platform::CommandButton Command1{this, "Command1", "Abort All"};
+    platform::CommandButton Command8{this, "Command8", "Re-call last Files"};
+    platform::CommandButton Command9{this, "Command9", "Remove all"};
+    platform::CommandButton Command4{this, "Command4", "Refresh View"};
+    platform::CommandButton Command5{this, "Command5", "Plot Later/Minimize"};
     platform::CommandButton Command18{this, "Command18", "Minimize"};
     platform::CommandButton Command6{this, "Command6", "Exit"};
+    platform::CommandButton Command13{this, "Command13", "Exit All"};
+    platform::Label Label7{this, "Label7", "Status :-"};
+    platform::TextBox Text1{this, "Text1"};
+    platform::Label Label14{this, "Label14", "Transfer"};
+    platform::ProgressBar ProgressBar1{this, "ProgressBar1"};
+    platform::Label Label15{this, "Label15", "Plotting"};
+    platform::TextBox Text2{this, "Text2"};         // the file being sent
+
+    // ---- Options ----------------------------------------------------------------------------------
+    platform::CheckBox Check1{this, "Check1", "Auto Detect all Files in the current folder"};
+    platform::Label Label8{this, "Label8",
+                           "Click this Button and this Software will run Minimized and detect when new file added "
+                           "to the Folder"};
+    platform::CheckBox Check2{this, "Check2",
+                              "Show this Window and Pause each time a new File is found before Plotting"};
+    platform::CheckBox Check5{this, "Check5", "Show Pop up Plotting in Progress Window"};
+    platform::CheckBox Check6{this, "Check6", "Minimize After 'Plot All in Queue'  Button Clicked"};
+    platform::CheckBox Check3{this, "Check3",
+                              "Delete File after Plotting but still put in the last 20 Plotted Folder"};
+    platform::CheckBox Check4{this, "Check4",
+                              "Merge/Nest Files - Allows side by side Plotting and simple Nesting of Pattern file "
+                              "Peices "};
+    platform::CheckBox Check7{this, "Check7", "Send One at a Time"};
+    platform::CheckBox Check8{this, "Check8", "Pause Between Markers"};
+    platform::CommandButton Command17{this, "Command17", "Info"};
+
+    // ---- The last-plotted folder ------------------------------------------------------------------
+    platform::Label Label10{this, "Label10", "Lastest 20 Plotted Files (Click adds back to Queue)"};
+    platform::FileListBox File2{this, "File2"};     // the last-plotted folder's files
+    platform::Label Label11{this, "Label11", "Click file name to add back to Plot Queue"};
+    platform::CommandButton Command10{this, "Command10", "Show Last Accessed date order"};
+    platform::CommandButton Command12{this, "Command12", "Full Log"};
     platform::Frame Frame1{this, "Frame1", "Last Accessed (Date/Time)"};
+    platform::ListBox List2{Frame1, "List2"};       // the last-plotted files, most recently used first
+    platform::ListBox List3{Frame1, "List3"};       // their last-access dates and times
+    platform::CommandButton Command11{Frame1, "Command11", "Hide"};
+
+    platform::FileListBox File3{this, "File3"};     // hidden: the watched folder, read by "Abort All"
     platform::Timer Timer1{this, "Timer1", 1000, false};  // the folder watch
+
+    // The queue list's pop-up menu.
+    platform::MenuItem popup{this, "popup", "popup"};
+    platform::MenuItem Cut{popup, "Cut", "Cut"};
+    platform::MenuItem copy{popup, "copy", "Copy"};
+    platform::MenuItem copy_quant{popup, "copy_quant", "Copy #"};
+    platform::MenuItem Paste{popup, "Paste", "Paste After"};
+    platform::MenuItem add_pause{popup, "add_pause", "Add/Remove Pause Before"};
 
     Form8();
 
+    // ---- Set-up and leaving -------------------------------------------------------------------------
     void Form_Load() override;
+    // Closing the window leaves it as "Exit" does.
+    void Form_Unload(int& cancel) override;
+    // "Exit": the queue kept as the recall string, the settings saved, the queue window and the
+    // viewer closed, the main window shown.
+    void Command6_Click();
+    // "Exit All": "Exit", except while a queue is plotting: then the window only goes out of sight.
+    void Command13_Click();
 
+    // ---- Loading and viewing ----------------------------------------------------------------------
     // Loads current_file into the vector store with the current processing settings, fits the
     // viewer's scale to it and draws it (not while merging).
     void open_file();
@@ -41,9 +117,82 @@ public:
     // "Show File's": the queue straight to the plotter in the plot-only mode, else into the viewer,
     // every entry side by side when merge/nest is on.
     void Command2_Click();
-    void Command6_Click();
+
+    // ---- Pickers ----------------------------------------------------------------------------------
+    void Drive1_Change();
+    // The chosen folder becomes the queue folder; the queue, relative to it, starts empty.
     void Dir1_Change();
+    // A click on a file appends it to the queue.
     void File1_Click();
+    void List4_Click();
+    // A click on a last-plotted file copies it back into the queue folder and queues it.
+    void File2_Click();
+    void Option1_Click();
+    void Option2_Click();
+    // Fills List4 with the plot folder's files, oldest first (ties in alphabetical order). The
+    // operator is asked above 500 files whether to list them alphabetically instead, unless
+    // may_ask is false (the folder watch never asks).
+    void load_date_order(bool may_ask = true);
+    // "Refresh View": the folder read again, the queue emptied.
+    void Command4_Click();
+    // "Make a Folder for Plot files": the drop folder made and chosen.
+    void Command7_Click();
+    // "Select All": every listed file appended to the queue.
+    void Command15_Click();
+    // "Delete All": every file of the plot folder deleted, after two questions.
+    void Command16_Click();
+
+    // ---- The queue list -------------------------------------------------------------------------
+    void List1_MouseDown(int button);
+    void List1_MouseUp(int button);
+    // A click on an entry shows the pop-up menu and carries out what was chosen.
+    void List1_Click();
+    void Cut_Click();
+    void copy_Click();
+    void copy_quant_Click();
+    void Paste_Click();
+    void add_pause_Click();
+    // Deletes the selected entry ("Cut"), refusing plotted and paused entries and the next file of
+    // a run.
+    void delete_queue_entry();
+    // Keeps the queue as the recall string of the settings.
+    void queue_to_string();
+    // "Re-call last Files": the queue rebuilt from the recall string.
+    void Command8_Click();
+    // "Remove all": the queue emptied (in auto-detect mode, after asking, the watched files too).
+    void Command9_Click();
+    // A click on a file of the last-accessed list copies it back and queues it.
+    void List2_Click();
+
+    // ---- Options ----------------------------------------------------------------------------------
+    void Check1_Click();
+    void Check2_Click();
+    void Check3_Click();
+    void Check4_Click();
+    void Check5_Click();
+    void Check6_Click();
+    void Check7_Click();
+    void Check8_Click();
+    void Combo1_Click();
+    // "Plot Later/Minimize" and "Minimize": the queue window runs minimized, the main window hidden.
+    void Command5_Click();
+    void Command18_Click();
+    // "Show Last Accessed date order".
+    void list_last_plotted();
+    // "Full Log": the plotting log opened for reading.
+    void Command12_Click();
+    // "Change Folder": the folder boxes shown again while watching.
+    void Command14_Click();
+    // "Info": what "Send One at a Time" does.
+    void Command17_Click();
+
+    // ---- The last-plotted folder ------------------------------------------------------------------
+    // Prunes the last-plotted folder to its 19 most recently used files.
+    void remove_last_file();
+    // Shows the last-plotted folder as it stands now.
+    void show_last_plotted();
+    // Reads the last-access date and time of one file into last_access_text.
+    void ShowFileInfo(const std::string& path);
 
     // ---- Sending the queue -----------------------------------------------------------------------
     // Sends queue entry ln as it stands (the plot-only mode); the end of each send calls it again.
@@ -54,12 +203,6 @@ public:
     void Command1_Click();
     // The "Paused" dialog's way to "Abort All".
     void form70_abort();
-    // "Minimize": the queue window runs minimized, the main window hidden.
-    void Command18_Click();
-    // Prunes the last-plotted folder to its 19 most recently used files.
-    void remove_last_file();
-    // Shows the last-plotted folder as it stands now.
-    void show_last_plotted();
     // One tick of the folder watch: every file of the folder not yet queued is added, and the queue
     // is started while the window is minimized (once no plot is busy).
     void Timer1_Timer();
@@ -77,16 +220,20 @@ public:
     uint8_t using_vizor = 0;
     uint8_t que_next = 0;
     int16_t ln = 0;                   // the next entry that the direct sending sends
-    std::string paste_file;
-    int32_t paste_position = 0;
+    int16_t le = 0;                   // the entry being edited
+    std::string paste_file;           // the entry kept by Cut, Copy and "Copy #"
+    int32_t paste_position = 0;       // where "Copy #" puts its copies
     std::string save_plotter_log;     // folder of the plotting log
     std::string notepad_directory;    // folder of Notepad
     uint8_t no_progress_window = 0;   // the queue asked the sender for no progress window
     int16_t new_file = 0, old_file = 0;  // the newest and oldest file found in the last-plotted folder
     uint8_t timer_done = 0;           // 1 after every tick of the folder watch
+    std::string last_access_text;     // what ShowFileInfo read
 
-    // Keeps the queue as the recall string of the settings.
-    void queue_to_string();
+    // The drop folder of the auto-detect mode.
+    static constexpr const char* kDropFolder = "C:\\marlo_plot_files";
+    // Above this many files the date order asks first.
+    static constexpr int kDateOrderAsksAbove = 500;
 
 private:
     void send_queue_directly();
@@ -98,5 +245,26 @@ private:
     void show_queue();
     void place_merged_files();
 
+    void wire_handlers();
+    void set_captions_from_language();
+    void show_options();
+    void set_folders();
+    void set_file_pattern();
+    void leave_window();
+    bool refuse_folder_change();
+    bool refuse_while_busy() const;
+    std::string folder_on_drive(const std::string& drive) const;
+    void append_entry(const std::string& name);
+    bool copy_back(const std::string& name);
+    void show_alpha_order();
+    void refill_viewer_queue();
+    bool remove_plot_folder_files();
+    void clear_progress();
+
+    uint8_t form_loaded_ = 0;     // 1 once Form_Load has finished
+    uint8_t loading_options_ = 0; // 1 while Form_Load sets the option boxes
+    int16_t popup_action_ = 0;    // 0 none, 1 Cut, 2 Copy, 3 "Copy #", 4 "Paste After", 5 pause
+    bool reverting_ = false;      // a refused folder or drive change is being put back
     bool start_waiting_ = false;  // the folder watch found files while a plot was busy
+    std::map<char, std::string> folder_of_drive_;  // the folder last shown on each drive
 };

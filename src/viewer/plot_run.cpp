@@ -54,6 +54,10 @@ bool has_pause(const std::string& entry) { return entry.rfind("<P>", 0) == 0; }
 
 std::string without_pause(const std::string& entry) { return has_pause(entry) ? entry.substr(3) : entry; }
 
+std::string file_of_entry(const std::string& entry) {
+    return has_pause(entry) || entry.rfind("<C>", 0) == 0 ? entry.substr(3) : entry;
+}
+
 bool same_file(const std::string& a, const std::string& b) {
     return platform::to_lower_ascii(a) == platform::to_lower_ascii(b);
 }
@@ -66,6 +70,7 @@ bool copy_to_last_plotted(const std::string& source, const std::string& name) {
     try {
         files::make_folders(cfg().user_files_folder);
         files::copy_file(source, last_plotted_path(name));
+        files::mark_accessed(last_plotted_path(name));
         return true;
     } catch (const platform::RuntimeError& e) {
         MsgBox("Could not copy " + source + " into the last plotted folder " + cfg().user_files_folder + ": " +

@@ -3,6 +3,7 @@
 // newest files, and the folder watch's tick.
 #include <algorithm>
 #include <limits>
+#include <unordered_set>
 
 #include "core/form1.h"
 #include "core/form11.h"
@@ -26,8 +27,6 @@ namespace files = platform::files;
 
 namespace {
 
-// The drop folder of the auto-detect mode.
-const char* const kDropFolder = "C:\\marlo_plot_files";
 // The last-plotted folder keeps this many files.
 constexpr int kLastPlottedKept = 19;
 
@@ -143,11 +142,7 @@ void Form8::Command1_Click() {
     Form13& v = viewer_window();
     v.abort_wait = 1;
     s.plot_busy = 0;
-    ProgressBar1.set_value(0);
-    Text2.set_text("");
-    Form63& popup = forms::get<Form63>();
-    popup.ProgressBar1.set_value(0);
-    popup.Text1.set_text("");
+    clear_progress();
     forms::get<Form1>().MSComm1.set_Handshaking(platform::comNone);
     open_port();
     try {
@@ -172,40 +167,45 @@ void Form8::Command1_Click() {
 
 void Form8::form70_abort() { Command1_Click(); }
 
+// The progress bars and file names of this window and of the "Plotting Progress" window.
+void Form8::clear_progress() {
+    ProgressBar1.set_value(0);
+    Text2.set_text("");
+    Form63& progress = forms::get<Form63>();
+    progress.ProgressBar1.set_value(0);
+    progress.Text1.set_text("");
+}
+
 // The files still in the drop folder go into the last-plotted folder and leave the drop folder
 // when files were still queued; a file that could not be copied stays where it is. Failures here
 // reach nobody: the abort goes on.
 void Form8::keep_dropped_files() {
-    const std::string plot_folder = cfg().plot_folder;
+    const std::string folder = cfg().plot_folder;
     std::vector<std::string> copied;
     try {
-        File3.set_path(kDropFolder);
-        for (int i = 0; !File3.List(i).empty(); ++i) {
-            const std::string name = File3.List(i);
-            try {
-                files::make_folders(cfg().user_files_folder);
-                files::copy_file(files::join(plot_folder, name), viewer::last_plotted_path(name));
-                copied.push_back(name);
-            } catch (const platform::RuntimeError&) {
-            }
-        }
+        File3.set_path(folder);
     } catch (const platform::RuntimeError&) {
-        return;  // no drop folder: nothing to keep
+        return;  // no watched folder: nothing to keep
+    }
+    for (int i = 0; !File3.List(i).empty(); ++i) {
+        const std::string name = File3.List(i);
+        try {
+            files::make_folders(cfg().user_files_folder);
+            files::copy_file(files::join(folder, name), viewer::last_plotted_path(name));
+            files::mark_accessed(viewer::last_plotted_path(name));
+            copied.push_back(name);
+        } catch (const platform::RuntimeError&) {
+        }
     }
     remove_last_file();
     show_last_plotted();
     if (List1.List(0).empty()) return;
     for (const std::string& name : copied) {
         try {
-            files::remove_file(files::join(kDropFolder, name));
+            files::remove_file(files::join(folder, name));
         } catch (const platform::RuntimeError&) {
         }
     }
-}
-
-void Form8::Command18_Click() {
-    set_window_state(platform::WindowState::Minimized);
-    forms::get<Form1>().hide();
 }
 
 // ---- The last-plotted folder ------------------------------------------------------------------------
@@ -244,6 +244,9 @@ void Form8::remove_last_file() {
 
 // ---- The folder watch ---------------------------------------------------------------------------------
 
+// A queue entry names its file also behind a pause or plotted mark, and in any letter case (Windows
+// names): such a file is not queued a second time. The folder watch never asks about the date
+// order of a large folder.
 void Form8::Timer1_Timer() {
     const Settings& c = cfg();
     try {
@@ -252,12 +255,18 @@ void Form8::Timer1_Timer() {
         timer_done = 1;
         return;  // the folder is gone: nothing to list
     }
-    std::vector<std::string> queued;
-    for (int i = 0; !List1.List(i).empty(); ++i) queued.push_back(List1.List(i));
+    if (c.file_order_date != 0) {
+        load_date_order(false);
+    } else {
+        List4.Clear();
+        for (int i = 0; i < File1.ListCount(); ++i) List4.AddItem(File1.List(i));
+    }
+    std::unordered_set<std::string> queued;
+    for (int i = 0; !List1.List(i).empty(); ++i) queued.insert(platform::to_lower_ascii(viewer::file_of_entry(List1.List(i))));
     bool added = false;
-    for (int i = 0; i < File1.ListCount(); ++i) {
-        const std::string name = File1.List(i);
-        if (std::find(queued.begin(), queued.end(), name) != queued.end()) continue;
+    for (int i = 0; i < List4.ListCount(); ++i) {
+        const std::string name = List4.List(i);
+        if (!queued.insert(platform::to_lower_ascii(name)).second) continue;
         List1.AddItem(name);
         added = true;
     }

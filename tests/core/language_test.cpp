@@ -107,6 +107,7 @@ const WindowTexts kWindowTexts[] = {
     {5, 11},   // "units"
     {6, 4},    // "Enter Calibration"
     {7, 38},   // "Plotter Controls"
+    {8, 29},   // "Marlo File Control": item 1 names the window, 2 to 29 are its captions
     {9, 3},    // "Plotter Size"
     {10, 4},   // "First Installation"
     {11, 10},  // "Progress"

@@ -478,6 +478,7 @@ TEST(PlotRun, TheFolderWatchStartsNewFilesOnlyOnceTheRunHasEnded) {
     run.rt.host.during_events(drop_then_continue);
     run.queue_entries({"a.plt", "b.plt"});
     run.event([&] {
+        run.queue.Check8.set_value(1);  // the queue window's set-up leaves it off in auto-detect mode
         run.queue.set_window_state(platform::WindowState::Minimized);
         run.queue.Timer1.set_timer_enabled(true);
     });
