@@ -143,8 +143,6 @@ void Form8::set_folders() {
         Drive1.set_drive(s.last_drive);
     } catch (const platform::RuntimeError&) {
         MsgBox("Last selected Disk Drive is Empty");
-        s.plot_folder = "c:\\";
-        s.last_drive = "c:\\";
         try {
             File1.set_path("c:\\");
             Dir1.set_path("c:\\");
@@ -153,6 +151,8 @@ void Form8::set_folders() {
         } catch (const platform::RuntimeError& e) {
             MsgBox(std::string("The folder c:\\ cannot be read: ") + e.what());
         }
+        s.plot_folder = "c:\\";
+        s.last_drive = "c:\\";
         save_config();
     }
 }

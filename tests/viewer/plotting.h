@@ -1,7 +1,9 @@
 // A run of the program with the Vizor window, the queue window's plot folder "C:\marlo_plot_files"
 // and an emulated plotter or cutter on COM1 through the in-memory line, on the virtual clock.
 #pragma once
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <memory>
@@ -28,6 +30,17 @@ using viewer_test::kPlotFolder;
 inline const char* const kLastPlotted = "C:\\marlo_config\\marlo_user_files";
 inline const char* const kLog = "C:\\marlo_config\\plotter log.doc";
 inline const std::string kEsc = "\x1b";
+
+inline std::string in_folder(const char* folder, const std::string& name) { return std::string(folder) + "\\" + name; }
+
+// Sets a file's last-access or modification time, in seconds from the epoch.
+inline void set_file_time(const std::filesystem::path& p, int64_t seconds, bool accessed) {
+    const struct timespec given = {static_cast<time_t>(seconds), 0}, kept = {0, UTIME_OMIT};
+    const struct timespec times[2] = {accessed ? given : kept, accessed ? kept : given};
+    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
+}
+inline void set_accessed(const std::filesystem::path& p, int64_t seconds) { set_file_time(p, seconds, true); }
+inline void set_modified(const std::filesystem::path& p, int64_t seconds) { set_file_time(p, seconds, false); }
 
 // A marker of the given length and width in mm: its outline from the origin with pen 1.
 inline std::string marker(int length_mm, int width_mm) {

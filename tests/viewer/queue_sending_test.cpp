@@ -2,8 +2,6 @@
 // "Plot all in Queue" while a plot goes out, "Abort All" in auto-detect mode, and the pruning of
 // the last-plotted folder.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 #include "core/form1.h"
 #include "viewer/plotting.h"
@@ -11,13 +9,6 @@
 namespace plot_run_test {
 namespace {
 
-std::string in_folder(const char* folder, const std::string& name) { return std::string(folder) + "\\" + name; }
-
-// Sets a file's last-access time, in seconds from the epoch.
-void set_accessed(const std::filesystem::path& p, int64_t seconds) {
-    struct timespec times[2] = {{static_cast<time_t>(seconds), 0}, {0, UTIME_OMIT}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
-}
 
 TEST(QueueSending, ThePlotOnlyModeSendsEachFileAsItStandsUnderItsOwnName) {
     PlotRun run;

@@ -1,0 +1,355 @@
+// The queue window's set-up from the settings and the language, its options, leaving it, and the
+// folder watch that queues and plots what is dropped into the watched folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/language.h"
+#include "plotfiles/vector_store.h"
+#include "viewer/form62.h"
+#include "viewer/plotting.h"
+
+namespace plot_run_test {
+namespace {
+
+void open_queue_window(PlotRun& run) {
+    run.event([&] { run.queue.show(); });
+}
+
+TEST(QueueWindow, CaptionsComeFromTheLanguageAndBothExitButtonsTakeOneItem) {
+    PlotRun run(1, [](Settings& s) { s.language_code = 3; });
+    open_queue_window(run);
+    EXPECT_EQ(run.queue.Command2.caption(), "Afficher les fichiers");
+    EXPECT_EQ(run.queue.Command6.caption(), "Quitter");
+    EXPECT_EQ(run.queue.Command13.caption(), "Quitter");
+    EXPECT_EQ(run.queue.Check1.caption(), "Détecter automatiquement tous les fichiers du dossier courant");
+    EXPECT_EQ(run.queue.Label17.caption(), language_text(8, 29));
+    EXPECT_EQ(run.queue.Check7.caption(), "Send One at a Time") << "not in the language table";
+}
+
+// What the set-up shows for the options of the settings file.
+TEST(QueueWindow, SetUpShowsWhatTheOptionsAsk) {
+    struct Case {
+        const char* name;
+        std::function<void(Settings&)> settings;
+        std::function<void(Form8&)> check;
+    };
+    const Case cases[] = {
+        {"plain queue", [](Settings&) {},
+         [](Form8& q) {
+             EXPECT_FALSE(q.Timer1.timer_enabled());
+             EXPECT_TRUE(q.Command6.visible());
+             EXPECT_FALSE(q.Command13.visible());
+             EXPECT_TRUE(q.Dir1.visible());
+             EXPECT_FALSE(q.Dir2.visible());
+             EXPECT_TRUE(q.Check3.enabled());
+             EXPECT_FALSE(q.Check2.visible());
+             EXPECT_FALSE(q.Check7.visible());
+             EXPECT_TRUE(q.Option1.value());
+             EXPECT_TRUE(q.File1.visible());
+             EXPECT_FALSE(q.List4.visible());
+             EXPECT_EQ(q.File1.pattern(), "*.*");
+         }},
+        {"auto detect", [](Settings& s) { s.auto_detect_files = 1; s.pause_on_new_file = 0; s.pause_between_markers = 1; },
+         [](Form8& q) {
+             EXPECT_TRUE(q.Timer1.timer_enabled());
+             EXPECT_EQ(q.Check1.value(), 1);
+             EXPECT_FALSE(q.Command6.visible());
+             EXPECT_TRUE(q.Command13.visible());
+             EXPECT_FALSE(q.Dir1.visible());
+             EXPECT_TRUE(q.Dir2.visible());
+             EXPECT_EQ(q.Check3.value(), 1);
+             EXPECT_FALSE(q.Check3.enabled());
+             EXPECT_EQ(cfg().delete_after_plot, 1);
+             EXPECT_EQ(cfg().pause_between_markers, 0) << "auto detect leaves no pause between markers";
+             EXPECT_TRUE(q.Check5.visible());
+             EXPECT_FALSE(q.Check6.visible());
+         }},
+        {"auto detect with pause on new files", [](Settings& s) { s.auto_detect_files = 1; s.pause_on_new_file = 1; },
+         [](Form8& q) {
+             EXPECT_EQ(q.Check2.value(), 1);
+             EXPECT_TRUE(q.Check6.visible());
+             EXPECT_FALSE(q.Check5.visible());
+         }},
+        {"merge/nest wins over auto detect", [](Settings& s) { s.auto_detect_files = 1; s.merge_nest = 1; },
+         [](Form8& q) {
+             EXPECT_EQ(cfg().auto_detect_files, 0);
+             EXPECT_EQ(cfg().delete_after_plot, 0);
+             EXPECT_FALSE(q.Check1.visible());
+             EXPECT_EQ(q.Check1.value(), 0);
+             EXPECT_FALSE(q.Command3.visible());
+             EXPECT_EQ(q.Check4.value(), 1);
+         }},
+        {"the inkjet plotter sends one at a time", [](Settings& s) { s.plotter_model = 4; s.send_one_at_a_time = 1; },
+         [](Form8& q) {
+             EXPECT_TRUE(q.Check7.visible());
+             EXPECT_EQ(q.Check7.value(), 1);
+         }},
+        {"other models do not", [](Settings& s) { s.send_one_at_a_time = 1; },
+         [](Form8& q) {
+             EXPECT_FALSE(q.Check7.visible());
+             EXPECT_EQ(cfg().send_one_at_a_time, 0);
+         }},
+        {"gerber files by date", [](Settings& s) { s.file_type_index = 1; s.file_order_date = 1; },
+         [](Form8& q) {
+             EXPECT_EQ(q.File1.pattern(), "*.gbr");
+             EXPECT_TRUE(q.Option2.value());
+             EXPECT_TRUE(q.List4.visible());
+             EXPECT_FALSE(q.File1.visible());
+             EXPECT_EQ(q.List4.List(0), "only.gbr") << "the date order is listed at once";
+         }},
+        {"a file type beyond the list shows all files", [](Settings& s) { s.file_type_index = 9; },
+         [](Form8& q) {
+             EXPECT_EQ(q.File1.pattern(), "*.*");
+             EXPECT_EQ(q.Combo1.text(), "All Files (*.*)");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlotRun run(1, c.settings);
+        run.plot_file("only.gbr", "PU0,0;");
+        open_queue_window(run);
+        c.check(run.queue);
+        EXPECT_EQ(run.queue.Combo1.ListCount(), 8);
+        EXPECT_FALSE(run.queue.Command1.visible());
+        EXPECT_FALSE(run.queue.Label13.visible());
+    }
+}
+
+// The drive of the settings is gone: the window goes to drive C and still finishes its set-up.
+TEST(QueueWindow, AMissingDriveFallsBackToDriveCAndTheSetUpGoesOn) {
+    PlotRun run(1, [](Settings& s) {
+        s.last_drive = "q:";
+        s.file_type_index = 2;
+        s.file_order_date = 1;
+    });
+    run.rt.write_file("C:\\top.plt", "PU0,0;");
+    run.rt.host.expect_message("Last selected Disk Drive is Empty");
+    open_queue_window(run);
+    EXPECT_EQ(cfg().plot_folder, "c:\\");
+    EXPECT_EQ(cfg().last_drive, "c:\\");
+    EXPECT_EQ(settings_line(run.rt, 4), "c:\\");
+    EXPECT_EQ(run.queue.Dir1.path(), "C:\\");
+    EXPECT_EQ(run.queue.File1.pattern(), "*.plt");
+    EXPECT_EQ(run.queue.List4.List(0), "top.plt");
+}
+
+TEST(QueueWindow, SendOneAtATimeAndPauseBetweenMarkersExcludeEachOther) {
+    PlotRun run(4);
+    open_queue_window(run);
+    Form8& q = run.queue;
+    run.event([&] { q.Check7.click(); });
+    EXPECT_EQ(cfg().send_one_at_a_time, 1);
+    run.event([&] { q.Check8.click(); });
+    EXPECT_EQ(q.Check7.value(), 0);
+    EXPECT_EQ(cfg().send_one_at_a_time, 0);
+    EXPECT_EQ(cfg().pause_between_markers, 1);
+    run.event([&] { q.Check7.click(); });
+    EXPECT_EQ(q.Check8.value(), 0);
+    EXPECT_EQ(cfg().pause_between_markers, 0);
+    run.event([&] { q.Check7.click(); });
+    EXPECT_EQ(cfg().send_one_at_a_time, 0);
+    EXPECT_EQ(cfg().pause_between_markers, 0) << "both may be off";
+}
+
+TEST(QueueWindow, AutoDetectForcesAutoDeleteOnTheDropFolderAndOffAgainLeavesItFree) {
+    PlotRun run(1, [](Settings& s) { s.plot_folder = "C:\\marlo"; });
+    std::filesystem::remove_all(run.rt.host_path(kPlotFolder));
+    open_queue_window(run);
+    Form8& q = run.queue;
+    run.event([&] { q.Check8.click(); });
+    run.event([&] { q.Check1.click(); });
+    EXPECT_EQ(q.Check3.value(), 1);
+    EXPECT_FALSE(q.Check3.enabled());
+    EXPECT_EQ(cfg().delete_after_plot, 1);
+    EXPECT_EQ(q.Check8.value(), 0);
+    EXPECT_TRUE(run.exists(kPlotFolder));
+    EXPECT_EQ(cfg().plot_folder, kPlotFolder);
+    EXPECT_EQ(q.Dir2.path(), kPlotFolder);
+    EXPECT_TRUE(q.Timer1.timer_enabled());
+    EXPECT_EQ(settings_line(run.rt, 44), "1") << "saved at once";
+    EXPECT_EQ(settings_line(run.rt, 4), kPlotFolder);
+
+    run.plot_file("a.plt", "PU0,0;");
+    run.rt.run_for(1000);
+    EXPECT_EQ(q.List1.List(0), "a.plt");
+    run.event([&] { q.Check1.click(); });
+    EXPECT_EQ(q.Check3.value(), 0);
+    EXPECT_TRUE(q.Check3.enabled());
+    EXPECT_EQ(cfg().delete_after_plot, 0);
+    EXPECT_FALSE(q.Timer1.timer_enabled());
+    EXPECT_EQ(q.List1.ListCount(), 0);
+    EXPECT_TRUE(q.Dir1.visible());
+    EXPECT_EQ(settings_line(run.rt, 44), "0");
+}
+
+TEST(QueueWindow, MergeNestSwitchesSplitAndTheUserScaleOffAndEmptiesTheStore) {
+    PlotRun run(1, [](Settings& s) {
+        s.split_marker = 1;
+        s.scale_plot = 1;
+    });
+    open_queue_window(run);
+    plotfiles::vector_store().vector_count = 5;
+    run.event([&] { run.queue.Check4.click(); });
+    EXPECT_EQ(cfg().merge_nest, 1);
+    EXPECT_EQ(cfg().split_marker, 0);
+    EXPECT_EQ(cfg().scale_plot, 0);
+    EXPECT_EQ(plotfiles::vector_store().vector_count, 0);
+    EXPECT_EQ(run.viewer.Label27.caption(), "Off");
+    EXPECT_EQ(run.viewer.Frame5.caption(), "Files Open");
+    EXPECT_FALSE(run.viewer.Frame15.visible());
+    EXPECT_FALSE(run.queue.Command3.visible());
+    EXPECT_TRUE(run.rt.host.shown_forms().back() == "Form46") << "the merge settings open";
+    run.event([&] { run.queue.Check4.click(); });
+    EXPECT_EQ(cfg().merge_nest, 0);
+    EXPECT_TRUE(run.queue.Command3.visible());
+    EXPECT_TRUE(run.viewer.Frame15.visible());
+}
+
+TEST(QueueWindow, ExitAndTheCloseBoxKeepTheQueueAsTheRecallStringAndShowTheMainWindow) {
+    for (bool close_box : {false, true}) {
+        SCOPED_TRACE(close_box);
+        PlotRun run;
+        open_queue_window(run);
+        run.event([&] {
+            forms::get<Form1>().hide();
+            run.queue.List1.AddItem("a.plt");
+            run.queue.List1.AddItem("<P>b.plt");
+        });
+        run.event([&] {
+            if (close_box)
+                run.queue.unload();
+            else
+                run.queue.Command6.click();
+        });
+        EXPECT_FALSE(run.queue.loaded());
+        EXPECT_FALSE(run.viewer.loaded());
+        EXPECT_TRUE(forms::get<Form1>().visible());
+        EXPECT_EQ(settings_line(run.rt, 48), "a.plt;<P>b.plt;");
+    }
+}
+
+TEST(QueueWindow, ExitAllWhilePlottingOnlyMinimizes) {
+    PlotRun run(1, [](Settings& s) { s.auto_detect_files = 1; });
+    open_queue_window(run);
+    run.event([&] { run.queue.List1.AddItem("a.plt"); });
+    forms::get<Form1>().now_sending = 1;
+    run.rt.host.expect_message("Can not 'Exit' while Plotting screen will Minimize");
+    run.event([&] { run.queue.Command13.click(); });
+    EXPECT_TRUE(run.queue.loaded());
+    EXPECT_EQ(run.queue.window_state(), platform::WindowState::Minimized);
+    EXPECT_FALSE(forms::get<Form1>().visible());
+    forms::get<Form1>().now_sending = 0;
+    run.event([&] { run.queue.Command13.click(); });
+    EXPECT_FALSE(run.queue.loaded());
+}
+
+// ---- The folder watch ---------------------------------------------------------------------------------
+
+// Auto detect on, the window set up and shown, in the state the test asks.
+PlotRun& watching(PlotRun& run, platform::WindowState state) {
+    open_queue_window(run);
+    run.event([&] { run.queue.set_window_state(state); });
+    return run;
+}
+
+TEST(FolderWatch, AFileDroppedIsQueuedWithinOneTickAndPlottedOnlyWhileMinimized) {
+    for (auto state : {platform::WindowState::Normal, platform::WindowState::Minimized}) {
+        const bool minimized = state == platform::WindowState::Minimized;
+        SCOPED_TRACE(minimized);
+        PlotRun run(1, [](Settings& s) {
+            s.auto_detect_files = 1;
+            s.pause_on_new_file = 0;
+            s.show_progress_popup = 1;
+        });
+        watching(run, state);
+        run.plot_file("drop.plt", marker(100, 50));
+        run.rt.run_for(1000);
+        EXPECT_EQ(run.queue.timer_done, 1);
+        if (!minimized) {
+            EXPECT_EQ(run.queue.List1.List(0), "drop.plt");
+            run.rt.run_for(3000);
+            EXPECT_TRUE(run.announced().empty()) << "only queued while the window is open";
+            continue;
+        }
+        ASSERT_TRUE(run.rt.run_until([&] { return run.announced().size() == 1 && !viewer::plot_run_busy(); }, 60000));
+        EXPECT_EQ(run.announced(), std::vector<std::string>{"drop"});
+        const auto& shown = run.rt.host.shown_forms();
+        EXPECT_NE(std::find(shown.begin(), shown.end(), "Form63"), shown.end()) << "the plotting pop-up";
+        EXPECT_TRUE(run.exists(in_folder(kLastPlotted, "drop.plt")));
+        EXPECT_FALSE(run.exists(in_folder(kPlotFolder, "drop.plt"))) << "auto delete";
+        run.rt.run_for(3000);
+        EXPECT_EQ(run.announced().size(), 1u) << "plotted once";
+    }
+}
+
+TEST(FolderWatch, ShowThisWindowRestoresTheWindowInsteadOfPlotting) {
+    PlotRun run(1, [](Settings& s) {
+        s.auto_detect_files = 1;
+        s.pause_on_new_file = 1;
+    });
+    watching(run, platform::WindowState::Minimized);
+    run.plot_file("drop.plt", marker(100, 50));
+    run.rt.run_for(1000);
+    EXPECT_EQ(run.queue.window_state(), platform::WindowState::Normal);
+    EXPECT_EQ(run.queue.List1.List(0), "drop.plt");
+    run.rt.run_for(3000);
+    EXPECT_TRUE(run.device->received().empty());
+}
+
+// An entry names its file behind a pause or plotted mark and in any letter case.
+TEST(FolderWatch, AFileQueuedUnderAMarkOrInOtherLettersIsNotQueuedAgain) {
+    PlotRun run(1, [](Settings& s) { s.auto_detect_files = 1; });
+    for (const char* name : {"a.plt", "b.plt", "c.plt", "d.plt"}) run.plot_file(name, "PU0,0;");
+    watching(run, platform::WindowState::Normal);
+    run.rt.run_for(1000);
+    run.event([&] {
+        run.queue.List1.Clear();
+        for (const char* e : {"<P>a.plt", "<C>b.plt", "C.PLT"}) run.queue.List1.AddItem(e);
+    });
+    run.rt.run_for(1000);
+    ASSERT_EQ(run.queue.List1.ListCount(), 4);
+    EXPECT_EQ(run.queue.List1.List(3), "d.plt");
+}
+
+// In date order the watch lists the folder oldest first and never asks, however many files.
+TEST(FolderWatch, InDateOrderTheWatchQueuesOldestFirstWithoutAsking) {
+    PlotRun run(1, [](Settings& s) {
+        s.auto_detect_files = 1;
+        s.file_order_date = 1;
+    });
+    watching(run, platform::WindowState::Normal);
+    for (int i = 0; i < 501; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".plt";
+        run.plot_file(name, "PU0,0;");
+        set_modified(run.rt.host_path(in_folder(kPlotFolder, name)), 1000000 - i);
+    }
+    run.rt.run_for(1000);
+    ASSERT_EQ(run.queue.List1.ListCount(), 501);
+    EXPECT_EQ(run.queue.List1.List(0), "f500.plt");
+    EXPECT_EQ(run.queue.List1.List(500), "f0.plt");
+    EXPECT_FALSE(forms::get<Form62>().loaded());
+    EXPECT_TRUE(run.rt.host.messages().empty());
+}
+
+TEST(FolderWatch, AbortAllKeepsTheFilesOfTheWatchedFolderWhereverItIs) {
+    const char* watched = "C:\\watched";
+    PlotRun run(1, [&](Settings& s) {
+        s.auto_detect_files = 1;
+        s.plot_folder = watched;
+    });
+    platform::files::make_folders(watched);
+    run.rt.write_file(in_folder(watched, "w.plt"), "PU0,0;");
+    run.plot_file("elsewhere.plt", "PU0,0;");
+    watching(run, platform::WindowState::Normal);
+    run.rt.run_for(1000);
+    ASSERT_EQ(run.queue.List1.List(0), "w.plt");
+    run.event([&] { run.queue.Command1_Click(); });
+    EXPECT_TRUE(run.exists(in_folder(kLastPlotted, "w.plt")));
+    EXPECT_FALSE(run.exists(in_folder(watched, "w.plt")));
+    EXPECT_TRUE(run.exists(in_folder(kPlotFolder, "elsewhere.plt"))) << "not the watched folder";
+    EXPECT_FALSE(run.exists(in_folder(kLastPlotted, "elsewhere.plt")));
+}
+
+}  // namespace
+}  // namespace plot_run_test
