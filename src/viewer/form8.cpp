@@ -37,6 +37,7 @@ Form8::Form8() : Form("Form8", "Marlo File Control") {
              &Label8, &Check2, &Check5, &Check6, &Command17, &Frame1, &File3})
         c->set_visible(false);
     popup.set_visible(false);
+    Dir2.set_enabled(false);  // the watched folder changes only through "Change Folder"
     Text1.set_locked(true);
     Text2.set_locked(true);
     wire_handlers();

@@ -28,8 +28,9 @@ char drive_letter(const std::string& path) {
 // ---- Refusals -----------------------------------------------------------------------------------------
 
 // The queue's names are relative to its folder: while the queue is paused or plotting, the folder
-// stays.
+// stays. The window's set-up only shows the folder the queue already has.
 bool Form8::refuse_folder_change() {
+    if (form_loaded_ != 1) return false;
     if (que_next != 0) {
         MsgBox("Can not change Folder while Paused");
         forms::get<Form70>().show();
