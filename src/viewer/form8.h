@@ -260,6 +260,8 @@ private:
     void refill_viewer_queue();
     bool remove_plot_folder_files();
     void clear_progress();
+    static void tick_excluding(const platform::CheckBox& box, uint8_t& value, platform::CheckBox& other,
+                               uint8_t& other_value);
 
     uint8_t form_loaded_ = 0;     // 1 once Form_Load has finished
     uint8_t loading_options_ = 0; // 1 while Form_Load sets the option boxes

@@ -314,26 +314,16 @@ void Form8::Check6_Click() {
 }
 
 // "Send One at a Time" and "Pause Between Markers" exclude each other; both may be off.
-void Form8::Check7_Click() {
-    Settings& s = cfg();
-    if (Check7.value() != 1) {
-        s.send_one_at_a_time = 0;
-        return;
-    }
-    s.send_one_at_a_time = 1;
-    Check8.set_value(0);
-    s.pause_between_markers = 0;
-}
+void Form8::Check7_Click() { tick_excluding(Check7, cfg().send_one_at_a_time, Check8, cfg().pause_between_markers); }
 
-void Form8::Check8_Click() {
-    Settings& s = cfg();
-    if (Check8.value() != 1) {
-        s.pause_between_markers = 0;
-        return;
-    }
-    s.pause_between_markers = 1;
-    Check7.set_value(0);
-    s.send_one_at_a_time = 0;
+void Form8::Check8_Click() { tick_excluding(Check8, cfg().pause_between_markers, Check7, cfg().send_one_at_a_time); }
+
+void Form8::tick_excluding(const platform::CheckBox& box, uint8_t& value, platform::CheckBox& other,
+                           uint8_t& other_value) {
+    value = box.value() == 1 ? 1 : 0;
+    if (value == 0) return;
+    other.set_value(0);
+    other_value = 0;
 }
 
 // ---- Small buttons -------------------------------------------------------------------------------------

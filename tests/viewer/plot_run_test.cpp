@@ -33,12 +33,6 @@ std::string long_marker() {
     return s + "PU0,0;SP0;";
 }
 
-std::vector<std::string> list_of(const platform::ListBox& list) {
-    std::vector<std::string> items;
-    for (int i = 0; i < list.ListCount(); ++i) items.push_back(list.List(i));
-    return items;
-}
-
 // Three queued markers of 100, 200 and 300 mm.
 void three_markers(PlotRun& run) {
     run.plot_file("a.plt", marker(100, 50));

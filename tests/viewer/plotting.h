@@ -31,6 +31,13 @@ inline const char* const kLastPlotted = "C:\\marlo_config\\marlo_user_files";
 inline const char* const kLog = "C:\\marlo_config\\plotter log.doc";
 inline const std::string kEsc = "\x1b";
 
+// The items of a list box, in order.
+inline std::vector<std::string> list_of(const platform::ListBox& list) {
+    std::vector<std::string> items;
+    for (int i = 0; i < list.ListCount(); ++i) items.push_back(list.List(i));
+    return items;
+}
+
 inline std::string in_folder(const char* folder, const std::string& name) { return std::string(folder) + "\\" + name; }
 
 // Sets a file's last-access or modification time, in seconds from the epoch.

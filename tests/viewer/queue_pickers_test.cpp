@@ -13,16 +13,7 @@ namespace {
 
 using Entries = std::vector<std::string>;
 
-Entries queue_of(const Form8& q) {
-    Entries out;
-    for (int i = 0; i < q.List1.ListCount(); ++i) out.push_back(q.List1.List(i));
-    return out;
-}
-Entries list_of(const platform::ListBox& l) {
-    Entries out;
-    for (int i = 0; i < l.ListCount(); ++i) out.push_back(l.List(i));
-    return out;
-}
+Entries queue_of(const Form8& q) { return list_of(q.List1); }
 
 struct PickerRun : PlotRun {
     explicit PickerRun(const std::function<void(Settings&)>& change = {}) : PlotRun(1, change) {}
