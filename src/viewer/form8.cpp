@@ -1,7 +1,5 @@
 #include "viewer/form8.h"
 
-#include <initializer_list>
-
 #include "core/config_file.h"
 #include "core/form1.h"
 #include "core/sender.h"
@@ -32,10 +30,9 @@ int32_t units(double v) { return static_cast<int32_t>(platform::round_half_even(
 Form8::Form8() : Form("Form8", "Marlo File Control") {
     hints.columns = 3;
     // The design: the folder boxes of the plain queue; set-up shows what the options ask for.
-    for (platform::Control* c : std::initializer_list<platform::Control*>{
-             &Dir2, &Command14, &Label16, &Label17, &List4, &Label13, &Command1, &Command5, &Command18, &Command13,
-             &Label8, &Check2, &Check5, &Check6, &Command17, &Frame1, &File3})
-        c->set_visible(false);
+    show_all({&Dir2, &Command14, &Label16, &Label17, &List4, &Label13, &Command1, &Command5, &Command18, &Command13,
+              &Label8, &Check2, &Check5, &Check6, &Command17, &Frame1, &File3},
+             false);
     popup.set_visible(false);
     Dir2.set_enabled(false);  // the watched folder changes only through "Change Folder"
     Text1.set_locked(true);
@@ -55,6 +52,10 @@ Form8::Form8() : Form("Form8", "Marlo File Control") {
         viewer_window().Cls();
         open_file();
     };
+}
+
+void Form8::show_all(std::initializer_list<platform::Control*> controls, bool visible) {
+    for (platform::Control* c : controls) c->set_visible(visible);
 }
 
 void Form8::wire_handlers() {

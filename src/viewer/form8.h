@@ -3,6 +3,7 @@
 // options, its editing and recall, and the folder watch that plots what is dropped into a folder.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -260,6 +261,7 @@ private:
     void refill_viewer_queue();
     bool remove_plot_folder_files();
     void clear_progress();
+    static void show_all(std::initializer_list<platform::Control*> controls, bool visible);
     static void tick_excluding(const platform::CheckBox& box, uint8_t& value, platform::CheckBox& other,
                                uint8_t& other_value);
 

@@ -196,9 +196,8 @@ void Form8::List2_Click() {
 }
 
 void Form8::Command16_Click() {
-    if (MsgBox("Do you wish to Delete all files in the Plot file folder ?", platform::vbOKCancel | platform::vbDefaultButton2) !=
-        platform::vbOK)
-        return;
+    const int buttons = platform::vbOKCancel | platform::vbDefaultButton2;
+    if (MsgBox("Do you wish to Delete all files in the Plot file folder ?", buttons) != platform::vbOK) return;
     if (MsgBox("Delete all Files in Folder " + Dir1.path(), platform::vbYesNo) != platform::vbYes) return;
     if (refuse_while_busy()) return;
     remove_plot_folder_files();

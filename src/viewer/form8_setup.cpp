@@ -100,8 +100,7 @@ void Form8::show_options() {
     const bool watching = s.auto_detect_files == 1;
     Timer1.set_timer_enabled(watching);
     Check1.set_value(watching ? 1 : 0);
-    for (platform::Control* c : std::initializer_list<platform::Control*>{&Command5, &Check5, &Check2, &Command13, &Label8})
-        c->set_visible(watching);
+    show_all({&Command5, &Check5, &Check2, &Command13, &Label8}, watching);
     Check6.set_visible(watching);
     Command6.set_visible(!watching);
     if (watching) {
@@ -117,8 +116,7 @@ void Form8::show_options() {
         s.auto_detect_files = 0;
         Check1.set_visible(false);
         Check1.set_value(0);
-        for (platform::Control* c : std::initializer_list<platform::Control*>{&Check2, &Label8, &Command5})
-            c->set_visible(false);
+        show_all({&Check2, &Label8, &Command5}, false);
         Command6.set_enabled(true);
     } else {
         Command3.set_enabled(true);
@@ -224,11 +222,8 @@ void Form8::Check1_Click() {
     Check8.set_value(0);
     plot_all_in = 0;
     const bool watching = Check1.value() == 1;
-    for (platform::Control* c : std::initializer_list<platform::Control*>{
-             &Command8, &Command9, &Dir1, &Command4, &Drive1, &Label9, &Label6, &Label4})
-        c->set_visible(!watching);
-    for (platform::Control* c : std::initializer_list<platform::Control*>{&Dir2, &Label16, &Label17, &Command14})
-        c->set_visible(watching);
+    show_all({&Command8, &Command9, &Dir1, &Command4, &Drive1, &Label9, &Label6, &Label4}, !watching);
+    show_all({&Dir2, &Label16, &Label17, &Command14}, watching);
     Check3.set_visible(!watching);
     Check5.set_visible(watching);
     Check2.set_visible(watching);
@@ -282,22 +277,17 @@ void Form8::Check4_Click() {
         Check1.set_visible(!merging);
         if (merging) {
             Check1.set_value(0);
-            for (platform::Control* c : std::initializer_list<platform::Control*>{&Check2, &Label8, &Command5})
-                c->set_visible(false);
+            show_all({&Check2, &Label8, &Command5}, false);
             Command6.set_visible(true);
             forms::get<Form46>().show();
             v.Frame5.set_caption("Files Open");
             s.split_marker = 0;
             v.Label27.set_caption("Off");
-            if (s.plotter_model != 5) {
-                for (platform::Control* c : std::initializer_list<platform::Control*>{&v.Frame15, &v.Option6, &v.Option7})
-                    c->set_visible(false);
-            }
+            if (s.plotter_model != 5) show_all({&v.Frame15, &v.Option6, &v.Option7}, false);
             s.scale_plot = 0;
         } else {
             v.Frame5.set_caption("Files in Queue, Click to Display");
-            for (platform::Control* c : std::initializer_list<platform::Control*>{&v.Frame15, &v.Option6, &v.Option7})
-                c->set_visible(true);
+            show_all({&v.Frame15, &v.Option6, &v.Option7}, true);
         }
     }
     save_config();

@@ -262,7 +262,8 @@ void Form8::Timer1_Timer() {
         for (int i = 0; i < File1.ListCount(); ++i) List4.AddItem(File1.List(i));
     }
     std::unordered_set<std::string> queued;
-    for (int i = 0; !List1.List(i).empty(); ++i) queued.insert(platform::to_lower_ascii(viewer::file_of_entry(List1.List(i))));
+    for (int i = 0; !List1.List(i).empty(); ++i)
+        queued.insert(platform::to_lower_ascii(viewer::file_of_entry(List1.List(i))));
     bool added = false;
     for (int i = 0; i < List4.ListCount(); ++i) {
         const std::string name = List4.List(i);
