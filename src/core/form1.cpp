@@ -107,7 +107,11 @@ void Form1::Form_Load() {
     time_find = 0;
 
     config_file().fig_file_name = fig_file_name;
-    config_file().after_save = [this] { settings(); };
+    // A window saving the settings while the main window is unloaded (the shut-down unloads it
+    // first) must not load it again: its start-up shows the settings anyway.
+    config_file().after_save = [this] {
+        if (loaded()) settings();
+    };
     if (read_config()) {
         f_load = 1;
         no_file = 0;
@@ -479,10 +483,12 @@ void Form1::shut_down(bool forget_settings) {
     // Unloading the main window below runs its Form_Unload, which must not start over.
     if (shutting_down_) return;
     shutting_down_ = true;
+    ending_program_ = forget_settings || cfg().auto_detect_files == 0;
     struct Reset {
         bool& flag;
-        ~Reset() { flag = false; }
-    } reset{shutting_down_};
+        bool& ending;
+        ~Reset() { flag = ending = false; }
+    } reset{shutting_down_, ending_program_};
     set_viewer_exit_flag();
     close_plotter_port();
     for (const std::string& name : shut_down_order()) unload_form_named(name);

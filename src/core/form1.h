@@ -106,8 +106,9 @@ public:
     void version();
     // Shuts the program down: ends it, unless the queue window's folder watch is on.
     void exit_all();
-    // True while exit_all unloads the windows.
-    bool shutting_down() const { return shutting_down_; }
+    // True while the shut-down unloads the windows on its way to end the program (not when the
+    // folder watch keeps the program running).
+    bool ending_program() const { return ending_program_; }
     // Takes the window's captions and help texts from the language table.
     void set_language_captions();
     // The captions the language dialog renews at once: all but the ink button and the help texts.
@@ -177,4 +178,5 @@ private:
 
     std::array<std::string, 8> help_texts_;  // language items 15 to 22: the "Help" buttons' text
     bool shutting_down_ = false;
+    bool ending_program_ = false;
 };

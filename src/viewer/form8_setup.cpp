@@ -174,8 +174,8 @@ void Form8::Command6_Click() {
     unload();
 }
 
-// The main window comes back; while the program shuts down only when the folder watch keeps it
-// running.
+// The main window comes back, unless the program is on its way to its end (with the folder watch
+// on, the program keeps running and the main window starts it anew).
 void Form8::leave_window() {
     Timer1.set_timer_enabled(false);
     queue_to_string();
@@ -184,7 +184,7 @@ void Form8::leave_window() {
     forms::get<Form62>().unload();
     viewer_window().unload();
     Form1& main = forms::get<Form1>();
-    if (!main.shutting_down() || cfg().auto_detect_files != 0) main.show();
+    if (!main.ending_program()) main.show();
 }
 
 void Form8::Command13_Click() {

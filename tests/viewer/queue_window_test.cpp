@@ -229,6 +229,25 @@ TEST(QueueWindow, ExitAndTheCloseBoxKeepTheQueueAsTheRecallStringAndShowTheMainW
     }
 }
 
+// Shutting down leaves the queue window as "Exit" does; the main window starts anew only when the
+// folder watch keeps the program running.
+TEST(QueueWindow, ShutDownStartsTheMainWindowAnewOnlyWhileTheFolderWatchKeepsTheProgramRunning) {
+    for (bool watching : {false, true}) {
+        SCOPED_TRACE(watching);
+        PlotRun run(1, [&](Settings& s) {
+            s.auto_detect_files = watching ? 1 : 0;
+            s.pause_on_new_file = 0;
+        });
+        open_queue_window(run);
+        run.event([&] { run.queue.List1.AddItem("a.plt"); });
+        const bool ended = run.rt.event([] { forms::get<Form1>().exit_all(); });
+        EXPECT_EQ(ended, !watching);
+        EXPECT_EQ(forms::get<Form1>().loaded(), watching);
+        EXPECT_FALSE(run.queue.loaded());
+        EXPECT_EQ(settings_line(run.rt, 48), "a.plt;");
+    }
+}
+
 TEST(QueueWindow, ExitAllWhilePlottingOnlyMinimizes) {
     PlotRun run(1, [](Settings& s) { s.auto_detect_files = 1; });
     open_queue_window(run);
