@@ -13,6 +13,7 @@
 
 #include "core/form1.h"
 #include "core/sender.h"
+#include "gui/emulator_process.h"
 #include "gui/form_window.h"
 #include "gui/qt_host.h"
 #include "gui/qt_serial.h"
@@ -30,31 +31,9 @@
 
 namespace {
 
-struct EmulatedPlotter {
-    QProcess process;
-    std::filesystem::path received;
-    std::string path;
-
-    explicit EmulatedPlotter(const std::filesystem::path& folder) : received(folder / "received.bin") {
-        process.start(MARLO_EMULATOR, {"--com", "1", "--model", "4", "--firmware", "52.1", "--baud", "38400", "--received",
-                                       QString::fromStdString(received.string())});
-        if (!process.waitForReadyRead(5000)) return;
-        const std::string line = process.readLine().trimmed().toStdString();
-        if (line.rfind("MARLO_COM1=", 0) == 0) path = line.substr(11);
-    }
-    ~EmulatedPlotter() {
-        process.terminate();
-        process.waitForFinished(3000);
-    }
-    std::string what_it_received() const {
-        std::ifstream in(received, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-};
-
 struct WindowRun {
     std::filesystem::path root = std::filesystem::temp_directory_path() / ("marlo_run_e2e_" + std::to_string(::getpid()));
-    std::unique_ptr<EmulatedPlotter> plotter;
+    std::unique_ptr<Emulator> plotter;
     gui::QtHost* host = nullptr;
     std::unique_ptr<platform::Runtime> runtime;
     QTimer prompt_watch;
@@ -65,7 +44,8 @@ struct WindowRun {
     WindowRun() {
         app();
         std::filesystem::create_directories(root / "c");
-        plotter = std::make_unique<EmulatedPlotter>(root);
+        plotter = std::make_unique<Emulator>(
+            root, QStringList{"--com", "1", "--model", "4", "--firmware", "52.1", "--baud", "38400"}, 1);
         EXPECT_FALSE(plotter->path.empty()) << "marlo-emulator printed no path";
         ::setenv("MARLO_COM1", plotter->path.c_str(), 1);
         platform::files::set_root(root);
