@@ -263,6 +263,42 @@ TEST(QueueWindow, ExitAllWhilePlottingOnlyMinimizes) {
     EXPECT_FALSE(run.queue.loaded());
 }
 
+TEST(QueueWindow, TheSmallButtons) {
+    PlotRun run(1, [](Settings& s) {
+        s.auto_detect_files = 1;
+        s.pause_on_new_file = 0;
+    });
+    open_queue_window(run);
+    Form8& q = run.queue;
+    run.rt.host.expect_message("The plotting log C:\\marlo_config\\plotter log.doc cannot be opened");
+    run.event([&] { q.Command12.click(); });
+    run.rt.write_file(kLog, "a line\r\n");
+    run.event([&] { q.Command12.click(); });
+    ASSERT_EQ(run.rt.host.opened_text_files().size(), 1u);
+    EXPECT_EQ(run.rt.host.opened_text_files()[0], run.rt.host_path(kLog).string());
+
+    run.event([&] { q.Command14.click(); });
+    EXPECT_TRUE(q.Dir1.visible());
+    EXPECT_TRUE(q.Drive1.visible());
+    EXPECT_FALSE(q.Dir2.visible());
+    EXPECT_FALSE(q.Command14.visible());
+
+    run.rt.host.expect_message(
+        "                                      Live Plot Queue Info\r\r"
+        "When checked the files in the queue will not disappear into the Plotters buffer,\r"
+        "but will stay in the Queue allowing live editing if required by clicking the file name.\r\r"
+        "Un-checked the files will go into the Plotters buffer as fast a possible freeing the Computer,\r"
+        "but once they have entered the Plotters buffer no editing will be be available");
+    run.event([&] { q.Command17_Click(); });  // the button itself stays hidden
+
+    run.event([&] {
+        forms::get<Form1>().show();
+        q.Command5.click();
+    });
+    EXPECT_EQ(q.window_state(), platform::WindowState::Minimized);
+    EXPECT_FALSE(forms::get<Form1>().visible());
+}
+
 // ---- The folder watch ---------------------------------------------------------------------------------
 
 // Auto detect on, the window set up and shown, in the state the test asks.
