@@ -203,6 +203,7 @@ void Form8::Command2_Click() {
     if (cfg().merge_nest == 1) plotfiles::vector_store().vector_count = 0;
     prepare_for_showing();
     if (forms::get<Form1>().tamra == 1) return send_queue_directly();
+    plot_direct = 0;  // "Plot all in Queue" left it set: the operator asked to see the queue
     show_queue();
 }
 

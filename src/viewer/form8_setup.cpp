@@ -209,7 +209,7 @@ void Form8::Command18_Click() {
 // deleted once plotted (a copy stays in the last-plotted folder).
 void Form8::Check1_Click() {
     if (reverting_) return;
-    if (loading_options_ != 1 && refuse_while_busy()) {
+    if (form_loaded_ == 1 && refuse_while_busy()) {
         reverting_ = true;
         Check1.set_value(Check1.value() == 1 ? 0 : 1);
         reverting_ = false;

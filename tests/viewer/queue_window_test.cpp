@@ -299,6 +299,20 @@ TEST(QueueWindow, TheSmallButtons) {
     EXPECT_FALSE(forms::get<Form1>().visible());
 }
 
+// "Plot all in Queue" plots with the viewer hidden; "Show File's" afterwards shows it again.
+TEST(QueueWindow, ShowFilesAfterPlotAllInQueueShowsTheViewer) {
+    PlotRun run;
+    run.plot_file("a.plt", marker(100, 50));
+    run.queue_entries({"a.plt"});
+    run.event([&] { run.queue.Command3.click(); });
+    ASSERT_TRUE(run.run_to_end());
+    EXPECT_FALSE(run.viewer.visible());
+    run.queue_entries({"a.plt"});
+    run.event([&] { run.queue.Command2.click(); });
+    EXPECT_TRUE(run.viewer.visible());
+    EXPECT_EQ(run.queue.plot_direct, 0);
+}
+
 // ---- The folder watch ---------------------------------------------------------------------------------
 
 // Auto detect on, the window set up and shown, in the state the test asks.
