@@ -1,5 +1,6 @@
 #include "plotter_controls/device_talk.h"
 
+#include "core/form1.h"
 #include "core/form12.h"
 #include "core/link.h"
 #include "core/sender.h"
@@ -20,7 +21,9 @@ bool device_port_ready() {
         platform::MsgBox("No Plotter to read or set: the Port is set to File");
         return false;
     }
-    if (sender().plot_busy == 1) {
+    // The viewer's run marks its plot; a demo or test plot of the main window and the queue's
+    // plot-only sending mark only the stream going out. A query would land inside either.
+    if (sender().plot_busy == 1 || forms::get<Form1>().now_sending == 1) {
         platform::MsgBox("Please wait until current plot has been sent");
         return false;
     }

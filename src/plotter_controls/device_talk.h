@@ -13,7 +13,8 @@ class TextBox;
 }
 
 // False, after telling the operator why, when no plotter can be asked or set now: no port chosen,
-// the plot stream going to a file (port 99), or a plot being sent.
+// the plot stream going to a file (port 99), or a plot being sent (the viewer's run or any stream
+// going out).
 bool device_port_ready();
 // Opens the plotter port for a dialog's commands; false (the operator told) when it is not open.
 bool open_device_port();

@@ -278,6 +278,31 @@ TEST(PlotterControlsReading, WithoutAPlotterToAskNothingIsSentAndNothingOpens) {
     }
 }
 
+// A plot that goes out without the viewer's run (a demo or test plot of the main window, the queue's
+// plot-only sending) keeps the dialogs off the line all the same: a query would land in the middle
+// of the stream, and closing the port after it would cut the plot short.
+TEST(PlotterControlsReading, APlotGoingOutFromTheMainWindowKeepsTheDialogsOffTheLine) {
+    ControlsRun run(inkora_profile());
+    run.main.new_block = 50;
+    std::string stream;
+    for (int i = 0; stream.size() < 3000; ++i) stream += "PD" + std::to_string(i) + ",0;";
+    run.rt.write_file("C:\\marlo\\long.plt", stream);
+    ASSERT_TRUE(run.act([] { plot_file("C:\\marlo\\long.plt"); }));
+    run.rt.run_for(5);
+    ASSERT_EQ(run.main.now_sending, 1);
+    ASSERT_EQ(sender().plot_busy, 0) << "not the viewer's run";
+    for (platform::CommandButton* button : {&run.main.Command6, &run.main.Command7}) {
+        run.rt.host.expect_message("Please wait until current plot has been sent");
+        ASSERT_TRUE(run.act([button] { button->click(); })) << button->name();
+    }
+    EXPECT_FALSE(dialog().loaded());
+    ASSERT_TRUE(run.rt.run_until([&] { return run.main.now_sending == 0; }, 60000));
+    const std::string got = run.device->received();
+    ASSERT_GE(got.size(), stream.size());
+    EXPECT_EQ(got.substr(got.size() - stream.size()), stream) << "the whole plot, and nothing in it";
+    EXPECT_EQ(got.find("!O;"), std::string::npos);
+}
+
 TEST(PlotterControlsReading, HardwareDigitComesFromTheFirmwareReplyEvenWhenTheMenuOpensItLater) {
     ControlsRun run(inkora_profile());
     ASSERT_TRUE(run.act([&] { run.main.Command6.click(); }));
