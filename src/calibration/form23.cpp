@@ -15,6 +15,7 @@
 #include "core/settings.h"
 #include "platform/clock.h"
 #include "platform/runtime.h"
+#include "plotter_controls/device_talk.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ void Form23::Command1_Click() { plot_square(false); }
 void Form23::plot_corrected_square() { plot_square(true); }
 
 void Form23::plot_square(bool corrected) {
+    if (!device_port_ready()) return;
     const Settings& s = cfg();
     platform::sleep_ms(1000);
     open_port();
@@ -98,6 +100,7 @@ void Form23::plot_square(bool corrected) {
 
 // Four frames of 500 mm: the cross lines and the base line, "!G20000;" advancing between them.
 void Form23::Command10_Click() {
+    if (!device_port_ready()) return;
     platform::sleep_ms(1000);
     open_port();
     port_output("!Z;");
@@ -113,6 +116,7 @@ void Form23::Command10_Click() {
 // Two tools draw the same rectangle, so their displacement shows; the static cutter with wheel
 // and punch cuts a cross and punches its centre instead.
 void Form23::Command6_Click() {
+    if (!device_port_ready()) return;
     const Settings& s = cfg();
     open_port();
     port_output("!Z;");

@@ -10,6 +10,7 @@
 #include "platform/convert.h"
 #include "platform/process.h"
 #include "platform/runtime.h"
+#include "plotter_controls/device_talk.h"
 
 namespace {
 
@@ -24,6 +25,10 @@ Form33::Form33() : Form("Form33", "Offset Adjustment") {
 // The plotter holds X in plotter units with a bias of 500 (no offset), the cutter's Y without.
 void Form33::Form_Load() {
     set_captions(33, 1, Label1, Label3, Label2, Command1);
+    if (!device_port_ready()) {
+        unload();
+        return;
+    }
     forms::get<Form1>().version();
     query_version();
     const auto& f = link().reply_fields;
@@ -61,6 +66,7 @@ void Form33::Command1_Click() {
     const int16_t x_value = platform::CInt(*x * 40 + 500);
     const std::string command = "!X" + std::to_string(x_value) + "," + platform::number_text(*y * 40) + ";";
     const int16_t model = cfg().plotter_model;
+    if (!device_port_ready()) return;
     open_port();
     port_output(command);
     if (model < 5) port_output(command);

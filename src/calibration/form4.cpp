@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "platform/runtime.h"
+#include "plotter_controls/device_talk.h"
 #include "scanner/second_port.h"
 
 Form4::Form4() : Form("Form4", "Calibration reset") {
@@ -25,6 +26,7 @@ void Form4::Command1_Click() {
     auto& main = forms::get<Form1>();
     if (answer == 1) {
         if (main.scanner != 1) {
+            if (!device_port_ready()) return;  // nothing changes: the dialog stays
             calibration::send_factors(10000, 10000);
             platform::sleep_ms(4000);
         } else {

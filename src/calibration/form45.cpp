@@ -9,6 +9,7 @@
 #include "platform/convert.h"
 #include "platform/process.h"
 #include "platform/runtime.h"
+#include "plotter_controls/device_talk.h"
 
 Form45::Form45() : Form("Form45", "Frame to Frame Adjust") {
     Command1.on_click = [this] { Command1_Click(); };
@@ -17,6 +18,10 @@ Form45::Form45() : Form("Form45", "Frame to Frame Adjust") {
 // The plotter's value is read only after a good start-up read of the settings file.
 void Form45::Form_Load() {
     set_captions(45, 1, Label1, Label2, Command1);
+    if (!device_port_ready()) {
+        unload();
+        return;
+    }
     auto& main = forms::get<Form1>();
     if (main.f_load != 1) return;
     main.version();
@@ -38,6 +43,7 @@ void Form45::Command1_Click() {
     if (!accepted) {
         platform::MsgBox("Entry incorrect, range +/- 10mm");
     } else {
+        if (!device_port_ready()) return;
         open_port();
         port_output("!x" + std::to_string(n) + ";");
         port_output(kStoreCommand);

@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "platform/convert.h"
 #include "platform/process.h"
+#include "plotter_controls/device_talk.h"
 #include "plotfiles/writer.h"
 
 using calibration::typed_number;
@@ -44,7 +45,7 @@ bool Form51::paper_width_typed(double& width) {
 // An 800 mm rectangle across the paper width less 50 mm, drawn with the current correction.
 void Form51::Command1_Click() {
     double width = 0;
-    if (!paper_width_typed(width)) return;
+    if (!paper_width_typed(width) || !device_port_ready()) return;
     const int32_t w = platform::CLng(width * 40 - 2000);
     open_port();
     port_output("!Z;");

@@ -9,6 +9,7 @@
 #include "platform/convert.h"
 #include "platform/process.h"
 #include "platform/runtime.h"
+#include "plotter_controls/device_talk.h"
 
 Form6::Form6() : Form("Form6", "Enter Calibration") {
     hints.columns = 2;
@@ -19,6 +20,10 @@ Form6::Form6() : Form("Form6", "Enter Calibration") {
 
 void Form6::Form_Load() {
     set_captions(6, 1, Label1, Label2, Label5, Command1);
+    if (!device_port_ready()) {
+        unload();
+        return;
+    }
     ratios_ = calibration::read_ratios();
     Text4.set_text(platform::number_text(ratios_.x));
     Text5.set_text(platform::number_text(ratios_.y));
@@ -34,6 +39,7 @@ void Form6::Form_Load() {
 // Both sides are checked, X first; the wait window shows even after a refusal, as the plotter
 // may be settling a store.
 void Form6::Command1_Click() {
+    if (!device_port_ready()) return;
     const bool mm = cfg().calibration_units == 1;
     const double low = mm ? 780 : 31, high = mm ? 820 : 33;
     const std::string range = mm ? "range 780 to 820mm" : "range 31 to 33 inch";

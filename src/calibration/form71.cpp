@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/convert.h"
 #include "platform/process.h"
+#include "plotter_controls/device_talk.h"
 
 namespace {
 
@@ -22,6 +23,10 @@ Form71::Form71() : Form("Form71", "Precision Calibration") {
 }
 
 void Form71::Form_Load() {
+    if (!device_port_ready()) {
+        unload();
+        return;
+    }
     ratios_ = calibration::read_ratios();
     Text3.set_text(platform::number_text(ratios_.x));
     Text4.set_text(platform::number_text(ratios_.y));
@@ -38,6 +43,7 @@ int Form71::out_of_range(const std::string& axis, double low, double high) {
 
 // Retry leaves the entries for correction, Cancel closes the dialog.
 void Form71::Command2_Click() {
+    if (!device_port_ready()) return;
     const double length = kLength / 40, width = kWidth / 40;
     const double x = platform::Val(Text1.text()), y = platform::Val(Text2.text());
     int answer = 0;

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "calibration/form33.h"
 #include "calibration/form4.h"
 #include "calibration/form45.h"
+#include "calibration/form51.h"
 #include "calibration/form52.h"
 #include "calibration/form6.h"
 #include "calibration/form71.h"
@@ -14,6 +18,8 @@
 #include "core/form1.h"
 #include "core/language.h"
 #include "core/link.h"
+#include "core/sender.h"
+#include "core/settings.h"
 
 using namespace calibration_test;
 
@@ -174,4 +180,88 @@ TEST(CalibrationMenu, MainWindowOpensItAndItsButtonsOpenTheirDialogs) {
         EXPECT_TRUE(menu.visible()) << "the menu stays open behind " << c.dialog.name();
         c.dialog.unload();
     }
+}
+
+// Every way the calibration talks to the plotter first asks whether there is one to talk to: with
+// no port the queries would end the program, with the stream going to a file nothing would reach a
+// plotter though the dialog closed as if it had.
+TEST(CalibrationMenu, WithoutAPlotterToSetTheDialogsSayWhyAndSendNothing) {
+    using Menu = platform::CommandButton Form23::*;
+    struct Action {
+        const char* name;
+        std::function<void(CalibrationRun&)> run;
+        std::function<platform::Form&()> dialog;  // the dialog that must not stay open, if any
+    };
+    auto menu_button = [](Menu button) {
+        // The handler itself, whether or not the model shows its button.
+        return [button](CalibrationRun& r) {
+            EXPECT_FALSE(r.rt.event([button] { (forms::get<Form23>().*button).on_click(); }));
+        };
+    };
+    const Action actions[] = {
+        {"square", menu_button(&Form23::Command1), nullptr},
+        {"precision figure", menu_button(&Form23::Command10), nullptr},
+        {"tool offset test", menu_button(&Form23::Command6), nullptr},
+        {"calibration values", menu_button(&Form23::Command2), [] () -> platform::Form& { return forms::get<Form6>(); }},
+        {"precision values", menu_button(&Form23::Command12), [] () -> platform::Form& { return forms::get<Form71>(); }},
+        {"offset", menu_button(&Form23::Command5), [] () -> platform::Form& { return forms::get<Form33>(); }},
+        {"frame to frame", menu_button(&Form23::Command7), [] () -> platform::Form& { return forms::get<Form45>(); }},
+        {"reset",
+         [](CalibrationRun& r) {
+             auto& reset = forms::get<Form4>();
+             r.show(reset);
+             reset.Option2.click();
+             r.click(reset.Command1);
+         },
+         nullptr},
+        {"distance test rectangle",
+         [](CalibrationRun& r) {
+             auto& special = forms::get<Form51>();
+             r.show(special);
+             r.click(special.Command1);
+         },
+         nullptr},
+    };
+    const std::pair<int16_t, const char*> ports[] = {{0, "No Com Port Set"},
+                                                     {99, "No Plotter to read or set: the Port is set to File"}};
+    for (auto [port, message] : ports) {
+        for (const Action& a : actions) {
+            CalibrationRun run(6);
+            cfg().com_port = port;
+            run.show(forms::get<Form23>());
+            run.rt.host.expect_message(message);
+            a.run(run);  // the program must not end in it
+            EXPECT_TRUE(run.line->writes.empty()) << a.name << " on port " << port;
+            EXPECT_EQ(run.rt.host.messages(), std::vector<std::string>{message}) << a.name;
+            if (a.dialog) {
+                EXPECT_FALSE(a.dialog().loaded()) << a.name;
+            }
+        }
+    }
+}
+
+// A demo plot of the main window or the queue's plot-only sending goes out without the viewer's
+// run: a calibration plot or query sent meanwhile would land in the middle of its stream.
+TEST(CalibrationMenu, APlotGoingOutIsNotCutIntoByTheCalibration) {
+    CalibrationRun run(1);
+    auto& main = forms::get<Form1>();
+    main.new_block = 50;
+    std::string stream;
+    for (int i = 0; stream.size() < 3000; ++i) stream += "PD" + std::to_string(i) + ",0;";
+    run.rt.write_file("C:\\marlo\\long.plt", stream);
+    ASSERT_FALSE(run.rt.event([] { plot_file("C:\\marlo\\long.plt"); }));
+    run.rt.run_for(5);
+    ASSERT_EQ(main.now_sending, 1);
+    auto& menu = forms::get<Form23>();
+    run.show(menu);
+    for (platform::CommandButton* b : {&menu.Command1, &menu.Command2, &menu.Command5}) {
+        run.rt.host.expect_message("Please wait until current plot has been sent");
+        run.click(*b);
+    }
+    EXPECT_FALSE(forms::get<Form6>().loaded());
+    EXPECT_FALSE(forms::get<Form33>().loaded());
+    ASSERT_TRUE(run.rt.run_until([&] { return main.now_sending == 0; }, 60000));
+    const std::string got = run.device->received();
+    ASSERT_GE(got.size(), stream.size());
+    EXPECT_EQ(got.substr(got.size() - stream.size()), stream) << "the whole plot, and nothing in it";
 }
