@@ -103,7 +103,7 @@ void Reader::hpgl_table() {
         label_origin = n();
         break;
     case key('L', 'T'):
-        carried.line_type = (param_digit_seen == 1 || y_digit_seen == 1) && param_x < 7 ? param_x : 0;
+        line_type = (param_digit_seen == 1 || y_digit_seen == 1) && param_x < 7 ? param_x : 0;
         break;
     case key('F', 'R'):
         param_x = 0;

@@ -258,7 +258,7 @@ void Reader::add_plot_point() {
         scale_point(param_x, param_y);
         update_position_and_extents();
         offset_point(param_x, param_y);
-        if (c.line_type > 0 && s_.line_type_gap > 0 && s_.line_type_length > 0 &&
+        if (line_type > 0 && s_.line_type_gap > 0 && s_.line_type_length > 0 &&
             (param_x != c.dash_last_x || param_y != c.dash_last_y))
             expand_dashed_line(param_x, param_y, c.dash_last_x, c.dash_last_y);
         c.dash_last_x = param_x;

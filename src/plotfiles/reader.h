@@ -149,6 +149,7 @@ public:
 
     // ---- Interpreter state (per file) ----------------------------------------------------------
     uint8_t file_language = 0;  // 0 HP-GL, 1 DMPL, 2 Gerber
+    int32_t line_type = 0;      // 0 solid, 1 to 6 the LT type: every file starts solid
     double unit_scale = 1.0;    // plotter units per file unit
     Cmd pen_state = cmd::PU;
     uint8_t iw_first_corner = 0;
@@ -241,7 +242,6 @@ public:
         int32_t current_pen = 0;
         int32_t drill_pen = 0;
         uint8_t drill_start_pending = 0;
-        int32_t line_type = 0;
         uint8_t input_window_on = 0;
         int32_t display_extent_x = 0;
         int32_t feed_value = 0;

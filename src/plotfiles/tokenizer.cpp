@@ -94,6 +94,7 @@ void Reader::begin_read(bool show_notice) {
     gerber_point_pending = gerber_skip_x = 0;
     dmpl_prev_letter = 0;
     dmpl_circle_pending = 0;
+    line_type = 0;
 }
 
 void Reader::read_stream(std::string_view bytes) {

@@ -67,4 +67,13 @@ TEST(DashedLines, ASegmentOfMoreDashesThanTheStoreHoldsRefusesTheFile) {
     EXPECT_EQ(read_stream(rt, "LT1;PU0,0;PD1000,0;").size(), 6u);
 }
 
+// A file that ends with a broken line (a grain line, say) leaves nothing dashed in the next file of
+// the queue: dashed, its outlines would not be cut through.
+TEST(DashedLines, EveryFileStartsSolid) {
+    TestRuntime rt;
+    gap_and_length(200, 200);
+    EXPECT_EQ(read_stream(rt, "IN;SP1;LT2;PU0,0;PD1000,0;").size(), 7u);
+    EXPECT_EQ(read_stream(rt, "IN;SP1;PU0,0;PD1000,0;"), Records({"SP,1,0", "PU,0,0", "PD,1000,0"}));
+}
+
 }  // namespace

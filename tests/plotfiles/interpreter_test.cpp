@@ -119,7 +119,7 @@ TEST(Interpreter, LabelAndLineParameters) {
         read_stream(rt, c.stream);
         EXPECT_EQ(r.char_width, c.width) << c.stream;
         EXPECT_EQ(r.char_height, c.height) << c.stream;
-        EXPECT_EQ(r.carried.line_type, c.line_type) << c.stream;
+        EXPECT_EQ(r.line_type, c.line_type) << c.stream;
     }
     read_stream(rt, "LO4;DI0,0;");
     EXPECT_EQ(r.label_origin, 4);
