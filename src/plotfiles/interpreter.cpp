@@ -142,7 +142,10 @@ void Reader::select_pen(int32_t pen) {
     if (pen == 0) {
         pen_state = cmd::PU;
         pen_up_with_notch_check();
-    } else if (s_.change_drill_tool != 1) {
+        return;
+    }
+    replay_notches_before_tool_change();
+    if (s_.change_drill_tool != 1) {
         if (s_.substitute_punch == 1 && s_.punch_cross_style == 0 && pen > 0) pen = 1;
         store_command(cmd::SP, pen);
         carried.current_pen = pen;
@@ -219,10 +222,12 @@ void Reader::read_units_command() {
             break;
         case 'P':
             end_held_run();
-            if (value != 0)
+            if (value != 0) {
+                replay_notches_before_tool_change();
                 store_command(cmd::SP, value);
-            else
+            } else {
                 pen_state = cmd::PU;
+            }
             break;
         case 'V':
             break;

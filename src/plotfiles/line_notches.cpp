@@ -130,6 +130,15 @@ void Reader::save_notch_point(int32_t x, int32_t y) { notches.saved.push_back(No
 
 void Reader::replay_saved_notches_for_piece() { replay_notches(); }
 
+// A tool change of the file ends the piece: replayed after each piece, its notches are cut with the
+// tool that cut its outline, before the next tool draws.
+void Reader::replay_notches_before_tool_change() {
+    if (s_.remove_line_notch != 1 || s_.replace_line_notches != 1 || s_.notch_replace_at_end != 0) return;
+    if (notches.saved.empty()) return;
+    replay_saved_notches_for_piece();
+    end_held_run();
+}
+
 void Reader::replay_saved_notches() {
     if (notches.saved.empty()) return;
     replay_notches();

@@ -296,6 +296,7 @@ private:
     void shift_notch_history(char letter);
     void save_notch_point(int32_t x, int32_t y);
     void replay_notches();
+    void replay_notches_before_tool_change();
     // Punch detection: the decision on the shape buffered, the shape as it was drawn, the cross
     // buffer emptied; the end of a run of pen moves, and the end of the file.
     void end_circle_shape(int32_t next_start_x, int32_t next_start_y);
