@@ -24,21 +24,27 @@ double difference(int32_t a, int32_t b) { return static_cast<double>(int64_t{a} 
 constexpr uint64_t kOrderGap = uint64_t{1} << 32;
 }  // namespace
 
+// A punch goes to its point like a pen-up and is made there, in the frame it lies in.
 void Writer::clip_to_frame(Cmd command, int32_t x, int32_t y) {
     open_frame_files();
     const int32_t L = s_.frame_break_length;
     const int32_t px = previous_x_, py = previous_y_;
+    const bool move = command == cmd::PU || command == cmd::Punch;
+    auto output_at = [this, command](int32_t at_x, int32_t at_y) {
+        if (command == cmd::Punch) output_vector(cmd::PU, at_x, at_y);
+        output_vector(command, at_x, at_y);
+    };
     current_beyond_ = x > L ? 1 : 0;
     if (current_beyond_ == 1) *links_.frames_made = 1;
 
     if (previous_beyond_ == 0 && current_beyond_ == 0) {
         ++output_vector_count;
-        output_vector(command, x, y);
+        output_at(x, y);
     } else if (previous_beyond_ == 0) {  // leaving the frame
         previous_beyond_ = 1;
         send_tool_on_change();
-        if (command == cmd::PU) {
-            write_frame_record(cmd::PU, x - L, y);
+        if (move) {
+            write_frame_record(command, x - L, y);
         } else {
             const double slope = x == px ? 1.0 : difference(y, py) / difference(x, px);
             const int32_t yc = crossing((static_cast<double>(L) - px) * slope + py);
@@ -49,8 +55,8 @@ void Writer::clip_to_frame(Cmd command, int32_t x, int32_t y) {
     } else if (current_beyond_ == 0) {  // entering the frame
         send_tool_on_change();
         previous_beyond_ = 0;
-        if (command == cmd::PU) {
-            output_vector(cmd::PU, x, y);
+        if (move) {
+            output_at(x, y);
         } else {
             const double slope = x == px ? 1.0 : difference(y, py) / difference(px, x);
             const int32_t yc = crossing((static_cast<double>(px) - L) * slope + py);

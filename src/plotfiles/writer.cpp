@@ -201,8 +201,12 @@ void Writer::output_transformed_vector(Cmd command, int32_t x, int32_t y) {
         return;
     }
     if (command == cmd::Punch) {
-        output_vector(cmd::PU, tx, ty);
-        output_vector(cmd::Punch, tx, ty);
+        if (frames_in_force_) {
+            clip_to_frame(cmd::Punch, tx, ty);
+        } else {
+            output_vector(cmd::PU, tx, ty);
+            output_vector(cmd::Punch, tx, ty);
+        }
         return;
     }
     if (frames_in_force_) return;

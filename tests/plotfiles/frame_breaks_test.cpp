@@ -66,6 +66,20 @@ TEST(FrameBreaks, ToolChangesAreWrittenInTheirFrameAndAgainWhereTheirMovesSpill)
                      "PU0,0;", "PU0,0;", "SP0;"}));
 }
 
+// A punch is made in the frame it lies in, like the moves round it, not out of the cutter's reach in
+// the first frame.
+TEST(FrameBreaks, PunchesAreMadeInTheirOwnFrame) {
+    for (bool forward : {true, false}) {
+        FrameRun run(5);
+        run.w.forward_spills = forward;
+        EXPECT_EQ(run.write({"PU,0,0", "PD,1000,0", "!*,500,300", "!*,30000,500", "!*,45000,700"}),
+                  Lines({"!Z0;", "PU0,0;", "PD1000,0;", "PU500,300;", "!*500,300;", "!G20000;", "PU10000,500;",
+                         "!*10000,500;", "!G20000;", "PU5000,700;", "!*5000,700;", "!A5000;", "PU0,0;", "SP0;"}))
+            << (forward ? "stretches handed on" : "record by record");
+        EXPECT_EQ(run.viewer.frames_made, 1);
+    }
+}
+
 // A plot that would need more frames than any sheet could hold (a stray far point, a frame
 // length of 1) is refused whole: a message, and no stream to send, not even the last one.
 TEST(FrameBreaks, APlotOfMoreFramesThanAnySheetHoldsIsRefused) {
@@ -209,6 +223,7 @@ TEST(FrameBreaks, HandingOnWholeStretchesChangesNothing) {
             else
                 x += pick(-400, 900), y += pick(-500, 500);
             store.push_back(std::string(kind < 5 ? "PU," : "PD,") + std::to_string(x) + "," + std::to_string(y));
+            if (kind == 1) store.push_back("!*," + std::to_string(x) + "," + std::to_string(y));
         }
         const int32_t length = std::vector<int32_t>{2000, 20000, 33333}[static_cast<size_t>(drawing % 3)];
         auto write = [&](bool forward) {
