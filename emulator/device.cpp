@@ -114,6 +114,14 @@ void autofeed_fields(Profile& p) {
     p.setters['y'] = {'n', 9};
 }
 
+// "!O;" field 5: ten times the version, or a hundred times for a version with two decimals (77.82
+// goes out as 7782), which the program reads back by dividing by ten once more above 100.
+std::string firmware_field(double firmware) {
+    const double tenths = firmware * 10;
+    if (std::abs(tenths - std::round(tenths)) < 1e-6) return std::to_string(std::lround(tenths));
+    return std::to_string(std::lround(firmware * 100));
+}
+
 }  // namespace
 
 void Sheet::add_mark(double cx, double cy, double width, double arm) {
@@ -139,7 +147,7 @@ Profile make_profile(int model, double firmware) {
     Profile p;
     p.model = model;
     p.firmware = firmware;
-    p.fields['O'] = {"0", "10000", "10000", "500", std::to_string(std::lround(firmware * 10))};
+    p.fields['O'] = {"0", "10000", "10000", "500", firmware_field(firmware)};
     switch (device_type(model)) {
         case DeviceType::PenPlotter: plotter_fields(p); break;
         case DeviceType::Inkora: inkora_fields(p); break;

@@ -57,7 +57,7 @@ bool is_cutter(int model);
 
 struct Profile {
     int model = 1;            // 1 to 6, as the program's model codes
-    double firmware = 52.1;   // "!O;" field 5 is ten times this
+    double firmware = 52.1;   // "!O;" field 5 is ten times this (a hundred times with two decimals)
     int baud = 9600;          // the device's own line rate ("!b" changes it)
     // Stored reply fields of each query "!<letter>;", field 1 first.
     std::map<char, std::vector<std::string>> fields;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "emulator/device.h"
 
@@ -163,6 +164,14 @@ TEST(EmulatedDevice, EachKindOfDeviceKeepsItsOwnMeaningOfALetter) {
         EXPECT_EQ(d.field(c.query, c.field), c.value) << c.command << " on model " << c.model;
         EXPECT_EQ(d.take_output(1000), "") << c.command << " on model " << c.model;
     }
+}
+
+// The firmware goes out as ten times the version, or a hundred times when it has two decimals: the
+// program divides by ten and by ten again above 100, so 7782 is 77.82 and 778 would be 77.8.
+TEST(EmulatedDevice, FirmwareReplyKeepsTheVersionsSecondDecimal) {
+    const std::pair<double, const char*> cases[] = {{52.1, "521"}, {4.5, "45"}, {80.0, "800"},
+                                                    {77.82, "7782"}, {49.33, "4933"}, {54.36, "5436"}};
+    for (auto [firmware, field] : cases) EXPECT_EQ(emulator::make_profile(4, firmware).fields.at('O')[4], field) << firmware;
 }
 
 TEST(EmulatedDevice, HeadPositionIsAQueryOfTheCuttersOnly) {
