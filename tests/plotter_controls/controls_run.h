@@ -15,7 +15,7 @@
 // of 1800 mm, line width 3, take-up power 800, both take-up checks on, edge offset 100 steps.
 inline emulator::Profile inkora_profile(double firmware = 52.1) {
     emulator::Profile p = emulator::make_profile(4, firmware);
-    p.fields['O'] = {"18", "10000", "10000", "500", platform::number_text(firmware * 10)};
+    p.fields['O'][0] = "18";
     p.fields['o'] = {"1", "0", "140"};
     p.fields['E'] = {"4", "0", "800", "13", "2", "3"};
     p.fields['e'] = {"100", "0", "-1", "0", "960", "2"};

@@ -1,7 +1,6 @@
 // A run with an emulated cutter whose "Controls" dialog the main window's "Plotter Controls" has
 // opened.
 #pragma once
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -18,8 +17,6 @@ inline emulator::Profile cutter_profile(int model, double firmware) {
     p.fields['o'] = {"0", "400", "4000"};
     p.fields['m'] = {"0", "0", "0", "0", "0", "1"};
     p.fields['e'] = {"50", "30", "0", "10", "2"};
-    // Two decimals of firmware, as the cutters report it: 7782 is read as 77.82.
-    p.fields['O'][4] = platform::number_text(std::round(firmware * 100));
     return p;
 }
 
