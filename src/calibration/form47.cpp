@@ -110,7 +110,7 @@ void Form47::Form_Unload(int&) {
     mark_error = 0;
     a_found_x = a_found_y = a_offset_x = a_offset_y = 0;
     b_found_x = b_found_y = b_offset_x = b_offset_y = 0;
-    skew_slope = skew_abs = skew_shift_x = 0;
+    skew_slope = skew_abs = skew_shift_x = skew_shift_y = 0;
 }
 
 void Form47::Option1_Click() {
@@ -241,12 +241,13 @@ void Form47::compute_mark_skew() {
     if (d == 0) {
         MsgBox(kSameX);
         mark_error = 1;
-        skew_slope = skew_abs = skew_shift_x = 0;
+        skew_slope = skew_abs = skew_shift_x = skew_shift_y = 0;
         return;
     }
     skew_slope = dy / d;
     skew_abs = std::abs(skew_slope);
     skew_shift_x = platform::Val(Text10.text()) * 40 * skew_abs;
+    skew_shift_y = cfg().marker_offset_x * 40.0 * skew_abs;
 }
 
 void Form47::make_adjust(plotfiles::Cmd command, int32_t x, int32_t y) {
@@ -254,10 +255,10 @@ void Form47::make_adjust(plotfiles::Cmd command, int32_t x, int32_t y) {
     const double p = skew_abs * x1, q = skew_abs * y1;
     double x2 = 0, y2 = 0;
     if (skew_slope >= 0) {
-        y2 = y1 - p;
+        y2 = y1 - p + skew_shift_y;
         x2 = x1 + q - skew_shift_x;
     } else {
-        y2 = y1 + p;
+        y2 = y1 + p - skew_shift_y;
         x2 = x1 - q + skew_shift_x;
     }
     plotfiles::writer().write_vector_line(command, calibration::plot_unit(x2), calibration::plot_unit(y2));

@@ -93,7 +93,9 @@ public:
     // a point is rounded only once, in make_adjust.
     double a_found_x = 0, a_found_y = 0, a_offset_x = 0, a_offset_y = 0;
     double b_found_x = 0, b_found_y = 0, b_offset_x = 0, b_offset_y = 0;
-    double skew_slope = 0, skew_abs = 0, skew_shift_x = 0;
+    // The turn is about mark A: skew_shift_x brings it to A's scan line in Y, skew_shift_y to the
+    // knife position over A in X, where the drawing puts mark A.
+    double skew_slope = 0, skew_abs = 0, skew_shift_x = 0, skew_shift_y = 0;
 
 private:
     struct Found {

@@ -86,6 +86,7 @@ TEST(MarkSearch, MarkBMovedInYTurnsTheSheet) {
     EXPECT_DOUBLE_EQ(d.skew_slope, -40.0 / ((406 - 42) * 40));
     EXPECT_DOUBLE_EQ(d.skew_abs, 40.0 / ((406 - 42) * 40));
     EXPECT_DOUBLE_EQ(d.skew_shift_x, 120 * 40 * d.skew_abs) << "about the scan line of mark A";
+    EXPECT_DOUBLE_EQ(d.skew_shift_y, 50 * 40 * d.skew_abs) << "and the knife position over it";
     EXPECT_EQ(d.mark_error, 0);
 }
 
@@ -287,13 +288,15 @@ TEST(MarkSearch, UnloadingTheDialogDiscardsWhatWasFound) {
     EXPECT_EQ(run.sensor.b_offset_y, 0);
     EXPECT_EQ(run.sensor.skew_slope, 0);
     EXPECT_EQ(run.sensor.skew_shift_x, 0);
+    EXPECT_EQ(run.sensor.skew_shift_y, 0);
 }
 
 namespace {
 
 // The moves the writer made of stored records with the sensor in use and the given results.
 plotfiles_test::Lines corrected(double ax, double ay, double slope, double scan_y_mm,
-                                const std::vector<std::string>& records, uint8_t use_sensor = 1) {
+                                const std::vector<std::string>& records, uint8_t use_sensor = 1,
+                                double knife_x_mm = 0) {
     plotfiles_test::WriterRun run(5);
     cfg().use_sensor = use_sensor;
     auto& d = forms::get<Form47>();
@@ -302,6 +305,7 @@ plotfiles_test::Lines corrected(double ax, double ay, double slope, double scan_
     d.skew_slope = slope;
     d.skew_abs = std::abs(slope);
     d.skew_shift_x = scan_y_mm * 40 * d.skew_abs;
+    d.skew_shift_y = knife_x_mm * 40 * d.skew_abs;
     plotfiles_test::Lines moves;
     for (const auto& line : run.write(records))
         if (line.rfind("PD", 0) == 0) moves.push_back(line);
@@ -333,6 +337,9 @@ TEST(PointCorrection, MovesByMarkAAndTurnsBySlopeRoundingOnce) {
             << c.what;
     EXPECT_EQ(corrected(400, 0, 0.01, 120, {"SP,1,0", "PD,100,200"}, 0), plotfiles_test::Lines{"PD100,200;"})
         << "without the sensor in use";
+    // Mark A lies at the knife position over it: it stays put in Y, and the turn grows from it.
+    EXPECT_EQ(corrected(0, 0, 0.001, 0, {"SP,1,0", "PD,20000,0", "PD,40000,0"}, 1, 500),
+              (plotfiles_test::Lines{"PD20000,0;", "PD40000,-20;"}));
 }
 
 TEST(SheetSize, EitherButtonSetsTheSheetAndCloses) {
