@@ -23,6 +23,11 @@ Form27::Form27() : Form("Form27", "Scanner Controls") {
     Command1.on_click = [this] { Command1_Click(); };
 }
 
+void Form27::Form_Unload(int&) {
+    awaiting_result = false;
+    reply.clear();
+}
+
 void Form27::Command2_Click() {
     forms::get<Form1>().disable_oncom = 1;
     open_scanner_port();

@@ -19,6 +19,8 @@ public:
     platform::CommandButton Command1{this, "Command1", "Exit"};
 
     Form27();
+    // Closed without "Exit" (its close box): nothing awaits the answer any more.
+    void Form_Unload(int& cancel) override;
     void Command2_Click();
     void Command1_Click();
 

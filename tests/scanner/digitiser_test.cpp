@@ -102,6 +102,18 @@ TEST_F(Digitiser, WhileTheLightLevelCalibrationWaitsPressesDoNotTakeItsAnswer) {
     run.rt.event([&] { ccd.Command1.click(); });
 }
 
+TEST_F(Digitiser, ClosingTheLightLevelWindowWithoutExitGivesThePortBack) {
+    auto& ccd = forms::get<Form27>();
+    run.rt.event([&] {
+        ccd.show();
+        ccd.Command2.click();
+    });
+    run.rt.run_for(4000);
+    run.rt.event([&] { ccd.unload(); });  // its close box
+    press(digitiser_packet(153, 264, 147));
+    EXPECT_EQ(run.vizor.Text10.text(), "1,264,147");
+}
+
 TEST(DigitiserText, TheTextFormIsShownButNotDrawn) {
     ScannerRun run;
     run.device_sends("A100,200,");
