@@ -23,9 +23,10 @@ Form25::Form25() : Form("Form25", "Scan Calibration") {
     Command1.on_click = [this] { Command1_Click(); };
 }
 
+// Only the scanner is asked: the plotter, which may be switched off, gives its firmware at the
+// next plot.
 void Form25::Form_Load() {
     auto& main = forms::get<Form1>();
-    main.version();  // the plotter's, read before the queries go to the scanner
     main.scanner = 1;
     main.disable_oncom = 1;
     query_version();

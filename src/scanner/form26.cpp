@@ -20,9 +20,10 @@ bool whole_number_within(const std::string& text, double low, double high) {
 
 Form26::Form26() : Form("Form26", "Match Scans") { Command1.on_click = [this] { Command1_Click(); }; }
 
+// Only the scanner is asked: the plotter, which may be switched off, gives its firmware at the
+// next plot.
 void Form26::Form_Load() {
     auto& main = forms::get<Form1>();
-    main.version();  // the plotter's, read before the queries go to the scanner
     main.scanner = 1;
     main.disable_oncom = 1;
     const auto& f = link().reply_fields;

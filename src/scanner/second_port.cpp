@@ -87,4 +87,7 @@ void query_scanner(const std::string& command) {
     }
     accept_reply(waiting);
     split_reply();
+    // Fields an earlier reply left (the plotter's factors and offsets) are not the scanner's.
+    if (l.reply_status != 0)
+        for (std::string& field : l.reply_fields) field.clear();
 }

@@ -149,21 +149,78 @@ TEST_F(ScannerDialogs, ScaleFactorsComeFromTheMeasuredCard) {
     }
 }
 
-TEST(ScannerCalibration, ThePlottersFirmwareIsReadFromThePlotterAndTheFactorsFromTheScanner) {
-    ScannerRun run([](Settings& s) {
-        s.plotter1_port = 1;
-        s.plotter_model = 1;
-    });
-    auto plotter = std::make_shared<emulator::Device>(emulator::make_profile(1, 52.1));
-    emulator::connect(1, plotter);
-    run.devices->scanner.fields['O'] = {"0", "9800", "10200", "500", "23"};
-    auto& dialog = forms::get<Form25>();
-    run.rt.event([&] { dialog.show(); });
-    EXPECT_EQ(plotter->received(), ";!O;");
-    EXPECT_DOUBLE_EQ(forms::get<Form1>().ver, 52.1) << "not the scanner's 2.3";
-    EXPECT_EQ(run.wire(), ";!O;");
-    EXPECT_EQ(dialog.Text4.text(), "0.98");
-    EXPECT_EQ(dialog.Text5.text(), "1.02");
+namespace {
+
+// A program with the scanner on COM2 and a pen plotter set on COM1, answering or switched off.
+struct PlotterAndScanner {
+    explicit PlotterAndScanner(bool plotter_silent)
+        : run([](Settings& s) {
+              s.plotter1_port = 1;
+              s.plotter_model = 1;
+          }) {
+        plotter = std::make_shared<emulator::Device>(emulator::make_profile(1, 52.1));
+        plotter->faults.silent = plotter_silent;
+        emulator::connect(1, plotter);
+    }
+    ScannerRun run;
+    std::shared_ptr<emulator::Device> plotter;
+};
+
+}  // namespace
+
+// The scanner's dialogs read the scanner only: its firmware is never taken for the plotter's,
+// and a plotter that is switched off does not end the program.
+TEST(ScannerCalibration, TheCalibrationDialogsAskTheScannerOnlyWhateverThePlotterDoes) {
+    for (bool plotter_silent : {false, true}) {
+        SCOPED_TRACE(plotter_silent);
+        PlotterAndScanner both(plotter_silent);
+        ScannerRun& run = both.run;
+        run.devices->scanner.fields['O'] = {"0", "9800", "10200", "520", "23"};
+        run.devices->scanner.fields['o'] = {"1", "60", "3"};
+        auto& scale = forms::get<Form25>();
+        run.rt.event([&] { scale.show(); });
+        EXPECT_EQ(scale.Text4.text(), "0.98");
+        EXPECT_EQ(scale.Text5.text(), "1.02");
+        run.rt.event([&] { scale.unload(); });
+        auto& match = forms::get<Form26>();
+        run.rt.event([&] { match.show(); });
+        EXPECT_EQ(match.Text1.text(), "0.5");
+        EXPECT_EQ(match.Text2.text(), "60");
+        EXPECT_EQ(match.Text3.text(), "3");
+        EXPECT_EQ(run.wire(), ";!O;;!O;;!o;");
+        EXPECT_EQ(both.plotter->received(), "");
+        EXPECT_FALSE(run.rt.runtime().ended());
+        EXPECT_EQ(forms::get<Form1>().do_once, 0) << "the plotter's firmware is read at the next plot";
+    }
+}
+
+// A scanner that does not answer leaves nothing of an earlier reply (the plotter's own factors
+// and offset) to be taken for its calibration.
+TEST(ScannerCalibration, ASilentScannerLeavesNothingToCorrectFrom) {
+    PlotterAndScanner both(false);
+    ScannerRun& run = both.run;
+    auto& main = forms::get<Form1>();
+    run.rt.event([&] { main.version(); });  // as the first plot reads it
+    ASSERT_EQ(both.plotter->received(), ";!O;");
+    run.devices->scanner.silent = true;
+
+    auto& scale = forms::get<Form25>();
+    run.rt.event([&] { scale.show(); });
+    EXPECT_EQ(scale.Text4.text(), "0");
+    EXPECT_EQ(scale.Text5.text(), "0");
+    run.rt.event([&] { scale.Text1.set_text("505"); });
+    run.rt.host.expect_message("Calibration Factors not read from the Scanner, no new factors can be made");
+    run.rt.event([&] { scale.Command1.click(); });
+
+    auto& match = forms::get<Form26>();
+    run.rt.event([&] { match.show(); });
+    EXPECT_EQ(match.Text2.text(), "");
+    EXPECT_EQ(match.Text3.text(), "");
+    run.rt.host.expect_message("X frame to Frame entry incorrect, range +/- 6mm");
+    run.rt.host.expect_message("CCD Treshold entry incorrect, range 0 to 127");
+    run.rt.host.expect_message("Y mis-match entry incorrect, range +/- 127 units");
+    run.rt.event([&] { match.Command1.click(); });
+    EXPECT_EQ(run.wire(), ";!O;;!O;;!o;") << "nothing sent to the scanner";
 }
 
 TEST_F(ScannerDialogs, ScaleFactorsAreNotMadeWithoutTheCurrentOnes) {
