@@ -230,7 +230,9 @@ bool Form47::searches_for_plot() {
     Command1_Click();
     Command2_Click();
     if (mark_error == 0) return true;
+    // The run ends here: a search from the dialog afterwards returns the head again.
     sender().plot_busy = 0;
+    forms::get<Form13>().sensor_plot = 0;
     return false;
 }
 

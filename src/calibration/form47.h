@@ -77,8 +77,8 @@ public:
     void show_sheet_size_dialog();
 
     // The plot run's searches, when "Use Sensor " is ticked: mark A, then mark B/C. True when the
-    // run may go on to plot; after a mark error the press ends with nothing sent and plot_busy
-    // cleared.
+    // run may go on to plot; after a mark error the press ends with nothing sent, plot_busy and
+    // the viewer's sensor_plot cleared.
     bool searches_for_plot();
 
     // The slope of the sheet from the deviations of both marks.

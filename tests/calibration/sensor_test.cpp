@@ -268,6 +268,10 @@ TEST(MarkSearch, AMarkErrorEndsThePlotRunAndClearsPlotBusy) {
     EXPECT_FALSE(go_on);
     EXPECT_EQ(sender().plot_busy, 0);
     EXPECT_EQ(run.sent(), (Outputs{"!I0;", "!I0;"}));
+    // The run is over: a search from the dialog then returns the head as any other.
+    run.mark();
+    run.click(run.sensor.Command1);
+    EXPECT_EQ(run.sent(), (Outputs{"!I0;", kEnd}));
 
     run.sensor.Check1.set_value(0);
     run.mark();
