@@ -17,6 +17,7 @@
 #include "platform/process.h"
 #include "platform/runtime.h"
 #include "plotfiles/writer.h"
+#include "plotter_controls/device_talk.h"
 #include "viewer/display.h"
 #include "viewer/form13.h"
 #include "viewer/form8.h"
@@ -70,8 +71,10 @@ Form47::Form47() : Form("Form47", "Scan settings") {
         box->on_change = [this] { if (form_loaded == 1) geometry_changed = 1; };
     for (TextBox* box : {&Text9, &Text10})
         box->on_change = [this] { if (form_loaded == 1) offset_changed = 1; };
-    Command1.on_click = [this] { Command1_Click(); };
-    Command2.on_click = [this] { Command2_Click(); };
+    // The buttons ask first whether there is a cutter to talk to; the plot run's own searches
+    // call the procedures while its plot is marked busy.
+    Command1.on_click = [this] { if (device_port_ready()) Command1_Click(); };
+    Command2.on_click = [this] { if (device_port_ready()) Command2_Click(); };
     Command3.on_click = [this] { Command3_Click(); };
     Command4.on_click = [this] { Command4_Click(); };
     Command5.on_click = [this] { Command5_Click(); };
@@ -326,18 +329,19 @@ void Form47::Command5_Click() {
         MsgBox("Y Scan postion to close to boundary, please move artwork " + platform::Str(10 - corner_y) + "mm up");
     reload_drawing();
     save_config();
-    send_i0();
+    if (device_port_ready()) send_i0();  // not into a plot going out, nor to no port
 }
 
 // "Read": the head as the operator placed it over mark A; a failed read changes nothing.
 void Form47::Command6_Click() {
-    if (!read_head_position()) return;
+    if (!device_port_ready() || !read_head_position()) return;
     Text9.set_text(platform::CStr(platform::Int(link().head_x / 40.0)));
     Text10.set_text(platform::CStr(platform::Int(link().head_y / 40.0)));
     Command5_Click();
 }
 
 void Form47::Command7_Click() {
+    if (!device_port_ready()) return;
     query_alignment_settings();
     Text15.set_text(link().reply_fields[1]);
     Command4.set_visible(true);
@@ -353,10 +357,7 @@ void Form47::Command4_Click() {
         MsgBox("Enter the Sensor Sensitivity as a whole number from 0 to 10");
         return;
     }
-    open_port();
-    port_output("!L" + std::to_string(static_cast<int>(*v)) + ";");
-    port_output(kStoreCommand);
-    close_port();
+    send_to_device({"!L" + std::to_string(static_cast<int>(*v)) + ";", kStoreCommand});
 }
 
 void Form47::show_sheet_size_dialog() { forms::get<Form54>().show(); }

@@ -11,6 +11,7 @@
 #include "platform/convert.h"
 #include "platform/process.h"
 #include "platform/runtime.h"
+#include "plotter_controls/device_talk.h"
 
 using platform::Str;
 
@@ -28,6 +29,7 @@ void Form48::Form_Load() { found_.reset(); }
 // The cross goes where the search for mark A expects the mark: under the knife position over A.
 void Form48::Command4_Click() {
     const Settings& s = cfg();
+    if (!device_port_ready()) return;
     const double cx = s.marker_offset_x * 40.0, cy = s.marker_offset_y * 40.0;
     open_port();
     port_output("!Z;");
@@ -42,6 +44,7 @@ void Form48::Command4_Click() {
 void Form48::Command1_Click() {
     const Settings& s = cfg();
     auto& sensor = forms::get<Form47>();
+    if (!device_port_ready()) return;
     found_.reset();
     Text1.set_text("");
     Text2.set_text("");
@@ -60,6 +63,7 @@ void Form48::Command6_Click() {
         platform::MsgBox("Click Make Mark and then Test first, no error has been found to correct");
         return;
     }
+    if (!device_port_ready()) return;
     forms::get<Form1>().version();
     query_version();
     const auto& f = link().reply_fields;
@@ -79,10 +83,6 @@ void Form48::Command6_Click() {
 
 void Form48::Command2_Click() { forms::get<Form33>().show(); }
 
-void Form48::Command5_Click() {
-    open_port();
-    port_output("!X500,0;");
-    close_port();
-}
+void Form48::Command5_Click() { send_to_device({"!X500,0;"}); }
 
 void Form48::Command3_Click() { unload(); }

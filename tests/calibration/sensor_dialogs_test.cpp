@@ -9,6 +9,8 @@
 #include "calibration/form48.h"
 #include "core/form1.h"
 #include "core/link.h"
+#include "core/sender.h"
+#include "core/settings.h"
 #include "sensor_run.h"
 #include "viewer/viewer_run.h"
 
@@ -258,6 +260,7 @@ TEST(SensorSettings, ANewScanPositionOrUseSensorReadsTheDrawingOnShowAgain) {
     ASSERT_FALSE(run.rt.event([&] { d.show(); }));
     d.Text9.set_text("60");
     d.Text10.set_text("130");
+    run.rt.host.expect_message("No Plotter to read or set: the Port is set to File");  // for its "!I0;"
     ASSERT_FALSE(run.rt.event([&] { d.Command5.click(); }));
     EXPECT_EQ(viewer_test::stored(), (std::vector<std::string>{"SP,1,0", "PU,2400,5200", "PD,2800,5200"}));
     EXPECT_FALSE(run.viewer.Picture1.ops().empty()) << "and drawn";
@@ -268,4 +271,62 @@ TEST(SensorSettings, ANewScanPositionOrUseSensorReadsTheDrawingOnShowAgain) {
     d.Check1.set_value(1);
     ASSERT_FALSE(run.rt.event([&] { d.Command3.click(); }));
     EXPECT_EQ(viewer_test::stored(), (std::vector<std::string>{"SP,1,0", "PU,720,1400", "PD,1120,1400"}));
+}
+
+namespace {
+
+// Shows both sensor dialogs, a sensitivity typed ready to go, and gives every button of theirs
+// that talks to the cutter.
+std::vector<std::pair<const char*, platform::CommandButton*>> talking_buttons(SensorRun& run) {
+    auto& sensor = forms::get<Form47>();
+    auto& knife = forms::get<Form48>();
+    run.show(sensor);
+    run.show(knife);
+    sensor.Command4.set_visible(true);
+    sensor.Text15.set_text("5");
+    sensor.Text9.set_text("60");  // a scan position "Apply" takes without a warning
+    sensor.Text10.set_text("130");
+    return {{"Find Mark ", &sensor.Command1}, {"Find Mark", &sensor.Command2}, {"Apply", &sensor.Command5},
+            {"Read", &sensor.Command6},       {"Show", &sensor.Command7},      {"Sensitivity", &sensor.Command4},
+            {"Make Mark", &knife.Command4},   {"Test", &knife.Command1},       {"Reset ", &knife.Command5}};
+}
+
+}  // namespace
+
+// Without a cutter to talk to the sensor dialogs say why and send nothing: with no port the
+// queries would end the program.
+TEST(SensorSettings, WithoutACutterToTalkToTheButtonsSayWhyAndSendNothing) {
+    const std::pair<int16_t, const char*> ports[] = {{0, "No Com Port Set"},
+                                                     {99, "No Plotter to read or set: the Port is set to File"}};
+    for (auto [port, message] : ports) {
+        SensorRun run;
+        cfg().com_port = port;
+        for (auto [name, button] : talking_buttons(run)) {
+            run.rt.host.expect_message(message);
+            run.click(*button);  // the program must not end in it
+            EXPECT_TRUE(run.line->writes.empty()) << name << " on port " << port;
+        }
+    }
+}
+
+// A plot going out keeps the sensor dialogs off the line: a pass, a cross or a query would land in
+// the middle of its stream, and closing the port after it would cut the plot short.
+TEST(SensorSettings, APlotGoingOutIsNotCutIntoByTheSensorDialogs) {
+    SensorRun run;
+    auto& main = forms::get<Form1>();
+    main.new_block = 50;
+    std::string stream;
+    for (int i = 0; stream.size() < 3000; ++i) stream += "PD" + std::to_string(i) + ",0;";
+    run.rt.write_file("C:\\marlo\\long.plt", stream);
+    ASSERT_FALSE(run.rt.event([] { plot_file("C:\\marlo\\long.plt"); }));
+    run.rt.run_for(5);
+    ASSERT_EQ(main.now_sending, 1);
+    for (auto [name, button] : talking_buttons(run)) {
+        run.rt.host.expect_message("Please wait until current plot has been sent");
+        run.click(*button);
+    }
+    ASSERT_TRUE(run.rt.run_until([&] { return main.now_sending == 0; }, 60000));
+    const std::string got = run.device->received();
+    ASSERT_GE(got.size(), stream.size());
+    EXPECT_EQ(got.substr(got.size() - stream.size()), stream) << "the whole plot, and nothing in it";
 }
