@@ -15,6 +15,7 @@ void Reader::reset_reading_for_file() {
     split_spill_open = 0;
     split_previous_beyond = 0;
     split_previous_x = split_previous_y = 0;
+    split_tool = 0;
     reset_last_vector();
     pen_state = cmd::PU;
     file_language = 0;

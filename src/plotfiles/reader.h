@@ -194,6 +194,9 @@ public:
     // inside at the origin.
     uint8_t split_previous_beyond = 0;
     int32_t split_previous_x = 0, split_previous_y = 0;
+    // The file's tool at the moment, so that its second half starts with the tool of its first
+    // spilled stroke.
+    int32_t split_tool = 0;
 
     // Set by the tools dialog; 0 at every start.
     uint8_t pads_text_punch = 0;

@@ -67,6 +67,7 @@ void Reader::store_command(Cmd command, int32_t value) {
 void Reader::keep_command(Cmd command, int32_t x, int32_t y) {
     if (merge_pass != 1) return;
     if (split_spill_open == 1) split_spill(command, x, y);
+    if (command == cmd::SP) split_tool = x;
     store_.store_vector(command, x, y);
 }
 

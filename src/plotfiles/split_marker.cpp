@@ -63,11 +63,13 @@ void Reader::split_vector(Cmd command, int32_t x, int32_t y) {
     split_previous_y = y;
 }
 
-// The spill of the last file is forgotten at the first spill of this one.
+// The spill of the last file is forgotten at the first spill of this one. The second half starts
+// with the tool its first stroke was drawn with, not the one the first half ends with.
 void Reader::split_spill(Cmd command, int32_t x, int32_t y) {
     if (split_spill_open == 0) {
         split_records_.clear();
         split_spill_open = 1;
+        if (split_tool != 0 && command != cmd::SP) split_records_.push_back(Vector{split_tool, 0, cmd::SP});
     }
     split_records_.push_back(Vector{x, y, command});
 }

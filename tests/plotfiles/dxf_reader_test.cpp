@@ -314,9 +314,9 @@ TEST(DxfReader, AWideDrawingIsSplitLikeAStream) {
     cfg().split_marker = 1;
     cfg().split_width = 800;
     const Records got = read_dxf(rt, drawing([](DxfText& d) { d(0, "LINE")(10, "0")(20, "0")(11, "25")(21, "1000"); }));
-    ASSERT_EQ(got.size(), 21u);
+    ASSERT_EQ(got.size(), 22u);
     EXPECT_EQ(Records(got.begin(), got.begin() + 3), Records({"SP,1,0", "PU,0,0", "PD,800,32000"}));
-    EXPECT_EQ(Records(got.end() - 2, got.end()), Records({"PU,3324,0", "PD,3524,8000"}));
+    EXPECT_EQ(Records(got.end() - 3, got.end()), Records({"SP,1,0", "PU,3324,0", "PD,3524,8000"}));
 }
 
 // ---- Garment files -------------------------------------------------------------------------------

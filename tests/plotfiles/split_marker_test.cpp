@@ -71,6 +71,11 @@ TEST(SplitMarker, CommandsAreKeptForBothHalvesAndPunchesGoWithTheirHalf) {
     EXPECT_EQ(read_stream(rt, "PU0,0;PD1000,40000;SP2;PU0,0;PD10,0;"),
               Records({"PU,0,0", "PD,800,32000", "SP,2,0", "PU,0,0", "PD,10,0"}) + halves +
                   Records({"PU,3324,0", "PD,3524,8000", "SP,2,0"}));
+    // The second half starts with the tool its first stroke was drawn with, not with the one the
+    // first half ended with.
+    EXPECT_EQ(read_stream(rt, "SP2;PU0,0;PD1000,40000;SP1;PU0,0;PD10,0;"),
+              Records({"SP,2,0", "PU,0,0", "PD,800,32000", "SP,1,0", "PU,0,0", "PD,10,0"}) + halves +
+                  Records({"SP,2,0", "PU,3324,0", "PD,3524,8000", "SP,1,0"}));
     // A punch beyond the split is made once, in the second half, where its piece went.
     EXPECT_EQ(read_stream(rt, "PU0,0;PD1000,40000;!*500,35000;!*500,1000;"),
               Records({"PU,0,0", "PD,800,32000", "!*,500,1000"}) + halves +
