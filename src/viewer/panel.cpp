@@ -22,11 +22,20 @@ const std::string kEsc = "\x1b";
 // A length in mm as the plotter's units in a command: plain decimal text.
 std::string plotter_units(double mm) { return platform::number_text(mm * 40); }
 
+// With the plot stream going to a file there is no plotter for a panel command to reach: the
+// operator is told, rather than left pressing a button that does nothing.
+bool no_plotter_on_file_port() {
+    if (!file_port()) return false;
+    platform::MsgBox("No Plotter to read or set: the Port is set to File");
+    return true;
+}
+
 }  // namespace
 
 bool Form13::panel_refused() const { return plotfiles::refused_while_sending(); }
 
 void Form13::send_to_plotter(const std::vector<std::string>& commands) {
+    if (!commands.empty() && no_plotter_on_file_port()) return;
     plotfiles::on_plotter_port([&] {
         open_port();
         for (const std::string& c : commands) port_output(c);
@@ -140,7 +149,7 @@ void Form13::Command32_Click() {
 // A jog runs from the press to the release, the port open in between; a press refused while a plot
 // is going out leaves the release nothing to stop.
 void Form13::jog_down(const std::string& command) {
-    if (panel_refused()) return;
+    if (panel_refused() || no_plotter_on_file_port()) return;
     jogging_ = plotfiles::on_plotter_port([&] {
         open_port();
         port_output(command);

@@ -71,6 +71,26 @@ TEST(Panel, AJogRunsFromThePressToTheRelease) {
     }
 }
 
+// With the stream going to a file there is no plotter: each command says so instead of doing nothing.
+TEST(Panel, WithThePortSetToFileTheDeviceCommandsSaySoAndSendNothing) {
+    PlotRun run(6, [](Settings& s) { s.plotter1_port = kFilePort; });
+    const std::pair<const char*, std::function<void(Form13&)>> presses[] = {
+        {"Test", [](Form13& v) { v.Command18.click(); }},
+        {"Advance", [](Form13& v) { v.Command23.click(); }},
+        {"Knife", [](Form13& v) { v.Command22.click(); }},
+        {"Adv", [](Form13& v) { v.Command32.click(); }},
+        {"jog", [](Form13& v) { v.Command3.click(); v.Command7.mouse_down(); v.Command7.mouse_up(); }},
+    };
+    for (const auto& [name, press] : presses) {
+        SCOPED_TRACE(name);
+        run.rt.host.expect_message("No Plotter to read or set: the Port is set to File");
+        EXPECT_TRUE(run.outputs_of([&] { press(run.viewer); }).empty());
+        EXPECT_EQ(run.rt.host.pending_answers(), 0u) << "the operator is told";
+        EXPECT_EQ(run.line->openings, 0);
+    }
+    EXPECT_EQ(run.viewer.Command18.caption(), "Test Knife") << "the tool is still named";
+}
+
 TEST(Panel, DeviceCommandsWaitUntilThePlotHasBeenSent) {
     PlotRun run(5);
     forms::get<Form1>().now_sending = 1;
