@@ -19,6 +19,27 @@ void ScriptedHost::on_modal(const std::string& form_name, std::function<void(For
 
 void ScriptedHost::choose_next_popup(const std::string& item_name) { popups_.push_back(item_name); }
 
+void ScriptedHost::answer_unscripted(std::function<void(Form&)> modal, std::function<void(MenuItem&)> popup) {
+    answer_unscripted_ = true;
+    unscripted_modal_ = std::move(modal);
+    unscripted_popup_ = std::move(popup);
+}
+
+namespace {
+// The button that Enter takes: the first, or the second where the box says so.
+int default_answer(int buttons) {
+    bool second = (buttons & vbDefaultButton2) != 0;
+    switch (buttons & 0xff) {
+    case vbOKCancel: return second ? vbCancel : vbOK;
+    case vbAbortRetryIgnore: return second ? vbRetry : vbAbort;
+    case vbYesNoCancel:
+    case vbYesNo: return second ? vbNo : vbYes;
+    case vbRetryCancel: return second ? vbCancel : vbRetry;
+    default: return vbOK;
+    }
+}
+}  // namespace
+
 std::vector<std::string> ScriptedHost::messages() const {
     std::vector<std::string> out;
     for (auto& s : shown_) out.push_back(s.text);
@@ -39,6 +60,11 @@ int ScriptedHost::message_box(const std::string& text, int buttons, const std::s
         answers_.pop_front();
         if (a.check_text && a.text != text) fail("message box \"" + text + "\" shown where \"" + a.text + "\" was expected");
         answer = a.answer;
+    } else if (answer_unscripted_) {
+        answer = default_answer(buttons);
+        // The same box again and again: the operator gives up with the other button.
+        repeats_ = !shown_.empty() && shown_.back().text == text ? repeats_ + 1 : 0;
+        if (repeats_ >= 5) answer = default_answer(buttons ^ vbDefaultButton2);
     } else if (!(allow_ok_ && buttons == vbOKOnly)) {
         fail("unexpected message box: \"" + text + "\"");
         answer = buttons == vbOKOnly || buttons == vbOKCancel ? vbOK : buttons == vbRetryCancel ? vbCancel : vbNo;
@@ -47,8 +73,9 @@ int ScriptedHost::message_box(const std::string& text, int buttons, const std::s
     return answer;
 }
 
-std::string ScriptedHost::input_box(const std::string& prompt, const std::string& title, const std::string&) {
+std::string ScriptedHost::input_box(const std::string& prompt, const std::string& title, const std::string& default_text) {
     shown_.push_back({prompt, -1, title, 0});
+    if (inputs_.empty() && answer_unscripted_) return default_text.empty() ? "1" : default_text;
     if (inputs_.empty()) {
         fail("unexpected input box: \"" + prompt + "\"");
         return "";
@@ -78,6 +105,7 @@ MenuItem* find_item(MenuItem& m, const std::string& name) {
 }  // namespace
 
 void ScriptedHost::popup_menu(MenuItem& menu) {
+    if (popups_.empty() && unscripted_popup_) return unscripted_popup_(menu);
     if (popups_.empty()) return fail("unexpected pop-up menu " + menu.name());
     std::string name = popups_.front();
     popups_.pop_front();
@@ -102,6 +130,7 @@ void ScriptedHost::form_hidden(Form&) {}
 
 void ScriptedHost::run_modal(Form& form) {
     auto it = modal_actions_.find(form.name());
+    if (it == modal_actions_.end() && unscripted_modal_) return unscripted_modal_(form);
     if (it == modal_actions_.end()) return fail("unexpected modal form " + form.name());
     it->second(form);
 }

@@ -34,6 +34,10 @@ public:
     void during_events(std::function<void()> action);
     size_t pending_event_actions() const { return event_actions_.size(); }
     void set_open_text_result(bool ok) { open_text_ok_ = ok; }
+    // For a test that walks the whole program: every prompt nobody scripted is answered as the
+    // operator pressing Enter would (the default button, the offered text or else "1"), and
+    // unscripted modal forms and pop-up menus go to these handlers instead of failing.
+    void answer_unscripted(std::function<void(Form&)> modal, std::function<void(MenuItem&)> popup);
     void set_start_program_result(bool ok) { start_program_ok_ = ok; }
 
     const std::vector<Shown>& shown() const { return shown_; }
@@ -75,6 +79,10 @@ private:
     std::map<std::string, std::function<void(Form&)>> modal_actions_;
     std::vector<Shown> shown_;
     std::vector<std::string> opened_, started_, shown_forms_;
+    std::function<void(Form&)> unscripted_modal_;
+    std::function<void(MenuItem&)> unscripted_popup_;
+    bool answer_unscripted_ = false;
+    int repeats_ = 0;
     bool allow_ok_ = false;
     bool open_text_ok_ = true;
     bool start_program_ok_ = true;
