@@ -102,7 +102,7 @@ void click(Control& c) {
     } else if (auto* l = dynamic_cast<platform::ListBox*>(&c)) {
         l->click_item(0);  // the operator picks the first entry
     } else if (auto* f = dynamic_cast<platform::FileListBox*>(&c)) {
-        f->click_item(0);
+        for (int i = 0; i < std::min(2, f->ListCount()); ++i) f->click_item(i);  // two files for the queue
     }
 }
 
@@ -245,13 +245,12 @@ private:
         return out;
     }
 
+    static bool sending() { return forms::get<Form1>().now_sending || sender().plot_busy; }
+
     // Lets a plot that a click started go out, and the timers act.
     void settle() {
         rt_->run_for(3000);
-        for (int i = 0; i < 200 && !rt_->runtime().ended(); ++i) {
-            if (!forms::get<Form1>().now_sending && !sender().plot_busy) break;
-            rt_->run_for(3000);
-        }
+        for (int i = 0; i < 200 && !rt_->runtime().ended() && sending(); ++i) rt_->run_for(3000);
     }
 
     // True when a window that the control opened before, or one that window's controls opened,
@@ -355,13 +354,22 @@ private:
     void pick_files(Form& form) {
         for (Control* c : form.controls())
             if (auto* f = dynamic_cast<platform::FileListBox*>(c); f && clickable(*f) && usable(*f))
-                rt_->event([&] { f->click_item(0); });
+                rt_->event([&] { click(*f); });
     }
 
     // False when the program ended.
     bool click_once(Control& c, const std::string& key, size_t messages) {
         const size_t wire = line_->writes.size();
+        const std::set<Form*> before = visible_forms();
         bool ended = rt_->event([&] { click(c); });
+        // The windows of a plot going out (its progress, its questions) are tried while it goes.
+        if (!ended && sending() && !in_plot_) {
+            in_plot_ = true;
+            for (Form* f : visible_forms())
+                if (!before.count(f) && !stop()) sweep(*f, nullptr, 7);
+            in_plot_ = false;
+        }
+        ended = rt_->runtime().ended();
         if (!ended) settle();
         ended = rt_->runtime().ended();
         check_messages(key, messages);
@@ -428,6 +436,7 @@ private:
     std::set<std::string> modals_;                        // modal windows of the click in hand
     bool modal_closed_early_ = false;  // a modal form of the click in hand closed before all was clicked
     bool restart_ = false;
+    bool in_plot_ = false;
     int modal_depth_ = 0;
 };
 
