@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,9 @@ public:
     };
     // The test plots in the order they are sent; the inkjet plotter gets the fifth too.
     static std::vector<DemoPlot> test_plot_files();
+    // The end of every plot: the viewer's length box gets back what it held before a demo or test
+    // plot put that plot's own length there, so the drawing on show is plotted with its own.
+    void demo_plot_ended();
 
 private:
     void set_program_paths();
@@ -168,6 +172,7 @@ private:
     void show_help(const std::array<int, 8>& breaks_after);
     void flash_reading_notice();
     void give_queue_window_folders();
+    std::optional<std::string> length_before_demo_;  // the viewer's length box while a demo goes out
     void show_first_installation();
     void set_always_run_options();
     void store_always_run();

@@ -8,11 +8,11 @@
 #include "platform/convert.h"
 #include "platform/process.h"
 #include "platform/runtime.h"
-#include "plotfiles/dialog_support.h"
 #include "plotfiles/form31.h"
 #include "plotter_controls/device_talk.h"
 #include "viewer/form13.h"
 #include "viewer/form8.h"
+#include "viewer/plot_run.h"
 
 namespace {
 
@@ -20,6 +20,14 @@ namespace {
 std::string store_code() { return kStoreCommand.substr(2, kStoreCommand.size() - 3); }
 
 bool cutter() { return cfg().plotter_model >= 5; }
+
+// Nothing else goes out while a plot does, nor while a queue run waits between its files: the
+// run's next step would follow inside this plot.
+bool refused_while_plotting() {
+    if (!viewer::plot_run_busy()) return false;
+    platform::MsgBox(viewer::kPleaseWait);
+    return true;
+}
 
 }  // namespace
 
@@ -80,19 +88,29 @@ void Form1::read_version_Click() {
 bool Form1::send_demo_plot(const DemoPlot& plot) {
     if (!plot.name.empty()) {
         forms::get<Form8>().current_file = plot.name;
-        forms::get<Form13>().Text6.set_text(plot.length);
+        platform::TextBox& length = forms::get<Form13>().Text6;
+        if (!length_before_demo_) length_before_demo_ = length.text();
+        length.set_text(plot.length);
     }
-    return plot_file(current_directory + plot.file);
+    if (plot_file(current_directory + plot.file)) return true;
+    demo_plot_ended();
+    return false;
+}
+
+void Form1::demo_plot_ended() {
+    if (!length_before_demo_) return;
+    forms::get<Form13>().Text6.set_text(*length_before_demo_);
+    length_before_demo_.reset();
 }
 
 void Form1::large_plot_Click() {
-    if (plotfiles::refused_while_sending()) return;
+    if (refused_while_plotting()) return;
     version();
     send_demo_plot(cutter() ? DemoPlot{"cut3.poo", "", ""} : DemoPlot{"demopant.p00", "demopant", "4504"});
 }
 
 void Form1::small_plot_Click() {
-    if (plotfiles::refused_while_sending()) return;
+    if (refused_while_plotting()) return;
     version();
     send_demo_plot(cutter() ? DemoPlot{"cut2.poo", "", ""} : DemoPlot{"kemto.p00", "kemto", "1743"});
 }
@@ -100,7 +118,7 @@ void Form1::small_plot_Click() {
 // "timed plot": the sender times the plot by the plotter's answer after the last block. A plot that
 // never starts is not timed, so the next one is not taken for it.
 void Form1::Command11_Click() {
-    if (plotfiles::refused_while_sending()) return;
+    if (refused_while_plotting()) return;
     version();
     time_start = platform::time_text();
     time_find = 1;
@@ -109,7 +127,7 @@ void Form1::Command11_Click() {
 
 // The test plots, one after the other as each has been sent; none for the cutters.
 void Form1::Command2_Click() {
-    if (plotfiles::refused_while_sending()) return;
+    if (refused_while_plotting()) return;
     version();
     if (cutter()) return;
     Sender& s = sender();

@@ -257,7 +257,7 @@ void time_the_plot(platform::MSComm& port) {
 void finish_file() {
     Sender& s = sender();
     s.plot_busy = 0;
-    if (forms::get<Form13>().loopc == forms::get<Form8>().number_files) s.queue_run = 0;
+    if (forms::get<Form13>().run_entries_started()) s.queue_run = 0;
     if_loaded<Form8>([](Form8& q) { q.ProgressBar1.set_value(0); });
     auto& popup = forms::get<Form63>();
     popup.ProgressBar1.set_value(0);
@@ -279,13 +279,17 @@ void output_regardless(const std::string& text) {
     }
 }
 
-// An abort also ends the test sequence: no later plot's end may take up its next test plot.
+// An abort also ends the test sequence, the queue run and the plot-only sending: no later plot's
+// end may take up their next plot.
 void end_with_abort() {
-    sender().test_sequence_run = 0;
+    Sender& s = sender();
+    s.test_sequence_run = 0;
+    s.queue_run = 0;
+    s.queue_send_mode = 0;
     main_window().MSComm1.set_Handshaking(platform::comNone);
     output_regardless(std::string(1, kEsc) + ".K");
     show_plot_buttons(false);
-    sender().abort_all = 0;
+    s.abort_all = 0;
     close_port();
 }
 
@@ -469,6 +473,7 @@ void end_plot() {
     viewer.sensor_plot = 0;
     // Only the plot started as a timed one is timed; an abort or the file output never got to it.
     main_window().time_find = 0;
+    main_window().demo_plot_ended();
     progress().hide();
     delete_sent_file(sent_path, sent_whole);
     if_loaded<Form8>([](Form8& q) { q.File1.Refresh(); });

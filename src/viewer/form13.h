@@ -256,6 +256,9 @@ public:
     void plot_one();
     // True while the run waits between two of its files (the idle wait, a pause).
     bool waiting() const { return waiting_ > 0; }
+    // True once every entry of the run has been started: the end of its stream ends the run. The
+    // queue window's count is not asked, as editing or showing the queue changes it meanwhile.
+    bool run_entries_started() const { return loopc >= 0 && static_cast<size_t>(loopc) >= run_entries.size(); }
 
     // ---- The panel's device commands ----------------------------------------------------------
     void Command11_Click();
@@ -325,6 +328,7 @@ public:
     uint8_t last_in_queue = 0;        // 1 while the last entry of the run is plotted
     uint8_t que_stop = 0;             // 1: the operator left the run at a pause
     int32_t loopc = 0;                // entries of the queue run started so far
+    std::vector<std::string> run_entries;  // the entries of the run, as queued when it started
     uint8_t skip_it = 0;
     uint8_t abort_wait = 0;           // 1 ends the run's waits ("Abort All")
     uint8_t b_free = 0;
@@ -398,7 +402,6 @@ private:
     void send_to_plotter(const std::vector<std::string>& commands);
     void show_test_caption(const char* caption, const char* command);
 
-    std::vector<std::string> run_entries_;  // the entries of the run, as queued when it started
     int waiting_ = 0;                       // waits of the run in progress (they may nest)
     platform::Form* press_dialog_ = nullptr;  // the dialog a "Plot" press waits on, if any
     uint8_t keypad_shown_ = 0;              // 1 while the keypad frame is shown

@@ -66,7 +66,7 @@ void Form8::List1_Click() {
                 return;
             }
             le = static_cast<int16_t>(List1.ListIndex() + 1);
-            List1.AddItem(paste_file, le);
+            insert_queue_entry(paste_file, le);
             return;
         case kPause: {
             if (cfg().pause_between_markers != 0) {
@@ -86,9 +86,8 @@ void Form8::List1_Click() {
     }
 }
 
-// Every refusal comes before anything is changed; only a removal counts down number_files. In
-// auto-detect mode the file leaves the watched folder for the last-plotted folder, or the watch
-// would queue it again.
+// Every refusal comes before anything is changed. In auto-detect mode the file leaves the watched
+// folder for the last-plotted folder, or the watch would queue it again.
 void Form8::delete_queue_entry() {
     le = static_cast<int16_t>(List1.ListIndex());
     if (le < 0) return;
@@ -117,8 +116,19 @@ void Form8::delete_queue_entry() {
     }
     if (popup_action_ == kCut) paste_file = entry;
     List1.RemoveItem(le);
-    --number_files;
+    queue_entry_removed(le);
     if (watching) refill_viewer_queue();
+}
+
+void Form8::insert_queue_entry(const std::string& entry, int index) {
+    List1.AddItem(entry, index);
+    ++number_files;
+    if (sender().queue_send_mode == 255 && index < ln) ++ln;
+}
+
+void Form8::queue_entry_removed(int index) {
+    --number_files;
+    if (sender().queue_send_mode == 255 && index < ln) --ln;
 }
 
 // ---- The queue in the viewer and in the settings ---------------------------------------------------------

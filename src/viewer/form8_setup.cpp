@@ -207,14 +207,19 @@ void Form8::Command18_Click() {
 
 // Auto detect: the window shows the watched folder fixed, every file dropped there is queued and
 // deleted once plotted (a copy stays in the last-plotted folder).
+// A tick refused while a plot is busy is put back; the click that putting it back makes does
+// nothing.
+bool Form8::tick_refused(platform::CheckBox& box) {
+    if (reverting_) return true;
+    if (form_loaded_ != 1 || !refuse_while_busy()) return false;
+    reverting_ = true;
+    box.set_value(box.value() == 1 ? 0 : 1);
+    reverting_ = false;
+    return true;
+}
+
 void Form8::Check1_Click() {
-    if (reverting_) return;
-    if (form_loaded_ == 1 && refuse_while_busy()) {
-        reverting_ = true;
-        Check1.set_value(Check1.value() == 1 ? 0 : 1);
-        reverting_ = false;
-        return;
-    }
+    if (tick_refused(Check1)) return;
     Settings& s = cfg();
     s.pause_between_markers = 0;
     s.send_one_at_a_time = 0;
@@ -258,7 +263,9 @@ void Form8::Check2_Click() {
 
 void Form8::Check3_Click() { cfg().delete_after_plot = Check3.value() == 1 ? 1 : 0; }
 
+// Merging stops the run's chain after the stream going out: it waits until the run is over.
 void Form8::Check4_Click() {
+    if (loading_options_ != 1 && tick_refused(Check4)) return;
     Settings& s = cfg();
     Form13& v = viewer_window();
     merge_set = 1;

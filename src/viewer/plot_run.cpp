@@ -239,11 +239,11 @@ void Form13::muti_files(int16_t run_mode) {
     Form8& queue = forms::get<Form8>();
     Sender& s = sender();
     const bool whole_queue = run_mode == 2;
-    run_entries_.clear();
+    run_entries.clear();
     if (whole_queue) {
-        for (int i = 0; !List1.List(i).empty(); ++i) run_entries_.push_back(List1.List(i));
+        for (int i = 0; !List1.List(i).empty(); ++i) run_entries.push_back(List1.List(i));
     } else {
-        run_entries_.push_back(Text4.text());
+        run_entries.push_back(Text4.text());
     }
     plot_all = 0;
     last_in_queue = 1;
@@ -278,8 +278,8 @@ void Form13::next_convert() {
     for (;;) {
         skip_it = 0;
         last_in_queue = 0;
-        if (loopc < 0 || static_cast<size_t>(loopc) >= run_entries_.size()) return end_run();
-        const std::string entry = run_entries_[static_cast<size_t>(loopc)];
+        if (loopc < 0 || static_cast<size_t>(loopc) >= run_entries.size()) return end_run();
+        const std::string entry = run_entries[static_cast<size_t>(loopc)];
         queue.current_file = entry;
         que_stop = 0;
         if (loopc >= 1) {
@@ -298,7 +298,7 @@ void Form13::next_convert() {
         List2.AddItem(queue.current_file);
         queue.open_file();
         ++loopc;
-        if (static_cast<size_t>(loopc) == run_entries_.size()) {
+        if (static_cast<size_t>(loopc) == run_entries.size()) {
             last_in_queue = 1;
             sender().queue_run = 0;  // the end of this stream ends the run
             if (c.send_one_at_a_time == 1 || c.pause_between_markers == 1) {
@@ -393,8 +393,8 @@ void Form13::plot_one() {
 bool Form13::queued_again(const std::string& name) const {
     auto names_it = [&name](const std::string& entry) { return viewer::same_file(viewer::without_pause(entry), name); };
     if (more_than_one == 1)
-        return std::any_of(run_entries_.begin() + std::min<size_t>(static_cast<size_t>(loopc), run_entries_.size()),
-                           run_entries_.end(), names_it);
+        return std::any_of(run_entries.begin() + std::min<size_t>(static_cast<size_t>(loopc), run_entries.size()),
+                           run_entries.end(), names_it);
     const Form8& queue = forms::get<Form8>();
     int copies = 0;
     for (int i = 0; !queue.List1.List(i).empty(); ++i) copies += names_it(queue.List1.List(i)) ? 1 : 0;
@@ -411,7 +411,7 @@ void Form13::after_plot_started(const std::string& name, const std::string& fold
     const bool copied = viewer::copy_to_last_plotted(source, name);
     queue.show_last_plotted();
     if (queue.plot_all_in == 1 && loopc >= 1) {
-        const std::string& sent = run_entries_[static_cast<size_t>(loopc - 1)];
+        const std::string& sent = run_entries[static_cast<size_t>(loopc - 1)];
         for (int i = 0; !queue.List1.List(i).empty(); ++i) {
             if (queue.List1.List(i) != sent) continue;
             queue.List1.RemoveItem(i);

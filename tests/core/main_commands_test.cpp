@@ -154,7 +154,7 @@ TEST(DemoPlots, ByModelWithTheirNamesAndLengthsOrTheCuttersOwnAsTheyStand) {
         run.pick(run.main.*c.menu);
         ASSERT_TRUE(run.run_to_end());
         EXPECT_EQ(run.plotted(), (c.name ? announced(c.name, c.length) : "") + run.demo(c.file));
-        EXPECT_EQ(forms::get<Form13>().Text6.text(), c.length ? c.length : "123");
+        EXPECT_EQ(forms::get<Form13>().Text6.text(), "123") << "the drawing on show keeps its own length";
     }
 }
 

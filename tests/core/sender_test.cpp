@@ -518,7 +518,7 @@ TEST(Sender, OnePlaceDecidesWhatTheEndOfAPlotStarts) {
         forms::get<Form1>().tamra = c.tamra;
         cfg().merge_nest = c.merge_nest;
         forms::get<Form13>().loopc = c.loopc;
-        forms::get<Form8>().number_files = 3;
+        forms::get<Form13>().run_entries = {"a.plt", "b.plt", "c.plt"};
         run.send(run.file("x.plt", "PU0,0;"));
         ASSERT_TRUE(run.run_to_end());
         EXPECT_EQ(called, c.called);

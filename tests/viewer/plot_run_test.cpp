@@ -483,5 +483,142 @@ TEST(PlotRun, TheFolderWatchStartsNewFilesOnlyOnceTheRunHasEnded) {
     for (const char* name : {"a.plt", "b.plt", "d.plt"}) EXPECT_FALSE(run.exists(std::string(kPlotFolder) + "\\" + name));
 }
 
+// The operator's hand on the queue while "Plot all in Queue" goes out: whatever is edited or shown,
+// the run plots the entries it began with, each once, and ends after the last.
+TEST(PlotRun, EditingOrShowingTheQueueDuringARunSkipsNoneOfItsEntries) {
+    struct Case {
+        const char* name;
+        std::function<void(PlotRun&)> during_first_send;
+    };
+    auto choose = [](PlotRun& run, int index, const std::string& item) {
+        run.rt.host.choose_next_popup(item);
+        run.event([&] {
+            run.queue.List1.mouse_down(1);
+            run.queue.List1.click_item(index);
+            run.queue.List1.mouse_up(1);
+        });
+    };
+    const Case cases[] = {
+        {"a copy pasted and cut again",
+         [&](PlotRun& run) {
+             choose(run, 0, "copy");
+             choose(run, 2, "Paste");
+             choose(run, 3, "Cut");
+         }},
+        {"Show File's", [](PlotRun& run) { run.event([&] { run.queue.Command2.click(); }); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlotRun run;
+        three_markers(run);
+        run.plot_file("d.plt", marker(400, 80));
+        run.queue_entries({"a.plt", "b.plt", "c.plt", "d.plt"});
+        run.event([&] { run.queue.Command3.click(); });
+        ASSERT_EQ(run.streams().size(), 1u);
+        c.during_first_send(run);
+        ASSERT_TRUE(run.run_to_end());
+        run.rt.run_for(5000);
+        EXPECT_EQ(run.announced(), (std::vector<std::string>{"a", "b", "c", "d"}));
+        EXPECT_TRUE(nothing_left_busy());
+    }
+}
+
+// Ticking "Merge/Nest Files" would change what the rest of the run is: it waits until the run is over.
+TEST(PlotRun, MergeNestIsNotSwitchedOnUnderARun) {
+    PlotRun run;
+    three_markers(run);
+    run.queue_entries({"a.plt", "b.plt"});
+    run.event([&] { run.queue.Command3.click(); });
+    run.rt.host.expect_message("Please wait until current plot has been sent");
+    run.event([&] { run.queue.Check4.set_value(1); });
+    EXPECT_EQ(run.queue.Check4.value(), 0);
+    EXPECT_EQ(cfg().merge_nest, 0);
+    ASSERT_TRUE(run.run_to_end());
+    EXPECT_EQ(run.announced(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(nothing_left_busy());
+    run.event([&] { run.queue.Check4.set_value(1); });
+    EXPECT_EQ(cfg().merge_nest, 1) << "free again once the run is over";
+}
+
+// An aborted run is over: "Remove all" empties the queue, and no later plot's end takes up the
+// entries the run had left.
+TEST(PlotRun, AnAbortedRunIsOverForGood) {
+    for (bool from_progress_window : {false, true}) {
+        SCOPED_TRACE(from_progress_window ? "Abort Plot of the progress window" : "Abort All");
+        PlotRun run;
+        run.plot_file("a.plt", long_marker());
+        run.plot_file("b.plt", marker(200, 60));
+        run.queue_entries({"a.plt", "b.plt"});
+        run.event([&] { run.queue.Command3.click(); });
+        ASSERT_TRUE(run.rt.run_until([&] { return run.device->received().size() > 2000; }));
+        run.event([&] {
+            if (from_progress_window)
+                forms::get<form11>().Command3.click();
+            else
+                run.queue.Command1.click();
+        });
+        ASSERT_TRUE(run.run_to_end());
+        run.event([&] { run.queue.Command9.click(); });  // "Remove all"
+        EXPECT_TRUE(run.queue.List1.List(0).empty());
+        run.event([&] { forms::get<Form1>().Command2.click(); });  // the test plots
+        ASSERT_TRUE(run.rt.run_until([] { return sender().test_sequence_run == 0 && !viewer::plot_run_busy(); }));
+        EXPECT_EQ(run.announced(), (std::vector<std::string>{"a", "calbox", "demopant", "ka1850", "ka1850"}));
+        EXPECT_TRUE(run.rt.host.messages().empty());
+    }
+}
+
+// While a run waits between its files (for the plotter, or at a pause) nothing else may go out: a
+// demo, timed or test plot would be followed by the run's next step inside the waiting one.
+TEST(PlotRun, DemoTimedAndTestPlotsWaitUntilTheRunIsOver) {
+    struct Case {
+        const char* name;
+        std::function<void(Form1&)> click;
+    };
+    const Case cases[] = {
+        {"Large Plot", [](Form1& main) { main.large_plot.click(); }},
+        {"Small Plot", [](Form1& main) { main.small_plot.click(); }},
+        {"timed plot", [](Form1& main) { main.Command11.click(); }},
+        {"test plots", [](Form1& main) { main.Command2.click(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlotRun run(1, [](Settings& s) { s.pause_between_markers = 1; });
+        Form1& main = forms::get<Form1>();
+        three_markers(run);
+        std::function<void()> try_then_continue = [&] {
+            Form70& paused = forms::get<Form70>();
+            if (!paused.visible()) return run.rt.host.during_events(try_then_continue);
+            run.rt.host.expect_message("Please wait until current plot has been sent");
+            c.click(main);
+            paused.Command1.click();
+        };
+        run.rt.host.during_events(try_then_continue);
+        run.queue_entries({"a.plt", "b.plt"});
+        run.event([&] { run.queue.Command3.click(); });
+        ASSERT_TRUE(run.run_to_end());
+        run.rt.run_for(60000);
+        EXPECT_EQ(run.announced(), (std::vector<std::string>{"a", "b"}));
+        EXPECT_EQ(sender().test_sequence_run, 0);
+        EXPECT_EQ(main.time_find, 0);
+        EXPECT_TRUE(nothing_left_busy());
+    }
+}
+
+// A demo plot tells the plotter its own length in the viewer's length box: the file on show is then
+// plotted, logged and fed with its own length again.
+TEST(PlotRun, TheFileOnShowIsPlottedWithItsOwnLengthAfterADemoPlot) {
+    PlotRun run;
+    three_markers(run);
+    run.show({"b.plt"});
+    run.event([&] { forms::get<Form1>().small_plot.click(); });
+    ASSERT_TRUE(run.run_to_end());
+    run.event([&] { run.viewer.Command6.click(); });
+    ASSERT_TRUE(run.run_to_end());
+    ASSERT_EQ(run.announced(), (std::vector<std::string>{"kemto", "b"}));
+    EXPECT_EQ(run.streams()[1].find("LDb\x03ML200;"), 0u);
+    EXPECT_EQ(run.log_lines(), (std::vector<std::string>{"12/12/2026    10:00:00    Length =  20cm    b.plt"}));
+    EXPECT_EQ(run.viewer.Text6.text(), "200");
+}
+
 }  // namespace
 }  // namespace plot_run_test

@@ -31,6 +31,41 @@ TEST(QueueSending, ThePlotOnlyModeSendsEachFileAsItStandsUnderItsOwnName) {
     EXPECT_EQ(link().port_open, 0);
 }
 
+// The plot-only queue is live while it is sent: an entry already sent may be cut, entries may be
+// pasted; the next entry still goes next, and every entry waiting goes once.
+TEST(QueueSending, ThePlotOnlyModeSendsEveryWaitingEntryOnceWhateverIsEditedMeanwhile) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, std::string>> choices;  // entry clicked, pop-up item chosen
+        std::vector<std::string> sent;
+    };
+    const Case cases[] = {
+        {"the entry going out cut", {{0, "Cut"}}, {"a", "b", "c"}},
+        {"a copy pasted at the end", {{1, "copy"}, {2, "Paste"}}, {"a", "b", "c", "b"}},
+        {"a copy pasted right after the entry going out", {{2, "copy"}, {0, "Paste"}}, {"a", "c", "b", "c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlotRun run;
+        for (const char* name : {"a.plt", "b.plt", "c.plt"}) run.plot_file(name, marker(100, 50));
+        forms::get<Form1>().tamra = 1;
+        run.queue_entries({"a.plt", "b.plt", "c.plt"});
+        run.event([&] { run.queue.Command2.click(); });
+        ASSERT_EQ(run.streams().size(), 1u);
+        for (const auto& [index, item] : c.choices) {
+            run.rt.host.choose_next_popup(item);
+            run.event([&] {
+                run.queue.List1.mouse_down(1);
+                run.queue.List1.click_item(index);
+                run.queue.List1.mouse_up(1);
+            });
+        }
+        ASSERT_TRUE(run.run_to_end());
+        EXPECT_EQ(run.announced(), c.sent);
+        EXPECT_EQ(run.queue.Text1.text(), "All files sent");
+    }
+}
+
 TEST(QueueSending, WithTheOutputFileEachEntryGoesOnceAndAutoDeleteWaitsForTheLastCopy) {
     PlotRun run(1, [](Settings& s) {
         s.plotter1_port = 99;
