@@ -59,9 +59,15 @@ FormWindow::FormWindow(Form& form, QtHost& host) : form_(form), host_(host) {
     form_.on_form_changed = [this](Form&) { sync_form(); };
 }
 
-FormWindow::~FormWindow() {
+FormWindow::~FormWindow() { detach(); }
+
+void FormWindow::detach() {
+    if (detached_) return;
+    detached_ = true;
     form_.on_control_changed = nullptr;
     form_.on_form_changed = nullptr;
+    for (auto& [c, w] : widgets_) QObject::disconnect(w, nullptr, this, nullptr);
+    for (auto& [c, a] : actions_) QObject::disconnect(a, nullptr, this, nullptr);
 }
 
 QWidget* FormWindow::widget_of(const std::string& control_name) const {

@@ -17,6 +17,8 @@ public:
     ~FormWindow() override;
 
     platform::Form& form() { return form_; }
+    // Lets go of the form: no change of it reaches this window, and no widget reaches it.
+    void detach();
     // Brings every widget up to the form's state.
     void sync_all();
     QWidget* widget_of(const std::string& control_name) const;
@@ -39,6 +41,7 @@ private:
     std::map<platform::Control*, QWidget*> widgets_;
     std::map<platform::Control*, QAction*> actions_;
     bool syncing_ = false;
+    bool detached_ = false;
 };
 
 }  // namespace gui

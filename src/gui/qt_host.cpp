@@ -160,7 +160,11 @@ void QtHost::form_hidden(platform::Form& form) {
     if (it == windows_.end()) return;
     it->second->hide();
     if (!form.loaded()) {
-        // The window goes with its form; delete it later, it may be inside one of its own events.
+        // The window goes with its form; delete it later, it may be inside one of its own events,
+        // and by then the form itself may be gone.
+        it->second->detach();
+        std::erase_if(released_, [](const QPointer<FormWindow>& w) { return w.isNull(); });
+        released_.emplace_back(it->second.get());
         it->second.release()->deleteLater();
         windows_.erase(it);
     }
@@ -193,6 +197,14 @@ void QtHost::timers_changed() {
     }
     int64_t wait = due - platform::rt().clock().now_ms();
     wake_.start(static_cast<int>(wait < 0 ? 0 : wait));
+}
+
+void QtHost::forms_ending() {
+    wake_.stop();
+    windows_.clear();
+    // Windows let go of before and not yet deleted by the event loop go now, not at the exit.
+    for (QPointer<FormWindow>& w : released_) delete w.data();
+    released_.clear();
 }
 
 void QtHost::fire_timers() {

@@ -2,10 +2,12 @@
 // Qt event loop driving the forms' timers.
 #pragma once
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/host.h"
 
@@ -33,6 +35,7 @@ public:
     void focus_changed(platform::Form& form) override;
     void process_events() override;
     void timers_changed() override;
+    void forms_ending() override;
 
     // The window of a form, made when the form is first shown; null when it has none.
     FormWindow* window_of(platform::Form& form);
@@ -45,6 +48,7 @@ private:
     void fire_timers();
     QTimer wake_;
     std::map<platform::Form*, std::unique_ptr<FormWindow>> windows_;
+    std::vector<QPointer<FormWindow>> released_;
     std::map<std::string, std::unique_ptr<QPlainTextEdit>> text_views_;
 };
 

@@ -39,6 +39,8 @@ public:
     virtual void process_events() {}
     // The set of running timers changed: the front end re-arms its wake-up.
     virtual void timers_changed() {}
+    // The run is about to free its forms: let go of everything that still refers to one.
+    virtual void forms_ending() {}
 };
 
 }  // namespace platform

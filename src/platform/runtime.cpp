@@ -17,6 +17,8 @@ Runtime::Runtime(std::unique_ptr<Host> host, std::unique_ptr<Clock> clock)
 }
 
 Runtime::~Runtime() {
+    // The front end's windows write into their forms as they go, so they go first.
+    host_->forms_ending();
     // Forms and module state go in the reverse order of their making; the runtime stays reachable
     // while they go, since their destructors unregister themselves.
     for (auto it = order_.rbegin(); it != order_.rend(); ++it) instances_.erase(*it);

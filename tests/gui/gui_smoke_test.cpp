@@ -20,6 +20,7 @@
 #include "core/form2.h"
 #include "support/start_up.h"
 #include "core/form3.h"
+#include "core/form43.h"
 #include "core/reports.h"
 #include "gui/form_window.h"
 #include "scanner/form21.h"
@@ -167,6 +168,18 @@ TEST(GuiSmoke, SettingsReportOpensInATextWindowOfTheProgram) {
     EXPECT_TRUE(run.host->open_text_file(log));
     EXPECT_EQ(run.host->text_view_of(log)->toPlainText(), QString::fromUtf8("Fran\u00e7ais\n"));
     EXPECT_FALSE(run.host->open_text_file(log + ".missing"));
+}
+
+TEST(GuiSmoke, EndingWithAWindowStillOpenFreesTheWindowsBeforeTheirForms) {
+    GuiRun run;
+    auto& main = forms::get<Form1>();
+    gui::run_handler([&] { main.load(); });
+    gui::run_handler([&] { main.Setport.click(); });
+    gui::run_handler([&] { forms::get<form2>().Command6.click(); });  // "USB Info"
+    ASSERT_NE(run.host->window_of(forms::get<Form43>()), nullptr);
+    gui::run_handler([&] { main.Command5.click(); });
+    EXPECT_TRUE(run.runtime->ended());
+    run.runtime.reset();  // under the address sanitizer: nothing writes into a freed form
 }
 
 TEST(GuiSmoke, CalibrateButtonOpensTheCalibrationMenuAndTheCodeDialogRenders) {

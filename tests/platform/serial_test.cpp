@@ -18,7 +18,7 @@ public:
 };
 
 // A line that takes queued bytes at its rate (baud / 10 a second of the clock in use) and hands
-// back what the test puts in.
+// back what the test puts in. A test declares it before its run, whose ports use it as they close.
 struct FakeLine {
     int baud = 9600;
     std::string wire;       // bytes gone out on the line
@@ -118,8 +118,8 @@ TEST(SerialPort, ComNumbersMapToTheEnvironmentOrToTheSerialDevices) {
 }
 
 TEST(SerialPort, MisuseGivesTheControlsRunTimeErrors) {
-    TestRuntime rt;
     FakeLine line;
+    TestRuntime rt;
     join(line);
     auto& p = forms::get<PortForm>().MSComm1;
     EXPECT_EQ(error_of([&] { p.Output("x"); }), kErrPortNotOpen);
@@ -139,8 +139,8 @@ TEST(SerialPort, MisuseGivesTheControlsRunTimeErrors) {
 }
 
 TEST(SerialPort, AnOutputThatDoesNotFitWaitsForTheLineAndNothingIsLost) {
-    TestRuntime rt;
     FakeLine line;
+    TestRuntime rt;
     auto& p = open_on(line);
     std::string block(500, 'a');
     p.Output(block);
@@ -157,8 +157,8 @@ TEST(SerialPort, AnOutputThatDoesNotFitWaitsForTheLineAndNothingIsLost) {
 }
 
 TEST(SerialPort, ClosingThePortLetsWhatIsQueuedGoOutFirst) {
-    TestRuntime rt;
     FakeLine line;
+    TestRuntime rt;
     auto& p = open_on(line);
     std::string block(400, 'c');
     p.Output(block);
@@ -169,8 +169,8 @@ TEST(SerialPort, ClosingThePortLetsWhatIsQueuedGoOutFirst) {
 }
 
 TEST(SerialPort, OpeningAndSettingsReachTheLine) {
-    TestRuntime rt;
     FakeLine line;
+    TestRuntime rt;
     auto& p = open_on(line);
     EXPECT_EQ(line.baud, 9600);
     p.set_Settings("38400,n,8,1");
@@ -184,8 +184,8 @@ TEST(SerialPort, OpeningAndSettingsReachTheLine) {
 }
 
 TEST(SerialPort, InputTakesInputLenBytesOrAllAndEmptyingDropsWhatWaits) {
-    TestRuntime rt;
     FakeLine line;
+    TestRuntime rt;
     auto& p = open_on(line);
     line.incoming = "abc";
     EXPECT_EQ(p.InBufferCount(), 3);
@@ -201,8 +201,8 @@ TEST(SerialPort, InputTakesInputLenBytesOrAllAndEmptyingDropsWhatWaits) {
 }
 
 TEST(SerialPort, TheReceiveEventComesWithTheOtherEventsNeverInsideASleep) {
-    TestRuntime rt;
     FakeLine line;
+    TestRuntime rt;
     auto& p = open_on(line);
     int events = 0;
     std::string got;
