@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Builds and runs every test, then a one-minute fuzz run of the readers when clang is there.
+# Builds and runs every test; builds the whole suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer (build-asan/) and runs it; then a one-minute fuzz run of the readers
+# when clang is there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh
 (cd build && ctest --output-on-failure -j"$(nproc)" --timeout 600)
+
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARLO_SANITIZE=ON >/dev/null
+cmake --build build-asan -j"$(nproc)"
+(cd build-asan && UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions="$PWD/../tests/lsan.supp" ctest --output-on-failure -j"$(nproc)" --timeout 900)
 
 if command -v clang++ >/dev/null 2>&1; then
   cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
