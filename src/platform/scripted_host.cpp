@@ -13,6 +13,14 @@ void ScriptedHost::expect_message(const std::string& text, int answer) { answers
 
 void ScriptedHost::answer_next_input(const std::string& text) { inputs_.push_back(text); }
 
+std::vector<std::string> ScriptedHost::pending_texts() const {
+    std::vector<std::string> texts;
+    for (const Answer& a : answers_)
+        texts.push_back(a.check_text ? "message \"" + a.text + "\"" : "message answered " + std::to_string(a.answer));
+    for (const std::string& typed : inputs_) texts.push_back("input \"" + typed + "\"");
+    return texts;
+}
+
 void ScriptedHost::on_modal(const std::string& form_name, std::function<void(Form&)> action) {
     modal_actions_[form_name] = std::move(action);
 }

@@ -48,8 +48,10 @@ public:
     int beeps() const { return beeps_; }
     // Forms in the order they were shown.
     const std::vector<std::string>& shown_forms() const { return shown_forms_; }
-    // Answers that were scripted and never used.
+    // Answers that were scripted and never used, and what each was for (a message's expected
+    // text, or the answer or input text when no text was expected).
     size_t pending_answers() const { return answers_.size() + inputs_.size(); }
+    std::vector<std::string> pending_texts() const;
 
     // Where a failure goes; the test support reports it to the test framework.
     std::function<void(const std::string&)> on_failure;

@@ -56,6 +56,18 @@ TEST(ScriptedHost, AnUnexpectedPromptFailsTheTest) {
         "unexpected input box");
 }
 
+TEST(ScriptedHost, AnExpectedPromptNeverShownFailsTheTest) {
+    EXPECT_NONFATAL_FAILURE(
+        {
+            TestRuntime rt;
+            rt.host.expect_message("Shown");
+            rt.host.expect_message("Never shown");
+            rt.host.answer_next_input("12");
+            MsgBox("Shown");
+        },
+        "scripted answers never used:\n  message \"Never shown\"\n  input \"12\"");
+}
+
 TEST(ScriptedHost, ModalFormsRunTheirScript) {
     struct Dialog : Form {
         CommandButton Command1{this, "Command1", "OK"};

@@ -39,7 +39,13 @@ TestRuntime::TestRuntime(std::unique_ptr<platform::ScriptedHost> h, std::unique_
     runtime_ = std::make_unique<platform::Runtime>(std::move(h), std::move(c));
 }
 
+// A scripted answer left over is a message or prompt the test expected and the program never showed.
 TestRuntime::~TestRuntime() {
+    if (host.pending_answers() > 0) {
+        std::string texts;
+        for (const std::string& t : host.pending_texts()) texts += "\n  " + t;
+        ADD_FAILURE() << "scripted answers never used:" << texts;
+    }
     runtime_.reset();
     platform::release_single_instance();  // the next run has its own root and its own lock
     std::error_code ec;

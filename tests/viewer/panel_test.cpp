@@ -92,22 +92,28 @@ TEST(Panel, WithThePortSetToFileTheDeviceCommandsSaySoAndSendNothing) {
 }
 
 TEST(Panel, DeviceCommandsWaitUntilThePlotHasBeenSent) {
-    PlotRun run(5);
-    forms::get<Form1>().now_sending = 1;
-    std::function<void()> presses[] = {
-        [&] { run.viewer.Command18.click(); }, [&] { run.viewer.Command21.click(); },
-        [&] { run.viewer.Command22.click(); }, [&] { run.viewer.Command23.click(); },
-        [&] { run.viewer.Command19.click(); }, [&] { run.viewer.Command31.click(); },
-        [&] { run.viewer.Command32.click(); }, [&] { run.viewer.Command7.mouse_down(); },
-    };
-    run.event([&] { run.viewer.Command3.click(); });
-    for (auto& press : presses) {
-        run.rt.host.expect_message("Please wait until current plot has been sent");
-        EXPECT_TRUE(run.outputs_of(press).empty());
+    // "Plot Outline" is the static cutter's button, "Adv" the autofeed cutter's.
+    for (int model : {5, 6}) {
+        SCOPED_TRACE(model);
+        PlotRun run(model);
+        forms::get<Form1>().now_sending = 1;
+        std::vector<std::function<void()>> presses = {
+            [&] { run.viewer.Command18.click(); }, [&] { run.viewer.Command21.click(); },
+            [&] { run.viewer.Command22.click(); }, [&] { run.viewer.Command23.click(); },
+            [&] { run.viewer.Command19.click(); }, [&] { run.viewer.Command7.mouse_down(); },
+        };
+        if (model == 5) presses.push_back([&] { run.viewer.Command31.click(); });
+        if (model == 6) presses.push_back([&] { run.viewer.Command32.click(); });
+        run.event([&] { run.viewer.Command3.click(); });
+        for (size_t i = 0; i < presses.size(); ++i) {
+            run.rt.host.expect_message("Please wait until current plot has been sent");
+            EXPECT_TRUE(run.outputs_of(presses[i]).empty()) << i;
+            EXPECT_EQ(run.rt.host.pending_answers(), 0u) << i;
+        }
+        EXPECT_TRUE(run.outputs_of([&] { run.viewer.Command7.mouse_up(); }).empty()) << "no jog was started";
+        EXPECT_EQ(run.viewer.Command18.caption(), "Test");
+        forms::get<Form1>().now_sending = 0;
     }
-    EXPECT_TRUE(run.outputs_of([&] { run.viewer.Command7.mouse_up(); }).empty()) << "no jog was started";
-    EXPECT_EQ(run.viewer.Command18.caption(), "Test");
-    forms::get<Form1>().now_sending = 0;
 }
 
 TEST(Panel, AbortPlotDuringASendEndsItTheAbortWay) {
