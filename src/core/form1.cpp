@@ -379,7 +379,14 @@ void Form1::MSComm2_OnComm() { serve_second_port(); }
 
 void Form1::Show_all_marlo_Click() { show_report(kSettingsReportFile, write_settings_report); }
 
-void Form1::show_all_plotter_Click() { show_report(kPlotterReportFile, write_plotter_report); }
+// The report asks the plotter; with no port chosen a query without a reply would end the program.
+void Form1::show_all_plotter_Click() {
+    if (cfg().com_port < 1) {
+        platform::MsgBox("No Com Port Set");
+        return;
+    }
+    show_report(kPlotterReportFile, write_plotter_report);
+}
 
 void Form1::store_always_run() {
     cfg().always_run_vizor = Option2.value() ? 255 : 0;

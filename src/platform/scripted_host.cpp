@@ -27,8 +27,11 @@ void ScriptedHost::on_modal(const std::string& form_name, std::function<void(For
 
 void ScriptedHost::choose_next_popup(const std::string& item_name) { popups_.push_back(item_name); }
 
-void ScriptedHost::answer_unscripted(std::function<void(Form&)> modal, std::function<void(MenuItem&)> popup) {
+void ScriptedHost::answer_unscripted(std::function<void(Form&)> modal, std::function<void(MenuItem&)> popup,
+                                     bool other_button, std::string typed) {
     answer_unscripted_ = true;
+    other_button_ = other_button;
+    typed_ = std::move(typed);
     unscripted_modal_ = std::move(modal);
     unscripted_popup_ = std::move(popup);
 }
@@ -69,10 +72,10 @@ int ScriptedHost::message_box(const std::string& text, int buttons, const std::s
         if (a.check_text && a.text != text) fail("message box \"" + text + "\" shown where \"" + a.text + "\" was expected");
         answer = a.answer;
     } else if (answer_unscripted_) {
-        answer = default_answer(buttons);
         // The same box again and again: the operator gives up with the other button.
         repeats_ = !shown_.empty() && shown_.back().text == text ? repeats_ + 1 : 0;
-        if (repeats_ >= 5) answer = default_answer(buttons ^ vbDefaultButton2);
+        bool other = other_button_ != (repeats_ >= 5);
+        answer = default_answer(other ? buttons ^ vbDefaultButton2 : buttons);
     } else if (!(allow_ok_ && buttons == vbOKOnly)) {
         fail("unexpected message box: \"" + text + "\"");
         answer = buttons == vbOKOnly || buttons == vbOKCancel ? vbOK : buttons == vbRetryCancel ? vbCancel : vbNo;
@@ -83,7 +86,7 @@ int ScriptedHost::message_box(const std::string& text, int buttons, const std::s
 
 std::string ScriptedHost::input_box(const std::string& prompt, const std::string& title, const std::string& default_text) {
     shown_.push_back({prompt, -1, title, 0});
-    if (inputs_.empty() && answer_unscripted_) return default_text.empty() ? "1" : default_text;
+    if (inputs_.empty() && answer_unscripted_) return other_button_ || default_text.empty() ? typed_ : default_text;
     if (inputs_.empty()) {
         fail("unexpected input box: \"" + prompt + "\"");
         return "";

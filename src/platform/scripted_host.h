@@ -35,9 +35,11 @@ public:
     size_t pending_event_actions() const { return event_actions_.size(); }
     void set_open_text_result(bool ok) { open_text_ok_ = ok; }
     // For a test that walks the whole program: every prompt nobody scripted is answered as the
-    // operator pressing Enter would (the default button, the offered text or else "1"), and
+    // operator pressing Enter would (the default button, the offered text or else "1"), or with
+    // other_button the other way (the button Enter does not take, typed as the text), and
     // unscripted modal forms and pop-up menus go to these handlers instead of failing.
-    void answer_unscripted(std::function<void(Form&)> modal, std::function<void(MenuItem&)> popup);
+    void answer_unscripted(std::function<void(Form&)> modal, std::function<void(MenuItem&)> popup,
+                           bool other_button = false, std::string typed = "1");
     void set_start_program_result(bool ok) { start_program_ok_ = ok; }
 
     const std::vector<Shown>& shown() const { return shown_; }
@@ -84,6 +86,8 @@ private:
     std::function<void(Form&)> unscripted_modal_;
     std::function<void(MenuItem&)> unscripted_popup_;
     bool answer_unscripted_ = false;
+    bool other_button_ = false;
+    std::string typed_;
     int repeats_ = 0;
     bool allow_ok_ = false;
     bool open_text_ok_ = true;

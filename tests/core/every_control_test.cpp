@@ -144,6 +144,10 @@ struct Case {
     const char* name;
     int model;   // the emulated device's model, 0 for none
     int port;    // the settings' port: 1 with the device, 0 none chosen, 99 the file
+    // The careless operator: every prompt answered the other way, and this typed into every text
+    // box and input box before the buttons are clicked.
+    bool careless = false;
+    const char* typed = "1";
 };
 
 inline const char* const kPlotFolder = "C:\\marlo_plot_files";
@@ -189,7 +193,10 @@ private:
             device_ = std::make_shared<emulator::Device>(emulator::make_profile(case_.model, case_.model >= 5 ? 80.0 : 52.1));
             emulator::connect(1, device_, line_);
         }
-        rt_->host.answer_unscripted([this](Form& f) { modal(f); }, [](platform::MenuItem&) {});
+        const char* typed = std::getenv("SWEEP_TYPED") ? std::getenv("SWEEP_TYPED") : case_.typed;
+        careless_ = case_.careless || std::getenv("SWEEP_TYPED");
+        typed_ = typed;
+        rt_->host.answer_unscripted([this](Form& f) { modal(f); }, [](platform::MenuItem&) {}, careless_, typed);
         rt_->write_file(std::string(kPlotFolder) + "\\front.plt", "IN;SP1;PU0,0;PD4000,0,4000,4000,0,4000,0,0;PU;SP0;");
         rt_->write_file(std::string(kPlotFolder) + "\\back.plt", "IN;SP1;PU0,0;PD2000,0,2000,8000,0,0;PU;SP0;");
         write_settings_file(*rt_, [&](Settings& s) {
@@ -281,6 +288,7 @@ private:
         std::stable_partition(controls.begin(), controls.end(), [](Control* c) {
             return dynamic_cast<platform::ListBox*>(c) || dynamic_cast<platform::FileListBox*>(c);
         });
+        if (careless_) type_into(form);
         for (Control* c : controls) {
             if (stop()) return;
             if (!clickable(*c)) continue;
@@ -348,6 +356,16 @@ private:
             restart_ = true;
             if (verbose()) std::printf("restart after %s\n", key.c_str());
         }
+    }
+
+    void type_into(Form& form) {
+        for (Control* c : form.controls())
+            if (auto* t = dynamic_cast<platform::TextBox*>(c); t && usable(*t) && !t->locked() && !stop()) {
+                watchdog_.step(std::string(case_.name) + ": typing into " + form.name() + "." + t->name());
+                size_t messages = rt_->host.shown().size();
+                rt_->event([&] { t->set_text(typed_); });
+                check_messages(form.name() + "." + t->name() + " typed", messages);
+            }
     }
 
     // The operator picks a file of each file box again, so that the queue holds something.
@@ -418,12 +436,9 @@ private:
         }
     }
 
-    bool ending_allowed(const std::string& key) const {
+    static bool ending_allowed(const std::string& key) {
         static const std::set<std::string> enders = {"Form1.Command5", "Form1.exit", "Form1.reset_software"};
-        if (enders.count(key)) return true;
-        std::string last = rt_->host.last_message();
-        return last == "No Data from Plotter, Check Connections and Port Numbers, Program will Close" ||
-               last == "Incorrect response from Plotter";
+        return enders.count(key) != 0;
     }
 
     Case case_;
@@ -437,6 +452,8 @@ private:
     bool modal_closed_early_ = false;  // a modal form of the click in hand closed before all was clicked
     bool restart_ = false;
     bool in_plot_ = false;
+    bool careless_ = false;
+    std::string typed_;
     int modal_depth_ = 0;
 };
 

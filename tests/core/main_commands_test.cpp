@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,35 @@ TEST(MainWindow, FirmwareReadOutAndTheFilePort) {
     cfg().com_port = 99;
     run.rt.host.expect_message("No Plotter to read or set: the Port is set to File");
     run.pick(run.main.read_version);
+}
+
+// With no port chosen the firmware query had no reply and ended the program; the file port plots
+// its demo to the file as before.
+TEST(MainWindow, DemoTimedAndTestPlotsAndThePlotterReportWithNoPortSaySoAndGoOn) {
+    const std::pair<const char*, std::function<void(Form1&)>> presses[] = {
+        {"large demo", [](Form1& m) { m.large_plot.click(); }},
+        {"small demo", [](Form1& m) { m.small_plot.click(); }},
+        {"timed plot", [](Form1& m) { m.Command11.click(); }},
+        {"timed plot menu", [](Form1& m) { m.Timed_plot.click(); }},
+        {"test plots", [](Form1& m) { m.Command2.click(); }},
+        {"plotter report", [](Form1& m) { m.show_all_plotter.click(); }},
+    };
+    for (int model : {1, 5}) {
+        MainRun run(model);
+        cfg().com_port = 0;
+        for (const auto& [name, press] : presses) {
+            SCOPED_TRACE(name);
+            run.rt.host.expect_message("No Com Port Set");
+            EXPECT_TRUE(run.outputs_of([&] { press(run.main); }).empty());
+            EXPECT_EQ(run.rt.host.pending_answers(), 0u);
+            EXPECT_EQ(run.main.time_find, 0);
+        }
+    }
+    MainRun file(1);
+    cfg().com_port = kFilePort;
+    file.rt.host.expect_message("Plot File saved as C:\\marlo_system_output_files\\marlo_hpgl.plt");
+    file.pick(file.main.small_plot);
+    EXPECT_EQ(file.rt.read_file("C:\\marlo_system_output_files\\marlo_hpgl.plt"), file.demo("kemto.p00"));
 }
 
 TEST(MainWindow, HelpButtonsShowTheHelpTextsEachBrokenItsOwnWay) {
