@@ -28,8 +28,13 @@ void Form24::Command1_Click() {
     main.scanner = 0;  // or the plotter's next calibration reset would go to the scanner
 }
 
+// Without a scanner port nothing is reset: the operator has been told, and is not told it was done.
 void Form24::reset_calibration() {
     open_scanner_port();
+    if (!second_port().PortOpen()) {
+        forms::get<Form1>().scanner = 0;
+        return;
+    }
     scanner_output("!M10000,10000;");
     platform::MsgBox("Calibration Reset !");
     forms::get<Form1>().scanner = 0;

@@ -99,6 +99,19 @@ TEST_F(ScannerDialogs, CalibrationResetGoesToTheScannerAndCancelLeavesThePlotter
     EXPECT_FALSE(cal.visible());
 }
 
+// With no scanner port the reset was still reported done.
+TEST(ScannerCalibration, ResetWithNoScannerPortIsNotReportedDone) {
+    ScannerRun run([](Settings& s) { s.second_port = 0; });
+    auto& cal = forms::get<Form24>();
+    run.rt.event([&] { cal.show(); });
+    run.rt.host.expect_message("Are you sure you wish to Reset the Calibration ?", platform::vbOK);
+    run.rt.host.expect_message("No Scanner Port Set");
+    EXPECT_FALSE(run.rt.event([&] { cal.Command1.click(); }));
+    EXPECT_EQ(run.rt.host.last_message(), "No Scanner Port Set");
+    EXPECT_EQ(run.wire(), "");
+    EXPECT_EQ(forms::get<Form1>().scanner, 0);
+}
+
 TEST_F(ScannerDialogs, ThePlottersResetDialogResetsTheScannerWhenItIsAddressed) {
     auto& reset = forms::get<Form4>();
     main.scanner = 1;
