@@ -150,6 +150,9 @@ struct Case {
     const char* typed = "1";
 };
 
+// Test names and listings show the case by its name.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 inline const char* const kPlotFolder = "C:\\marlo_plot_files";
 
 // Walks the program depth first. A click that ends the program, changes the settings or the plot
@@ -196,7 +199,8 @@ private:
         const char* typed = std::getenv("SWEEP_TYPED") ? std::getenv("SWEEP_TYPED") : case_.typed;
         careless_ = case_.careless || std::getenv("SWEEP_TYPED");
         typed_ = typed;
-        rt_->host.answer_unscripted([this](Form& f) { modal(f); }, [](platform::MenuItem&) {}, careless_, typed);
+        rt_->host.answer_unscripted([this](Form& f) { modal(f); }, [this](platform::MenuItem& m) { popup(m); },
+                                    careless_, typed);
         rt_->write_file(std::string(kPlotFolder) + "\\front.plt", "IN;SP1;PU0,0;PD4000,0,4000,4000,0,4000,0,0;PU;SP0;");
         rt_->write_file(std::string(kPlotFolder) + "\\back.plt", "IN;SP1;PU0,0;PD2000,0,2000,8000,0,0;PU;SP0;");
         write_settings_file(*rt_, [&](Settings& s) {
@@ -289,18 +293,25 @@ private:
             return dynamic_cast<platform::ListBox*>(c) || dynamic_cast<platform::FileListBox*>(c);
         });
         if (careless_) type_into(form);
-        for (Control* c : controls) {
-            if (stop()) return;
-            if (!clickable(*c)) continue;
-            std::string key = form.name() + "." + c->name();
-            bool fresh = !visited_.count(key);
-            // A file picked again each time: the queue that the later buttons work on.
-            bool pick = dynamic_cast<platform::FileListBox*>(c) != nullptr;
-            if (!fresh && !pick && !leads_on(key)) continue;
-            if (!form.visible() && !(open && open())) return;
-            if (!form.visible() || !usable(*c)) continue;
-            if (fresh) visited_.insert(key);
-            click_and_follow(form, *c, open, depth, key, fresh);
+        // Again while a pass clicked something new: a choice can show or enable other controls,
+        // and a list's pop-up menu offers one more entry each time.
+        for (bool more = true; more && !stop();) {
+            more = false;
+            for (Control* c : controls) {
+                if (stop()) return;
+                if (!clickable(*c)) continue;
+                std::string key = form.name() + "." + c->name();
+                bool fresh = !visited_.count(key);
+                // A file picked again each time: the queue that the later buttons work on.
+                bool pick = dynamic_cast<platform::FileListBox*>(c) != nullptr || popup_left_.count(key);
+                if (!fresh && !pick && !leads_on(key)) continue;
+                if (!form.visible() && !(open && open())) return;
+                if (!form.visible() || !usable(*c)) continue;
+                if (fresh) visited_.insert(key);
+                size_t done = visited_.size();
+                click_and_follow(form, *c, open, depth, key, fresh);
+                more = more || fresh || visited_.size() > done;
+            }
         }
         if (!stop() && depth <= 8) {
             complete_.insert(form.name());
@@ -317,11 +328,16 @@ private:
         auto* option = dynamic_cast<platform::OptionButton*>(&c);
         const bool chosen = option && option->value();
         const std::string lasting = lasting_state();
+        popup_pending_ = false;
         const bool outer_closed_early = modal_closed_early_;
         std::set<std::string> outer_modals;
         outer_modals.swap(modals_);
         modal_closed_early_ = false;
-        if (click_once(c, key, rt_->host.shown().size())) {
+        const bool ok = click_once(c, key, rt_->host.shown().size());
+        if (popup_pending_) popup_left_.insert(key);
+        else popup_left_.erase(key);
+        popup_pending_ = false;
+        if (ok) {
             if (fresh && !chosen && snapshot() == seen) inert.push_back(key);
             // A modal form that closed itself before all its controls were clicked is opened again.
             for (int retry = 0; retry < 4 && modal_closed_early_ && !stop(); ++retry) {
@@ -413,6 +429,33 @@ private:
             }
     }
 
+    static void leaves(platform::MenuItem& m, std::vector<platform::MenuItem*>& out) {
+        if (m.items().empty() && !m.separator()) out.push_back(&m);
+        for (platform::MenuItem* c : m.items()) leaves(*c, out);
+    }
+
+    // A pop-up menu: the first entry not chosen yet is chosen; the list that showed it is clicked
+    // again until every entry has been.
+    void popup(platform::MenuItem& menu) {
+        std::vector<platform::MenuItem*> items;
+        leaves(menu, items);
+        size_t left = 0;
+        platform::MenuItem* chosen = nullptr;
+        for (platform::MenuItem* m : items) {
+            std::string key = m->form().name() + "." + m->name();
+            if (visited_.count(key) || !m->enabled()) continue;
+            if (!chosen) {
+                chosen = m;
+                visited_.insert(key);
+                if (verbose()) std::printf("%*s  popup %s\n", 2 * modal_depth_, "", key.c_str());
+            } else {
+                ++left;
+            }
+        }
+        if (chosen) chosen->click();
+        if (left) popup_pending_ = true;  // after the entry's own clicks, which start afresh
+    }
+
     // A modal form is swept where it is shown, then closed as its close box would.
     void modal(Form& f) {
         modals_.insert(f.name());
@@ -451,6 +494,8 @@ private:
     std::set<std::string> modals_;                        // modal windows of the click in hand
     bool modal_closed_early_ = false;  // a modal form of the click in hand closed before all was clicked
     bool restart_ = false;
+    bool popup_pending_ = false;        // the pop-up menu of the click in hand has entries left
+    std::set<std::string> popup_left_;  // lists whose pop-up menu has entries left
     bool in_plot_ = false;
     bool careless_ = false;
     std::string typed_;
