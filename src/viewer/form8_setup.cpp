@@ -205,8 +205,6 @@ void Form8::Command18_Click() {
 
 // ---- Options ----------------------------------------------------------------------------------------
 
-// Auto detect: the window shows the watched folder fixed, every file dropped there is queued and
-// deleted once plotted (a copy stays in the last-plotted folder).
 // A tick refused while a plot is busy is put back; the click that putting it back makes does
 // nothing.
 bool Form8::tick_refused(platform::CheckBox& box) {
@@ -218,6 +216,8 @@ bool Form8::tick_refused(platform::CheckBox& box) {
     return true;
 }
 
+// Auto detect: the window shows the watched folder fixed, every file dropped there is queued and
+// deleted once plotted (a copy stays in the last-plotted folder).
 void Form8::Check1_Click() {
     if (tick_refused(Check1)) return;
     Settings& s = cfg();
