@@ -258,10 +258,12 @@ private:
 
     static bool sending() { return forms::get<Form1>().now_sending || sender().plot_busy; }
 
-    // Lets a plot that a click started go out, and the timers act.
+    // Lets a plot that a click started go out and the device work it off (a plotter still drawing
+    // answers no query), and the timers act.
     void settle() {
         rt_->run_for(3000);
-        for (int i = 0; i < 200 && !rt_->runtime().ended() && sending(); ++i) rt_->run_for(3000);
+        for (int i = 0; i < 200 && !rt_->runtime().ended() && (sending() || (device_ && device_->buffered())); ++i)
+            rt_->run_for(3000);
     }
 
     // True when a window that the control opened before, or one that window's controls opened,
