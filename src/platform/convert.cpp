@@ -111,25 +111,28 @@ Decimal decompose(double v) {
     return d;
 }
 
+// Built by appending in place: gcc 12 at -O3 takes the temporaries of "." + text for overlapping
+// copies (-Wrestrict) and would stop a Release build.
 std::string plain_text(const Decimal& d, bool zero_before_point, bool allow_exponent) {
     if (d.digits.empty()) return "0";
     std::string out = d.negative ? "-" : "";
-    int n = static_cast<int>(d.digits.size());
+    const size_t n = d.digits.size();
     if (allow_exponent && (d.exp10 > 15 || d.exp10 < -2)) {
-        out += d.digits.substr(0, 1);
-        if (n > 1) out += "." + d.digits.substr(1);
+        out.push_back(d.digits.front());
+        if (n > 1) out.append(1, '.').append(d.digits, 1);
         int ex = d.exp10 - 1;
         char buf[16];
         std::snprintf(buf, sizeof buf, "E%c%02d", ex < 0 ? '-' : '+', ex < 0 ? -ex : ex);
-        return out + buf;
+        return out.append(buf);
     }
     if (d.exp10 <= 0) {
-        if (zero_before_point) out += "0";
-        out += "." + std::string(-d.exp10, '0') + d.digits;
-    } else if (d.exp10 >= n) {
-        out += d.digits + std::string(d.exp10 - n, '0');
+        if (zero_before_point) out.push_back('0');
+        out.append(1, '.').append(static_cast<size_t>(-d.exp10), '0').append(d.digits);
+    } else if (static_cast<size_t>(d.exp10) >= n) {
+        out.append(d.digits).append(static_cast<size_t>(d.exp10) - n, '0');
     } else {
-        out += d.digits.substr(0, d.exp10) + "." + d.digits.substr(d.exp10);
+        const size_t whole = static_cast<size_t>(d.exp10);
+        out.append(d.digits, 0, whole).append(1, '.').append(d.digits, whole);
     }
     return out;
 }
