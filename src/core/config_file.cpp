@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <variant>
 
@@ -180,6 +181,19 @@ bool is_whole_line(const Field& field) {
     return std::holds_alternative<double Settings::*>(field) || std::holds_alternative<std::string Settings::*>(field);
 }
 
+// A Double as the file keeps it: the runtime's 15-digit form where that reads back to the same
+// value, else the shortest text that does (a value at the edge of its range, or a fraction that
+// 15 digits cannot hold), so that what is saved is what the next start reads.
+std::string double_text(double v) {
+    std::string text = platform::CStr(v);
+    if (!std::isfinite(v) || platform::Val(text) == v) return text;
+    char digits[32];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, v);
+    std::string exact(digits, ec == std::errc() ? end : digits);
+    std::replace(exact.begin(), exact.end(), 'e', 'E');
+    return exact.empty() ? text : exact;
+}
+
 std::string value_text(const Settings& s, const Field& field) {
     return std::visit(Overloaded{
                           [&](std::string Settings::*m) {
@@ -191,10 +205,27 @@ std::string value_text(const Settings& s, const Field& field) {
                               if (m == &Settings::recall_queue && text.find(',') != std::string::npos) return std::string();
                               return text;
                           },
-                          [&](double Settings::*m) { return platform::CStr(s.*m); },
+                          [&](double Settings::*m) { return double_text(s.*m); },
                           [&](auto m) { return std::to_string(s.*m); },
                       },
                       field);
+}
+
+// A settings file that is there but cannot be read is kept beside the new one, so that nothing the
+// operator set is lost for good; the operator is told before the defaults replace it.
+void keep_refused_file(const std::string& why) {
+    const std::string& path = config_file().fig_file_name;
+    if (!files::exists(path)) return;
+    const std::string kept = path + ".bad";
+    try {
+        files::rename_file(path, kept);
+    } catch (const std::exception& e) {
+        platform::MsgBox("The settings file '" + path + "' could not be read (" + why + ") and could not be kept as '" +
+                         kept + "' (" + e.what() + "); the settings go back to their defaults");
+        return;
+    }
+    platform::MsgBox("The settings file '" + path + "' could not be read (" + why + "); it is kept as '" + kept +
+                     "' and the settings go back to their defaults");
 }
 
 void start_new_installation(Settings& s) {
@@ -242,7 +273,8 @@ bool read_config() {
     try {
         files::TextReader in(files::read_text(config_file().fig_file_name));
         for (const Value& v : kValues) set_from_text(s, v.field, is_whole_line(v.field) ? in.line_input() : in.input_field());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        keep_refused_file(e.what());
         set_start_run_values(s);
         start_new_installation(s);
         return false;

@@ -99,6 +99,7 @@ void Form1::Form_Load() {
     s.baud_div10 = 960;
     s.dxf_reading = 0;
     set_program_paths();
+    remove_leftover_temporaries();
     give_queue_window_folders();
     s.simulate_on = 0;
     link().port_open = 0;
@@ -152,6 +153,14 @@ void Form1::set_program_paths() {
     split_file_name = current_directory + "split.tmp";
     fig_file_name = current_drive + ":\\marlo_config\\marloc.cfg";
     cfg().user_files_folder = current_drive + ":\\marlo_config\\marlo_user_files";
+}
+
+// Temporary files of writes that a killed run left, in the folders the program writes to; no other
+// copy runs (the single-instance lock is held), so none of them is still being written.
+void Form1::remove_leftover_temporaries() {
+    for (const std::string& folder : {current_directory, current_drive + ":\\marlo_config", cfg().user_files_folder,
+                                      std::string(kOutputFolder)})
+        platform::files::remove_write_temporaries(folder);
 }
 
 void Form1::give_queue_window_folders() {

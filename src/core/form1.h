@@ -166,6 +166,7 @@ public:
 
 private:
     void set_program_paths();
+    void remove_leftover_temporaries();
     void shut_down(bool forget_settings);
     bool send_demo_plot(const DemoPlot& plot);
     void end_test_sequence();

@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -110,6 +111,45 @@ fs::path temp_beside(const fs::path& target) {
     static int counter = 0;
     return target.parent_path() /
            (target.filename().string() + ".tmp~" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
+}
+
+// Writes the whole file and has the system put it on the disk before returning, so that once it
+// is renamed over the old one it is whole even after a power cut.
+void write_synced(const fs::path& p, std::string_view bytes) {
+    int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) fail_from_errno(errno);
+    auto fail_closing = [fd](int err) {
+        ::close(fd);
+        fail_from_errno(err);
+    };
+    for (size_t done = 0; done < bytes.size();) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) fail_closing(n < 0 ? errno : ENOSPC);
+        done += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0) fail_closing(errno);
+    if (::close(fd) != 0) fail_from_errno(errno);
+}
+
+// The rename itself is kept by syncing the folder that holds the file.
+void sync_folder(const fs::path& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// "<file>.tmp~<pid>_<n>": a temporary file of an atomic write.
+bool is_write_temporary(const std::string& name) {
+    size_t mark = name.rfind(".tmp~");
+    if (mark == std::string::npos) return false;
+    std::string_view rest = std::string_view(name).substr(mark + 5);
+    size_t bar = rest.find('_');
+    auto digits = [](std::string_view t) {
+        return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return bar != std::string_view::npos && digits(rest.substr(0, bar)) && digits(rest.substr(bar + 1));
 }
 
 void write_file(const fs::path& p, std::string_view bytes, std::ios::openmode mode) {
@@ -252,7 +292,7 @@ void write_bytes_atomic(std::string_view p, std::string_view bytes) {
     if (!fs::is_directory(target.parent_path(), ec)) fail(kErrPathNotFound, "Path not found");
     fs::path temp = temp_beside(target);
     try {
-        write_file(temp, bytes, std::ios::trunc);
+        write_synced(temp, bytes);
         if (testing::before_rename) testing::before_rename(temp);
     } catch (...) {
         fs::remove(temp, ec);
@@ -263,6 +303,16 @@ void write_bytes_atomic(std::string_view p, std::string_view bytes) {
         std::error_code ignored;
         fs::remove(temp, ignored);
         fail_from_errno(ec.value());
+    }
+    sync_folder(target.parent_path());
+}
+
+void remove_write_temporaries(std::string_view folder) {
+    std::error_code ec;
+    for (fs::directory_iterator it(host_path(folder), ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code ignored;
+        if (it->is_regular_file(ignored) && is_write_temporary(it->path().filename().string()))
+            fs::remove(it->path(), ignored);
     }
 }
 
@@ -455,7 +505,28 @@ std::string encode(std::string_view utf8, CodePage cp) {
     return out;
 }
 
-std::string read_text(std::string_view p, CodePage cp) { return decode(read_bytes(p), cp); }
+namespace {
+bool valid_utf8(std::string_view s) {
+    for (size_t i = 0; i < s.size();) {
+        size_t at = i;
+        next_utf8(s, i);
+        if (static_cast<unsigned char>(s[at]) >= 0x80 && i == at + 1) return false;
+    }
+    return true;
+}
+}  // namespace
+
+std::string read_text(std::string_view p, CodePage cp) {
+    std::string bytes = read_bytes(p);
+    // A UTF-8 byte-order mark (an editor saved the file as UTF-8) is no part of the text, which is
+    // then the UTF-8 it says.
+    constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+    if (std::string_view(bytes).starts_with(kUtf8Mark)) {
+        std::string_view rest = std::string_view(bytes).substr(kUtf8Mark.size());
+        return valid_utf8(rest) ? std::string(rest) : decode(rest, cp);
+    }
+    return decode(bytes, cp);
+}
 
 void write_text_atomic(std::string_view p, std::string_view utf8_text, CodePage cp) {
     write_bytes_atomic(p, encode(utf8_text, cp));

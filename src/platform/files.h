@@ -44,9 +44,11 @@ void rename_file(std::string_view from, std::string_view to);
 void copy_file(std::string_view from, std::string_view to);
 int64_t file_length(std::string_view windows_path);         // 53 when missing
 std::string read_bytes(std::string_view windows_path);      // 53 when missing, 76 when the folder is
-// Writes a temporary file beside the target and renames it over the old one, so a failure or a
-// crash never leaves half a file: the old one stays whole.
+// Writes a temporary file beside the target, puts it on the disk and renames it over the old one,
+// so a failure, a crash or a power cut never leaves half a file: the old one stays whole.
 void write_bytes_atomic(std::string_view windows_path, std::string_view bytes);
+// Removes the temporary files that a write killed before its rename left in the folder.
+void remove_write_temporaries(std::string_view windows_folder);
 void append_bytes(std::string_view windows_path, std::string_view bytes);
 // Names (not paths) of the files or folders in a folder, in no particular order.
 std::vector<std::string> list_files(std::string_view folder);
@@ -76,7 +78,8 @@ enum class CodePage { Windows1252 = 1252, Windows1251 = 1251 };
 std::string decode(std::string_view bytes, CodePage cp = CodePage::Windows1252);
 std::string encode(std::string_view utf8, CodePage cp = CodePage::Windows1252);
 
-// Whole text files: lines joined/split at CR LF.
+// Whole text files: lines joined/split at CR LF. A text that starts with a UTF-8 byte-order mark
+// is read as UTF-8, without the mark.
 std::string read_text(std::string_view windows_path, CodePage cp = CodePage::Windows1252);
 void write_text_atomic(std::string_view windows_path, std::string_view utf8_text,
                        CodePage cp = CodePage::Windows1252);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 
 #include "platform/convert.h"
 #include "platform/files.h"
@@ -15,6 +17,12 @@ namespace {
 
 const char* const kNewInstallationMessage =
     "New installation 'C:\\marlo_config\\marloc.cfg' not found make one";
+
+// What the operator is told of a settings file that is there but refused.
+std::string kept_as_bad(const std::string& why) {
+    return "The settings file 'C:\\marlo_config\\marloc.cfg' could not be read (" + why +
+           "); it is kept as 'C:\\marlo_config\\marloc.cfg.bad' and the settings go back to their defaults";
+}
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> out;
@@ -76,8 +84,10 @@ TEST_F(SettingsFile, ShortFileFailsAtTheLastValueAndKeepsTheValuesWithoutDefault
     std::vector<std::string> lines = numbered_lines();
     lines.pop_back();
     write(lines);
+    rt.host.expect_message(kept_as_bad("Input past end of file"));
     rt.host.expect_message(kNewInstallationMessage);
     EXPECT_FALSE(read_config());
+    EXPECT_EQ(rt.read_file(std::string(kSettingsFile) + ".bad"), join_lines(lines)) << "the refused file is kept";
 
     const Settings& s = cfg();
     // Values without a new-installation default keep what was read.
@@ -106,6 +116,7 @@ TEST_F(SettingsFile, ValueThatDoesNotFitItsTypeIsANewInstallation) {
         std::vector<std::string> lines = numbered_lines();
         lines[c.line - 1] = c.text;
         write(lines);
+        rt.host.expect_message(kept_as_bad("Overflow"));
         rt.host.expect_message(kNewInstallationMessage);
         EXPECT_FALSE(read_config());
         EXPECT_EQ(cfg().paper_width, 1600);
@@ -133,6 +144,50 @@ TEST_F(SettingsFile, SaveThenReadKeepsEveryValue) {
     cfg().user_files_folder = first.user_files_folder;
     ASSERT_TRUE(read_config());
     EXPECT_TRUE(cfg() == first);
+}
+
+TEST_F(SettingsFile, WhateverIsSavedReadsBackToTheSameValue) {
+    files::make_folders("C:\\marlo_config");
+    const double doubles[] = {std::numeric_limits<double>::max(),        std::numeric_limits<double>::lowest(),
+                              std::numeric_limits<double>::min(),        std::numeric_limits<double>::denorm_min(),
+                              std::numeric_limits<double>::epsilon(),    1.0 / 3,
+                              0.1 + 0.2,                                 -123456789.12345678,
+                              1e-300,                                    9007199254740993.0};
+    for (double d : doubles) {
+        SCOPED_TRACE(d);
+        Settings& s = cfg();
+        set_new_installation_defaults(s);
+        s.scale_factor = d;
+        s.xadjust_factor = -d;
+        s.skew_error = d / 7;
+        s.plotter1_port = 255;
+        s.language_code = -32768;
+        s.frame_break_length = std::numeric_limits<int32_t>::min();
+        s.cut_off_width = std::numeric_limits<int32_t>::max();
+        s.scan_save_name = " leading and trailing blanks ";
+        const Settings saved_values = s;
+        save_config();
+        cfg() = Settings{};
+        cfg().user_files_folder = saved_values.user_files_folder;
+        ASSERT_TRUE(read_config()) << lines_of(saved())[41 - 1];
+        EXPECT_EQ(cfg().scale_factor, saved_values.scale_factor);
+        EXPECT_EQ(cfg().xadjust_factor, saved_values.xadjust_factor);
+        EXPECT_EQ(cfg().skew_error, saved_values.skew_error);
+        EXPECT_EQ(config_text(cfg()), config_text(saved_values));
+    }
+    // Values fifteen digits hold keep the form the file has always had.
+    cfg().scale_factor = 0.5;
+    cfg().xadjust_factor = 1.00030009002701;
+    save_config();
+    EXPECT_EQ(lines_of(saved())[41 - 1], "0.5");
+    EXPECT_EQ(lines_of(saved())[60 - 1], "1.00030009002701");
+}
+
+TEST_F(SettingsFile, AUtf8MarkAtTheStartIsNoPartOfTheFirstValue) {
+    rt.write_file(kSettingsFile, "\xEF\xBB\xBF" + join_lines(numbered_lines()));
+    ASSERT_TRUE(read_config());
+    EXPECT_EQ(cfg().plotter1_port, 1);
+    EXPECT_EQ(cfg().plot_folder, "C:\\plots, spring\\");
 }
 
 TEST_F(SettingsFile, DecimalCommaIsReadAndPointIsWritten) {

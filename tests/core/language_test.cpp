@@ -35,6 +35,12 @@ TEST_F(LanguageFile, SectionLineStartsItsItemsAndEveryOtherLineIsAnItem) {
     EXPECT_EQ(language_text(0, 1), "");
 }
 
+TEST_F(LanguageFile, AUtf8MarkIsSkippedAndTheTextReadAsUtf8) {
+    load("\xEF\xBB\xBF@{5\r\nFran\xC3\xA7" "ais\r\n}\r\n");
+    EXPECT_EQ(language_text(5, 1), "Fran\u00e7ais");
+    EXPECT_EQ(language_text(0, 1), "");
+}
+
 TEST_F(LanguageFile, ClosingBraceEndsTheFile) {
     load("@{3\r\none\r\n}\r\nafter the end\r\n@{4\r\nnever\r\n");
     EXPECT_EQ(language_text(3, 2), "}");
