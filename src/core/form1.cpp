@@ -34,6 +34,8 @@
 #include "viewer/form8.h"
 
 Form1::Form1() : Form("Form1", "Halvard Systems") {
+    // One click must never leave the operator without a window.
+    platform::rt().set_after_event([this] { show_if_no_window(); });
     hints.columns = 2;
     hints.min_width = 560;
     Text1.set_locked(true);
@@ -92,6 +94,7 @@ void Form1::Form_Load() {
         exit_all();
         return;
     }
+    started_ = true;
     s.not_first_run = 1;
     inkjet_frame = 1200;
     s.query_busy = 0;
@@ -133,12 +136,10 @@ void Form1::Form_Load() {
     if (s.always_run_vizor > 254) {
         hide();
         // Whatever keeps the viewer's windows from opening, the operator is never left without one.
-        struct ShowIfAlone {
+        struct ShowIfNone {
             Form1& main;
-            ~ShowIfAlone() {
-                if (!forms::get<Form8>().visible() && !forms::get<Form13>().visible()) main.show();
-            }
-        } show_if_alone{*this};
+            ~ShowIfNone() { main.show_if_no_window(); }
+        } show_if_none{*this};
         Command4_Click();
     }
     set_language_captions();
@@ -205,10 +206,13 @@ void Form1::set_window_captions() {
 
 void Form1::first_installation_window_closed(const platform::Form& closing) {
     if (no_file != 1 || shutting_down_ || !loaded() || visible()) return;
-    const platform::Form* dialogs[] = {&forms::get<Form10>(), &forms::get<form2>(), &forms::get<Form5>(),
-                                       &forms::get<Form3>()};
-    for (const platform::Form* f : dialogs)
+    for (const platform::Form* f : platform::rt().forms())
         if (f != &closing && f->visible()) return;
+    show();
+}
+
+void Form1::show_if_no_window() {
+    if (!started_ || shutting_down_ || platform::rt().ended() || platform::rt().any_form_visible()) return;
     show();
 }
 
@@ -510,7 +514,11 @@ void Form1::shut_down(bool forget_settings) {
     for (const std::string& name : shut_down_order()) unload_form_named(name);
     // With the folder watch on the program keeps running: the queue window's unload action has
     // brought the main window back.
-    if (cfg().auto_detect_files != 0 && !forget_settings) return;
+    if (cfg().auto_detect_files != 0 && !forget_settings) {
+        shutting_down_ = false;
+        show_if_no_window();
+        return;
+    }
     unload_form_named("Form8");
     if (forget_settings) {
         try {

@@ -116,9 +116,13 @@ public:
     void set_window_captions();
     // On a first installation the port, units and model dialogs hide this window and only the port
     // dialog's OK shows it again; those dialogs and the welcome page call this when they close or
-    // hide any other way, and it shows the window once none of them is left on screen, so that the
-    // program is never left running without a window.
+    // hide any other way, and it shows the window once no other window is left on screen, so that
+    // the program is never left running without a window.
     void first_installation_window_closed(const platform::Form& closing);
+    // Shows this window when no window of the program is on screen (after each event, after
+    // start-up and after a shut-down that leaves the program running): one click never leaves
+    // the operator without a window.
+    void show_if_no_window();
 
     // Public values other windows read and set.
     std::string current_directory;  // program folder, ending in "\"
@@ -185,4 +189,5 @@ private:
     std::array<std::string, 8> help_texts_;  // language items 15 to 22: the "Help" buttons' text
     bool shutting_down_ = false;
     bool ending_program_ = false;
+    bool started_ = false;  // start-up has run: from now on the program always has a window
 };

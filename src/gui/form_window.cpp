@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
 
 #include "gui/qt_host.h"
 #include "gui/surface_widget.h"
@@ -125,7 +128,7 @@ template <class L>
 QWidget* FormWindow::make_list_widget(L& l) {
     auto* w = new QListWidget();
     connect(w, &QListWidget::currentRowChanged, this, [this, &l](int r) {
-        if (!syncing_) run_handler([&] { l.set_ListIndex(r); });
+        if (!syncing_) run_handler([&l, r] { l.set_ListIndex(r); });
     });
     w->viewport()->installEventFilter(new ListMouse<L>(w, l));
     return w;
@@ -158,7 +161,7 @@ QWidget* FormWindow::make_widget(Control& c) {
             }
             auto* w = new QLineEdit();
             connect(w, &QLineEdit::textEdited, this,
-                    [&t](const QString& s) { run_handler([&] { t.set_text(s.toStdString()); }); });
+                    [&t](const QString& s) { run_handler([&t, text = s.toStdString()] { t.set_text(text); }); });
             return w;
         }
         case ControlKind::CheckBox: {
@@ -190,9 +193,9 @@ QWidget* FormWindow::make_widget(Control& c) {
             auto* w = new QComboBox();
             w->setEditable(true);
             connect(w, QOverload<int>::of(&QComboBox::activated), this,
-                    [&cb](int i) { run_handler([&] { cb.set_ListIndex(i); }); });
+                    [&cb](int i) { run_handler([&cb, i] { cb.set_ListIndex(i); }); });
             connect(w, &QComboBox::editTextChanged, this, [this, &cb](const QString& s) {
-                if (!syncing_) run_handler([&] { cb.set_text(s.toStdString()); });
+                if (!syncing_) run_handler([&cb, text = s.toStdString()] { cb.set_text(text); });
             });
             return w;
         }
@@ -203,7 +206,7 @@ QWidget* FormWindow::make_widget(Control& c) {
             auto* w = new QListWidget();
             connect(w, &QListWidget::itemDoubleClicked, this, [&d](QListWidgetItem* item) {
                 std::string target = item->data(Qt::UserRole).toString().toStdString();
-                run_handler([&] { d.set_path(target); });
+                run_handler([&d, target] { d.set_path(target); });
             });
             return w;
         }
@@ -212,7 +215,7 @@ QWidget* FormWindow::make_widget(Control& c) {
             auto* w = new QComboBox();
             connect(w, QOverload<int>::of(&QComboBox::activated), this, [&d, w](int i) {
                 std::string drive = w->itemText(i).toStdString();
-                run_handler([&] { d.set_drive(drive); });
+                run_handler([&d, drive] { d.set_drive(drive); });
             });
             return w;
         }
@@ -230,16 +233,46 @@ QWidget* FormWindow::make_widget(Control& c) {
     return nullptr;
 }
 
+// An option or check box without a caption of its own whose text is the label declared right after
+// it, in the same frame: the designer put that label beside the button.
+bool FormWindow::captions_button(const Control& button, const Control& label) {
+    if (label.kind() != ControlKind::Label || button.parent() != label.parent()) return false;
+    if (button.kind() == ControlKind::OptionButton) return static_cast<const OptionButton&>(button).caption().empty();
+    if (button.kind() == ControlKind::CheckBox) return static_cast<const CheckBox&>(button).caption().empty();
+    return false;
+}
+
+// Puts the label on one row with its button, in the button's place.
+void FormWindow::beside(QWidget* button, QWidget* label, std::vector<QWidget*>& top) {
+    auto* row = new QWidget();
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    if (QWidget* holder = button->parentWidget(); holder && holder->layout()) {
+        delete holder->layout()->replaceWidget(button, row);
+    } else {
+        std::replace(top.begin(), top.end(), button, row);
+    }
+    line->addWidget(button);
+    line->addWidget(label);
+    line->addStretch(1);
+}
+
 void FormWindow::build() {
     auto* central = new QWidget();
     auto* grid = new QGridLayout(central);
     setCentralWidget(central);
 
     std::vector<QWidget*> top;
+    Control* previous = nullptr;
     for (Control* c : form_.controls()) {
         QWidget* w = make_widget(*c);
         if (!w) continue;
         widgets_[c] = w;
+        Control* before = std::exchange(previous, c);
+        if (before && captions_button(*before, *c)) {
+            beside(widgets_[before], w, top);
+            continue;
+        }
         if (c->parent()) {
             auto it = widgets_.find(c->parent());
             if (it != widgets_.end()) it->second->layout()->addWidget(w);

@@ -3,6 +3,7 @@
 #pragma once
 #include <QMainWindow>
 #include <map>
+#include <vector>
 
 #include "platform/form.h"
 
@@ -32,6 +33,8 @@ private:
     template <class L>
     QWidget* make_list_widget(L& list);
     void build();
+    static bool captions_button(const platform::Control& button, const platform::Control& label);
+    static void beside(QWidget* button, QWidget* label, std::vector<QWidget*>& top);
     void build_menus();
     void sync(platform::Control& c);
     void sync_form();

@@ -2,14 +2,19 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,8 +26,24 @@
 
 namespace gui {
 
+namespace {
+// While a wait paints the windows, the program's handlers wait their turn: a sleep serves no events.
+int g_holding = 0;
+std::vector<std::function<void()>> g_held;
+
+void run_held() {
+    auto held = std::move(g_held);
+    g_held.clear();
+    for (auto& h : held) run_handler(h);
+}
+}  // namespace
+
 void run_handler(const std::function<void()>& handler) {
     if (platform::has_runtime() && platform::rt().ended()) return;
+    if (g_holding > 0) {
+        g_held.push_back(handler);
+        return;
+    }
     try {
         platform::dispatch(handler);
     } catch (const platform::ProgramEnd&) {
@@ -147,12 +168,61 @@ FormWindow* QtHost::window_of(platform::Form& form) {
     return it == windows_.end() ? nullptr : it->second.get();
 }
 
+// A window keeps the place it had, or else takes one where it covers no window already on screen:
+// side by side, row under row; with no such room, a step down and to the right of the others.
+void QtHost::place(platform::Form& form, FormWindow& w) {
+    w.adjustSize();
+    if (auto kept = places_.find(&form); kept != places_.end()) {
+        w.move(kept->second);
+        return;
+    }
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
+    const QSize size = w.size() + QSize(8, 32);  // the frame the desktop adds round it
+    std::vector<QRect> taken;
+    for (auto& [f, other] : windows_)
+        if (other.get() != &w && other->isVisible()) taken.push_back(other->frameGeometry().adjusted(0, 0, 8, 32));
+    constexpr int kStep = 16;
+    for (int y = area.top(); y + size.height() <= area.bottom() + 1; y += kStep) {
+        for (int x = area.left(); x + size.width() <= area.right() + 1; x += kStep) {
+            const QRect spot(QPoint(x, y), size);
+            if (std::none_of(taken.begin(), taken.end(), [&](const QRect& r) { return r.intersects(spot); })) {
+                w.move(spot.topLeft());
+                return;
+            }
+        }
+    }
+    const int step = 32 * static_cast<int>(taken.size() % 12);
+    w.move(area.topLeft() + QPoint(step, step));
+}
+
 void QtHost::form_shown(platform::Form& form) {
     auto& w = windows_[&form];
-    if (!w) w = std::make_unique<FormWindow>(form, *this);
+    if (!w) {
+        w = std::make_unique<FormWindow>(form, *this);
+        place(form, *w);
+    }
     w->sync_all();
     w->show();
     w->raise();
+    newly_shown_.emplace_back(w.get());
+}
+
+void QtHost::before_wait() {
+    ++g_holding;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // A window just shown is painted once the display has mapped it, which it answers shortly.
+    QElapsedTimer waited;
+    waited.start();
+    auto unexposed = [this] {
+        return std::any_of(newly_shown_.begin(), newly_shown_.end(), [](const QPointer<FormWindow>& w) {
+            return w && w->isVisible() && !w->isMinimized() && w->windowHandle() && !w->windowHandle()->isExposed();
+        });
+    };
+    while (unexposed() && waited.elapsed() < 200) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    newly_shown_.clear();
+    --g_holding;
+    if (g_holding == 0 && !g_held.empty()) QMetaObject::invokeMethod(this, [] { run_held(); }, Qt::QueuedConnection);
 }
 
 void QtHost::form_hidden(platform::Form& form) {
@@ -162,6 +232,7 @@ void QtHost::form_hidden(platform::Form& form) {
     if (!form.loaded()) {
         // The window goes with its form; delete it later, it may be inside one of its own events,
         // and by then the form itself may be gone.
+        places_[&form] = it->second->pos();
         it->second->detach();
         std::erase_if(released_, [](const QPointer<FormWindow>& w) { return w.isNull(); });
         released_.emplace_back(it->second.get());

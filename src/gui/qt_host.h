@@ -2,6 +2,7 @@
 // Qt event loop driving the forms' timers.
 #pragma once
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QTimer>
 #include <map>
@@ -36,6 +37,7 @@ public:
     void process_events() override;
     void timers_changed() override;
     void forms_ending() override;
+    void before_wait() override;
 
     // The window of a form, made when the form is first shown; null when it has none.
     FormWindow* window_of(platform::Form& form);
@@ -46,13 +48,18 @@ public:
 
 private:
     void fire_timers();
+    void place(platform::Form& form, FormWindow& w);
     QTimer wake_;
     std::map<platform::Form*, std::unique_ptr<FormWindow>> windows_;
     std::vector<QPointer<FormWindow>> released_;
+    std::vector<QPointer<FormWindow>> newly_shown_;  // shown since the last wait
+    std::map<platform::Form*, QPoint> places_;        // where the windows of unloaded forms stood
     std::map<std::string, std::unique_ptr<QPlainTextEdit>> text_views_;
 };
 
 // Runs a handler from a Qt event: errors are shown, the end of the program quits the event loop.
+// One that comes while a wait paints the windows runs after it; it holds nothing by reference
+// that may go meanwhile.
 void run_handler(const std::function<void()>& handler);
 
 }  // namespace gui

@@ -170,7 +170,7 @@ void SurfaceWidget::mouse(QMouseEvent* e, const std::function<void(int, int, dou
     int shift = vb_shift(e->modifiers());
     double x = surface_.from_px_x(e->position().x());
     double y = surface_.from_px_y(e->position().y());
-    run_handler([&] { handler(button, shift, x, y); });
+    run_handler([handler, button, shift, x, y] { handler(button, shift, x, y); });
 }
 
 void SurfaceWidget::mousePressEvent(QMouseEvent* e) { mouse(e, surface_.on_mouse_down, true); }

@@ -59,7 +59,10 @@ void VirtualClock::remove_listener(int id) {
                      listeners_.end());
 }
 
-void sleep_ms(int64_t ms) { rt().clock().sleep_ms(ms); }
+void sleep_ms(int64_t ms) {
+    rt().host().before_wait();
+    rt().clock().sleep_ms(ms);
+}
 
 void do_events() {
     if (rt().ended()) throw ProgramEnd();

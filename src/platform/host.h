@@ -39,6 +39,9 @@ public:
     virtual void process_events() {}
     // The set of running timers changed: the front end re-arms its wake-up.
     virtual void timers_changed() {}
+    // The program is about to block (a sleep): what it showed or hid so far is painted first,
+    // without serving any of the program's events.
+    virtual void before_wait() {}
     // The run is about to free its forms: let go of everything that still refers to one.
     virtual void forms_ending() {}
 };

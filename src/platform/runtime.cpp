@@ -9,6 +9,7 @@ namespace platform {
 
 namespace {
 Runtime* g_runtime = nullptr;
+uint64_t g_events = 0;
 }
 
 Runtime::Runtime(std::unique_ptr<Host> host, std::unique_ptr<Clock> clock)
@@ -30,6 +31,10 @@ void Runtime::register_form(Form* f) { forms_.push_back(f); }
 void Runtime::end_design(Form& f) { f.end_design(); }
 
 void Runtime::unregister_form(Form* f) { forms_.erase(std::remove(forms_.begin(), forms_.end(), f), forms_.end()); }
+
+bool Runtime::any_form_visible() const {
+    return std::any_of(forms_.begin(), forms_.end(), [](const Form* f) { return f->visible(); });
+}
 
 Form* Runtime::find_form(const std::string& name) const {
     for (Form* f : forms_)
@@ -60,8 +65,13 @@ void end_program() {
     throw ProgramEnd();
 }
 
-void dispatch(const std::function<void()>& handler) {
-    if (has_runtime() && rt().ended()) return;
+uint64_t event_number() { return g_events; }
+
+namespace {
+
+int g_depth = 0;  // dispatches under way, one inside another
+
+void run_trapped(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const ProgramEnd&) {
@@ -71,6 +81,21 @@ void dispatch(const std::function<void()>& handler) {
     } catch (const std::exception& e) {
         rt().host().message_box(std::string("Unexpected error: ") + e.what(), vbOKOnly, "Marlo");
     }
+}
+
+}  // namespace
+
+void dispatch(const std::function<void()>& handler) {
+    if (has_runtime() && rt().ended()) return;
+    ++g_events;
+    struct Depth {
+        Depth() { ++g_depth; }
+        ~Depth() { --g_depth; }
+    } depth;
+    run_trapped(handler);
+    if (g_depth != 1 || !has_runtime() || rt().ended()) return;
+    std::function<void()> after = rt().after_event();
+    if (after) run_trapped(after);
 }
 
 }  // namespace platform

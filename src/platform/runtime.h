@@ -1,6 +1,7 @@
 // One run of the program: its operator host, its clock, its timers and the single instance of
 // every form and module state. The program makes one; each test makes a fresh one.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -65,6 +66,11 @@ public:
     // Run on end_program: ports closed, files closed (each subsystem adds what it holds).
     void add_shutdown_action(std::function<void()> f) { shutdown_.push_back(std::move(f)); }
     void run_shutdown_actions();
+    // Runs after each event the dispatch served (the outermost, not one served inside another).
+    void set_after_event(std::function<void()> f) { after_event_ = std::move(f); }
+    const std::function<void()>& after_event() const { return after_event_; }
+    // True when a form of the run is on screen (shown, minimized or not).
+    bool any_form_visible() const;
 
 private:
     std::unique_ptr<Host> host_;
@@ -74,6 +80,7 @@ private:
     std::vector<std::type_index> order_;
     std::vector<Form*> forms_;
     std::vector<std::function<void()>> shutdown_;
+    std::function<void()> after_event_;
     bool ended_ = false;
 };
 
@@ -92,6 +99,8 @@ T& instance() {
 // Runs an event handler the way the event dispatch does: a run-time error nobody trapped is shown
 // to the operator instead of ending the program; the end of the program passes through.
 void dispatch(const std::function<void()>& handler);
+// Counts the events dispatched so far: a procedure tells apart the event in hand from an earlier one.
+uint64_t event_number();
 
 }  // namespace platform
 

@@ -217,6 +217,33 @@ TEST(StartUp, AlwaysRunForVizorHidesTheMainWindowAndStaysStored) {
     EXPECT_EQ(cfg().always_run_vizor, 255);
 }
 
+TEST(StartUp, NoClickLeavesTheProgramWithoutAWindow) {
+    TestRuntime rt;
+    write_settings_file(rt);
+    start_marlo(rt);
+    auto& main = forms::get<Form1>();
+    EXPECT_FALSE(rt.event([&] { main.hide(); }));
+    EXPECT_TRUE(main.visible());
+    // Another window on screen is enough.
+    EXPECT_FALSE(rt.event([&] {
+        forms::get<form2>().show();
+        main.hide();
+    }));
+    EXPECT_FALSE(main.visible());
+}
+
+TEST(StartUp, TemporaryFilesOfAKilledSaveAreRemoved) {
+    TestRuntime rt;
+    write_settings_file(rt);
+    const char* left[] = {"C:\\marlo_config\\marloc.cfg.tmp~4242_7", "C:\\marlo\\plot.tmp.tmp~4242_8",
+                          "C:\\marlo_config\\marlo_user_files\\a.plt.tmp~17_1"};
+    for (const char* f : left) rt.write_file(f, "half a fi");
+    rt.write_file("C:\\marlo_config\\notes.tmp~draft", "the operator's own");
+    start_marlo(rt);
+    for (const char* f : left) EXPECT_FALSE(std::filesystem::exists(rt.host_path(f))) << f;
+    EXPECT_TRUE(std::filesystem::exists(rt.host_path("C:\\marlo_config\\notes.tmp~draft")));
+}
+
 TEST(StartUp, CaptionsComeFromTheChosenLanguage) {
     TestRuntime rt;
     write_settings_file(rt, [](Settings& s) { s.language_code = 3; });
@@ -262,14 +289,17 @@ TEST_F(ShutDown, ExitEndsTheProgramWithTheFolderWatchOff) {
 }
 
 TEST_F(ShutDown, ExitKeepsTheProgramRunningWithTheFolderWatchOn) {
-    start_with_folder_watch(true);
-    queue.brings_main_window_back = true;
-    EXPECT_FALSE(rt.event([&] { main.exit.click(); }));
-    EXPECT_FALSE(queue.loaded());
-    // The queue window's unload brought the main window back, and its start-up ran anew.
-    EXPECT_TRUE(main.visible());
-    EXPECT_EQ(main.Text1.text(), "No Plotter Selected");
-    EXPECT_FALSE(rt.runtime().ended());
+    for (bool brought_back : {true, false}) {
+        start_with_folder_watch(true);
+        queue.brings_main_window_back = brought_back;
+        EXPECT_FALSE(rt.event([&] { main.exit.click(); }));
+        EXPECT_FALSE(queue.loaded());
+        // The main window is back, by the queue window's unload or else by the program itself,
+        // and its start-up ran anew.
+        EXPECT_TRUE(main.visible()) << brought_back;
+        EXPECT_EQ(main.Text1.text(), "No Plotter Selected");
+        EXPECT_FALSE(rt.runtime().ended());
+    }
 }
 
 class ShutDownByFolderWatch : public ShutDown, public ::testing::WithParamInterface<bool> {};
@@ -278,7 +308,8 @@ TEST_P(ShutDownByFolderWatch, ClosingTheMainWindowShutsDownOnce) {
     bool watch = GetParam();
     start_with_folder_watch(watch);
     EXPECT_EQ(rt.event([&] { main.unload(); }), !watch);
-    EXPECT_TRUE(!watch || !main.loaded());  // an ended program leaves its windows as they were
+    // An ended program leaves its windows as they were; one that runs on shows its main window.
+    EXPECT_TRUE(!watch || main.visible());
     EXPECT_EQ(queue.unloads, 1);
 }
 
