@@ -43,7 +43,7 @@ void MemoryPort::fail_when_unplugged() const {
 
 bool MemoryPort::open(const platform::LineSettings& s, std::string& why) {
     if (line_->unplugged) {
-        why = "no such device";
+        why = "emulated line: no such device";
         return false;
     }
     ++line_->openings;

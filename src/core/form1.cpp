@@ -392,12 +392,9 @@ void Form1::MSComm2_OnComm() { serve_second_port(); }
 
 void Form1::Show_all_marlo_Click() { show_report(kSettingsReportFile, write_settings_report); }
 
-// The report asks the plotter; with no port chosen a query without a reply would end the program.
+// The report asks the plotter: with no port chosen, or with a plot going out, nothing is asked.
 void Form1::show_all_plotter_Click() {
-    if (cfg().com_port < 1) {
-        platform::MsgBox("No Com Port Set");
-        return;
-    }
+    if (refuse_without_port() || refuse_while_sending()) return;
     show_report(kPlotterReportFile, write_plotter_report);
 }
 
@@ -450,6 +447,8 @@ void Form1::version() {
     // With the stream going to a file there is no plotter to ask; the next plot asks again.
     if (cfg().com_port == kFilePort) return;
     query_version();
+    // Nothing was asked (no port chosen, a plot going out): the next need asks again.
+    if (exchange_refused()) return;
     const auto& fields = link().reply_fields;
     ver = platform::Val(fields[5]) / 10;
     if (ver > 100) ver = ver / 10;

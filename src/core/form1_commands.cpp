@@ -29,14 +29,6 @@ bool refused_while_plotting() {
     return true;
 }
 
-// With no port chosen there is no plotter to ask for its firmware, and a query without a reply ends
-// the program: the operator is told instead. The file port needs no plotter and goes on.
-bool no_port_chosen() {
-    if (cfg().com_port >= 1) return false;
-    platform::MsgBox("No Com Port Set");
-    return true;
-}
-
 }  // namespace
 
 std::vector<Form1::DemoPlot> Form1::test_plot_files() {
@@ -112,13 +104,13 @@ void Form1::demo_plot_ended() {
 }
 
 void Form1::large_plot_Click() {
-    if (refused_while_plotting() || no_port_chosen()) return;
+    if (refused_while_plotting() || refuse_without_port()) return;
     version();
     send_demo_plot(cutter() ? DemoPlot{"cut3.poo", "", ""} : DemoPlot{"demopant.p00", "demopant", "4504"});
 }
 
 void Form1::small_plot_Click() {
-    if (refused_while_plotting() || no_port_chosen()) return;
+    if (refused_while_plotting() || refuse_without_port()) return;
     version();
     send_demo_plot(cutter() ? DemoPlot{"cut2.poo", "", ""} : DemoPlot{"kemto.p00", "kemto", "1743"});
 }
@@ -126,7 +118,7 @@ void Form1::small_plot_Click() {
 // "timed plot": the sender times the plot by the plotter's answer after the last block. A plot that
 // never starts is not timed, so the next one is not taken for it.
 void Form1::Command11_Click() {
-    if (refused_while_plotting() || no_port_chosen()) return;
+    if (refused_while_plotting() || refuse_without_port()) return;
     version();
     time_start = platform::time_text();
     time_find = 1;
@@ -135,7 +127,7 @@ void Form1::Command11_Click() {
 
 // The test plots, one after the other as each has been sent; none for the cutters.
 void Form1::Command2_Click() {
-    if (refused_while_plotting() || no_port_chosen()) return;
+    if (refused_while_plotting() || refuse_without_port()) return;
     version();
     if (cutter()) return;
     Sender& s = sender();

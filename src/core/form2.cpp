@@ -118,6 +118,8 @@ void form2::Option5_Click() { cfg().send_speed = 0; }
 void form2::Option6_Click() { cfg().send_speed = 1; }
 
 void form2::Command1_Click() {
+    // The port in use changes only between plots: the sender holds it while a plot goes out.
+    if (refuse_while_sending()) return;
     // A port box may hold anything the operator typed: refuse it before anything changes.
     const std::array<platform::ComboBox*, 4> combos{&Combo1, &Combo2, &Combo3, &Combo4};
     std::array<uint8_t, 4> ports{};

@@ -96,9 +96,44 @@ void retry_or_end(const std::string& command) {
     platform::end_program();
 }
 
+// Nothing can be asked: the stream goes to a file, no port is chosen, or a plot is going out.
+bool no_plotter_to_ask() { return file_port() || cfg().com_port < 1 || plot_being_sent(); }
+
+// What may go out in the middle of a plot: the abort and the ESC sequences (abort, pause, continue).
+bool acts_on_plot_in_progress(const std::string& text) {
+    return (!text.empty() && text.front() == '\x1b') || text == "!Z;PU0,0;PU0,0;";
+}
+
+// Tells the operator once in the event in hand, however many exchanges that event tries.
+void refuse(const char* message) {
+    auto& l = link();
+    if (!(l.refused && l.refused_event == platform::event_number())) MsgBox(message);
+    l.refused = true;
+    l.refused_event = platform::event_number();
+}
+
 }  // namespace
 
 Link& link() { return platform::instance<Link>(); }
+
+bool plot_being_sent() { return forms::get<Form1>().now_sending == 1; }
+
+bool refuse_while_sending() {
+    if (!plot_being_sent()) return false;
+    refuse("Please wait until current plot has been sent");
+    return true;
+}
+
+bool refuse_without_port() {
+    if (cfg().com_port >= 1) return false;
+    refuse("No Com Port Set");
+    return true;
+}
+
+bool exchange_refused() {
+    const auto& l = link();
+    return l.refused && l.refused_event == platform::event_number() && (plot_being_sent() || cfg().com_port < 1);
+}
 
 bool file_port() { return cfg().com_port == kFilePort; }
 
@@ -109,10 +144,7 @@ std::string port_settings(int32_t baud_code) {
 void open_port() {
     auto& c = cfg();
     auto& l = link();
-    if (c.com_port < 1) {
-        MsgBox("No Com Port Set");
-        return;
-    }
+    if (refuse_without_port()) return;
     if (l.port_open == 1) return;
     // The plot stream goes to a file: there is no port to open.
     if (file_port()) return;
@@ -127,14 +159,16 @@ void open_port() {
         port.set_OutBufferCount(0);
         port.set_PortOpen(true);
     } catch (const platform::RuntimeError&) {
-        MsgBox("open com " + platform::Str(c.com_port) + " error");
+        const std::string& why = plotter_port().open_failure();
+        MsgBox("open com " + platform::Str(c.com_port) + " error" + (why.empty() ? "" : "\r" + why));
         l.port_open = 0;
     }
 }
 
 void close_port() {
     auto& l = link();
-    if (l.port_open != 1) return;
+    // The sender closes its port itself once the plot has ended.
+    if (l.port_open != 1 || plot_being_sent()) return;
     plotter_port().set_PortOpen(false);
     l.port_open = 0;
 }
@@ -143,7 +177,8 @@ void shut_port() { close_port(); }
 
 void reopen_port() {
     auto& l = link();
-    if (l.port_open != 0 || file_port()) return;
+    // Without a chosen port nothing opens: never a port the operator did not choose.
+    if (l.port_open != 0 || file_port() || refuse_without_port()) return;
     l.port_open = 1;
     l.xoff_held = 0;
     try {
@@ -155,6 +190,10 @@ void reopen_port() {
 }
 
 void port_output(const std::string& text) {
+    if (plot_being_sent() && !acts_on_plot_in_progress(text)) {
+        refuse_while_sending();
+        return;
+    }
     // Sent only where a port is open: after a failed opening or for file output it goes nowhere.
     auto& port = plotter_port();
     if (file_port() || !port.PortOpen()) return;
@@ -168,7 +207,7 @@ void port_output(const std::string& text) {
 
 void read_reply() {
     auto& l = link();
-    if (file_port()) {
+    if (no_plotter_to_ask()) {
         l.reply_text.clear();
         l.reply_status = 255;
         return;
@@ -215,6 +254,11 @@ void query_once(const std::string& command) {
     auto& l = link();
     l.no_reply = 0;
     l.reply_status = 0;
+    // Refused: nothing goes out, and the fields keep what they hold.
+    if (refuse_while_sending()) {
+        l.reply_status = 255;
+        return;
+    }
     open_port();
     try {
         port_output(";" + command);
@@ -229,9 +273,9 @@ void query_once(const std::string& command) {
 void query_plotter(const std::string& command) {
     query_once(command);
     auto& l = link();
-    // For file output the failed query is the whole answer: nothing to retry, nothing to end; a
-    // scanner is asked once.
-    if (!file_port() && !scanner_addressed()) {
+    // With no plotter to ask the failed query is the whole answer: nothing to retry, nothing to
+    // end; a scanner is asked once.
+    if (!no_plotter_to_ask() && !scanner_addressed()) {
         if (l.reply_status == 255) l.no_reply = 255;
         auto& c = cfg();
         if (c.usb_connection == 0 && c.plotter_model == 4 && l.no_reply == 255) baud_hunt(command);

@@ -21,6 +21,8 @@ struct Link {
     // The X frame-join value ("!x"/"!X": mm x 40 + 500) the frame-join dialogs computed last,
     // which the knife/sensor calibration sends later; 500 (no adjustment) until one has.
     int32_t frame_join = 500;
+    bool refused = false;     // an exchange was refused in the event numbered refused_event
+    uint64_t refused_event = 0;
 };
 
 Link& link();
@@ -34,6 +36,20 @@ constexpr int16_t kFilePort = 99;
 bool file_port();
 // At most this many reply fields are kept.
 constexpr size_t kMaxReplyFields = 100;
+
+// While a plot stream is going out the sender holds the port, and a query or a device command
+// would land in the middle of the plot data: only what acts on the plot in progress goes out (the
+// abort "!Z;PU0,0;PU0,0;" and the ESC sequences). Anything else is refused with "Please wait until
+// current plot has been sent", and no one but the sender closes the port.
+bool plot_being_sent();
+// For a command that talks to the plotter, before it starts: true, and the operator told (once in
+// the event in hand), when a plot is being sent.
+bool refuse_while_sending();
+// The same when no port is chosen (port number 0): "No Com Port Set".
+bool refuse_without_port();
+// True when an exchange of the event in hand was refused by one of the two above: the reply
+// fields then hold nothing new, and no conclusion is drawn from them.
+bool exchange_refused();
 
 // Port text by baud code: 3840 and 1920 run at 38400, any other code at 9600.
 std::string port_settings(int32_t baud_code);

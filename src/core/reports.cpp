@@ -413,6 +413,12 @@ void write_settings_report(ReportFile& out) {
 
 void write_plotter_report(ReportFile& out) {
     const Settings& s = cfg();
+    // With the stream going to a file there is no plotter to ask: the report says so instead of
+    // showing values no plotter gave.
+    if (file_port()) {
+        out.line("No Plotter was asked: the Port is set to Write To File, so no values stored in a Plotter are shown");
+        return;
+    }
     forms::get<Form12>().show();
     forms::get<Form1>().version();
     Reply firmware = ask(query_version);

@@ -372,11 +372,11 @@ Sender& sender() { return platform::instance<Sender>(); }
 SendHooks& send_hooks() { return platform::instance<SendHooks>(); }
 
 bool plot_file(const std::string& path) {
-    Form1& f1 = main_window();
     Sender& s = sender();
     // A second stream started now would cut into the middle of the one going out.
-    if (f1.now_sending == 1) {
-        MsgBox("Please wait until current plot has been sent");
+    if (refuse_while_sending()) return false;
+    if (refuse_without_port()) {
+        s.plot_busy = 0;
         return false;
     }
     s.bytes_sent = 0;

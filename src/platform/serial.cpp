@@ -140,8 +140,12 @@ void MSComm::set_PortOpen(bool open) {
     parse_line_settings(s_.settings, ls);
     auto& factory = instance<SerialFactoryOfRun>().make;
     std::unique_ptr<SerialBackend> b = factory ? factory(s_.comm_port) : nullptr;
-    std::string why;
-    if (!b || !b->open(ls, why)) throw RuntimeError(kErrInvalidPort, "Invalid port number");
+    open_failure_.clear();
+    if (!b) {
+        open_failure_ = "COM" + std::to_string(s_.comm_port) + ": no such port";
+        throw RuntimeError(kErrInvalidPort, "Invalid port number");
+    }
+    if (!b->open(ls, open_failure_)) throw RuntimeError(kErrInvalidPort, "Invalid port number");
     b->on_arrival = [this] { arrival_pending_ = true; };
     backend_ = std::move(b);
     in_.clear();

@@ -38,7 +38,7 @@ std::string com_device_path(int n);
 class SerialBackend {
 public:
     virtual ~SerialBackend() = default;
-    // Opens the device; on failure returns false and says why.
+    // Opens the device; on failure returns false and says why: the device and the system's reason.
     virtual bool open(const LineSettings& s, std::string& why) = 0;
     virtual void close() = 0;
     // New line settings on an open port.
@@ -78,6 +78,8 @@ public:
     bool PortOpen() const;
     // 8002 when the device cannot be opened, 8005 when open; closing lets queued output go out first.
     void set_PortOpen(bool open);
+    // Why the last opening failed: the device tried and the system's reason; empty after a good one.
+    const std::string& open_failure() const { return open_failure_; }
     int InputLen() const;
     void set_InputLen(int n);            // 0 = every waiting byte
     int OutBufferSize() const;
@@ -120,6 +122,7 @@ private:
     uint64_t notified_ = 0;
     bool arrival_pending_ = false;
     int comm_event_ = 0;
+    std::string open_failure_;
 };
 
 // Serves the receive events of the open ports (part of serving events).

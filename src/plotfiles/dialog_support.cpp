@@ -1,7 +1,6 @@
 #include "plotfiles/dialog_support.h"
 
 #include "core/config_file.h"
-#include "core/form1.h"
 #include "core/link.h"
 #include "platform/convert.h"
 #include "platform/process.h"
@@ -49,12 +48,6 @@ std::optional<int32_t> entered_whole(const BoxEntry& entry) {
 void save_and_reload() {
     save_config();
     if (const auto& reload = window_links().reload_file) reload();
-}
-
-bool refused_while_sending() {
-    if (forms::get<Form1>().now_sending != 1) return false;
-    platform::MsgBox("Please wait until current plot has been sent");
-    return true;
 }
 
 bool on_plotter_port(const std::function<void()>& work) {

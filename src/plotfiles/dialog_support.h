@@ -53,9 +53,6 @@ std::optional<int32_t> entered_whole(const BoxEntry& entry);
 // how files are read shows at once.
 void save_and_reload();
 
-// True, after telling the operator, while a plot stream is being sent: a dialog that opens and
-// closes the plotter port must not cut into it.
-bool refused_while_sending();
 // Runs work on the plotter port; a port that fails is closed and the operator told (false).
 bool on_plotter_port(const std::function<void()>& work);
 

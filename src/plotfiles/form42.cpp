@@ -59,7 +59,7 @@ double Form42::marker_across() const {
 
 // The boundary: a rectangle through (0,W), (L,W), (L,0) and (0,0).
 void Form42::Command1_Click() {
-    if (plotfiles::refused_while_sending()) return;
+    if (refuse_while_sending()) return;
     const std::string L = Str(marker_along() * 40), W = Str(marker_across() * 40);
     plotfiles::on_plotter_port([&] {
         open_port();
@@ -85,7 +85,7 @@ std::optional<double> Form42::typed_amount(platform::TextBox& box, const std::st
 }
 
 void Form42::move_gantry(double d) {
-    if (plotfiles::refused_while_sending()) return;
+    if (refuse_while_sending()) return;
     const std::string D = Str(d);
     const bool out = plotfiles::on_plotter_port([&] {
         open_port();

@@ -174,7 +174,7 @@ void Form58::Command4_Click() {
 }
 
 void Form58::run_test(const std::function<void(const Typed&)>& figure) {
-    if (plotfiles::refused_while_sending()) return;
+    if (refuse_while_sending()) return;
     const auto typed = typed_values();
     if (!typed || !start_test(*typed)) return;
     const Settings& s = cfg();

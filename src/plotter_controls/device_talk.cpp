@@ -1,10 +1,8 @@
 #include "plotter_controls/device_talk.h"
 
-#include "core/form1.h"
 #include "core/form12.h"
 #include "core/link.h"
 #include "core/sender.h"
-#include "core/settings.h"
 #include "platform/clock.h"
 #include "platform/controls.h"
 #include "platform/convert.h"
@@ -12,22 +10,18 @@
 #include "platform/runtime.h"
 
 bool device_port_ready() {
-    const Settings& s = cfg();
-    if (s.com_port < 1) {
-        platform::MsgBox("No Com Port Set");
-        return false;
-    }
-    if (s.com_port == kFilePort) {
+    if (refuse_without_port()) return false;
+    if (file_port()) {
         platform::MsgBox("No Plotter to read or set: the Port is set to File");
         return false;
     }
-    // The viewer's run marks its plot; a demo or test plot of the main window and the queue's
-    // plot-only sending mark only the stream going out. A query would land inside either.
-    if (sender().plot_busy == 1 || forms::get<Form1>().now_sending == 1) {
+    // The viewer's run marks its plot also between its files; the link refuses only while a
+    // stream goes out.
+    if (sender().plot_busy == 1 && !plot_being_sent()) {
         platform::MsgBox("Please wait until current plot has been sent");
         return false;
     }
-    return true;
+    return !refuse_while_sending();
 }
 
 bool open_device_port() {

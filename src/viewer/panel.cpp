@@ -32,7 +32,7 @@ bool no_plotter_on_file_port() {
 
 }  // namespace
 
-bool Form13::panel_refused() const { return plotfiles::refused_while_sending(); }
+bool Form13::panel_refused() const { return refuse_while_sending(); }
 
 void Form13::send_to_plotter(const std::vector<std::string>& commands) {
     if (!commands.empty() && no_plotter_on_file_port()) return;

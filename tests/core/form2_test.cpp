@@ -74,7 +74,7 @@ TEST_F(PortDialog, DisablingPlotterTwoRemovesThreeAndFour) {
     EXPECT_EQ(dialog.Combo4.text(), "0");
     EXPECT_FALSE(dialog.Frame4.visible() || dialog.Frame3.visible() || dialog.Frame6.visible());
     EXPECT_EQ(cfg().plotter3_port, 3);  // the ports change only on OK
-    rt.host.expect_message("open com  1 error");  // no device on COM1 in this test
+    rt.host.expect_message("open com  1 error\rCOM1: no such port");  // no device on COM1 in this test
     ok();
     EXPECT_EQ(cfg().plotter2_port, 0);
     EXPECT_EQ(cfg().plotter3_port, 0);
@@ -186,7 +186,7 @@ TEST_F(PortDialog, PortBoxThatIsNotAPortNumberIsRefusedAndTheDialogStays) {
     EXPECT_EQ(cfg().plotter2_port, 3);
     EXPECT_EQ(rt.read_file(kSettingsFile), before);
     dialog.Combo2.set_text("20");
-    rt.host.expect_message("open com  2 error");  // no device on COM2 in this test
+    rt.host.expect_message("open com  2 error\rCOM2: no such port");  // no device on COM2 in this test
     ok();
     EXPECT_EQ(cfg().plotter2_port, 20);
     EXPECT_FALSE(dialog.loaded());

@@ -7,6 +7,7 @@
 #include "core/form12.h"
 #include "core/form38.h"
 #include "core/link.h"
+#include "core/sender.h"
 #include "core/settings.h"
 #include "emulator/device.h"
 #include "emulator/memory_port.h"
@@ -302,7 +303,7 @@ TEST(PlotterLink, OpeningThePort) {
     EXPECT_FALSE(port.PortOpen());
 
     cfg().com_port = 5;  // nothing behind it
-    run.rt.host.expect_message("open com  5 error");
+    run.rt.host.expect_message("open com  5 error\rCOM5: no such port");
     ASSERT_FALSE(run.rt.event([] {
         open_port();
         port_output("!&6595;");  // goes nowhere, and no second message
@@ -329,6 +330,32 @@ TEST(PlotterLink, ReopenOpensWithTheLastSettingsAndClearsTheHold) {
     EXPECT_EQ(run.device->line_rate(), 38400);
     run.rt.run_for(100);
     EXPECT_EQ(run.device->consumed(), "PU0,0;");
+}
+
+TEST(PlotterLink, NoPortChosenAsksNothingTellsOnceAndNeverPlotsToComOne) {
+    PlotterRun run(1, 12.0);  // a plotter on COM1, which the operator has not chosen
+    cfg().com_port = 0;
+    auto& f1 = forms::get<Form1>();
+    run.rt.host.expect_message("No Com Port Set");
+    ASSERT_FALSE(run.rt.event([&] {
+        query_version();
+        f1.version();
+        query_machine_settings();
+    })) << "no fatal end";
+    EXPECT_EQ(link().reply_status, 255);
+    EXPECT_EQ(f1.do_once, 0) << "the version is still to be read";
+    EXPECT_EQ(run.rt.clock.now_ms(), 0) << "no waits, no retries";
+
+    run.rt.write_file("C:\\marlo\\plot.tmp", "PU0,0;PD100,100;");
+    sender().plot_busy = 1;
+    run.rt.host.expect_message("No Com Port Set");
+    ASSERT_FALSE(run.rt.event([] { plot_file("C:\\marlo\\plot.tmp"); }));
+    EXPECT_EQ(f1.now_sending, 0);
+    EXPECT_EQ(sender().plot_busy, 0);
+    EXPECT_FALSE(forms::get<form11>().visible());
+    run.rt.run_for(1000);
+    EXPECT_EQ(run.line->openings, 0) << "COM1 is never opened";
+    EXPECT_EQ(run.device->received(), "");
 }
 
 TEST(PlotterLink, PortNinetyNineOpensNothingAndAsksNothing) {

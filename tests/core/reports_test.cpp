@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "core/form1.h"
 #include "core/form12.h"
@@ -151,6 +152,21 @@ TEST(PlotterReport, InkjetPlotterWithMachineSettingsShowsThem) {
                              "Gap between Head 1 and 2 =  120", "Gap between Head 2 and 3 =  150"})
         EXPECT_TRUE(has_line(report, line)) << line;
     EXPECT_NE(run.device->received().find(";!m;"), std::string::npos);
+}
+
+TEST(PlotterReport, WithoutAPlotterToAskSaysSoInsteadOfShowingValues) {
+    PlotterRun run(1, 52.1);
+    cfg().com_port = 99;
+    EXPECT_EQ(lines_of(plotter_report(run)),
+              std::vector<std::string>{"No Plotter was asked: the Port is set to Write To File, so no values stored in "
+                                       "a Plotter are shown"});
+    // With no port chosen the command is refused before any report is made.
+    std::filesystem::remove(run.rt.host_path(kPlotterReportFile));
+    cfg().com_port = 0;
+    run.rt.host.expect_message("No Com Port Set");
+    run.rt.event([] { forms::get<Form1>().show_all_plotter.click(); });
+    EXPECT_FALSE(std::filesystem::exists(run.rt.host_path(kPlotterReportFile)));
+    EXPECT_EQ(run.device->received(), "");
 }
 
 TEST(PlotterReport, ZeroOrMissingCalibrationFactorShowsZero) {

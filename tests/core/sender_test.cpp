@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "core/form11.h"
 #include "core/language.h"
 #include "core/link.h"
+#include "core/reports.h"
 #include "core/settings.h"
 #include "emulator/device.h"
 #include "emulator/memory_port.h"
@@ -108,6 +110,52 @@ TEST(Sender, SendsOneBlockPerTickAndEndsThePlotInTheTickThatReadsTheLastCharacte
     EXPECT_DOUBLE_EQ(forms::get<form11>().ProgressBar1.value(), 100);
     EXPECT_EQ(run.device->received(), "LDplot\x03" "ML1000;" + data + "PU40200,0;PD40200,36000;PU0,0;");
     EXPECT_TRUE(run.rt.host.messages().empty());
+}
+
+TEST(Sender, WhileAPlotGoesOutQueriesAndCommandsAreRefusedAndTheSenderKeepsItsPort) {
+    SendRun run;
+    const std::string data = plot_stream(3000);
+    run.send(run.file("plot.tmp", data));
+    run.rt.run_for(10);
+    auto& f1 = forms::get<Form1>();
+    ASSERT_EQ(f1.now_sending, 1);
+    const size_t sent = run.line->writes.size();
+
+    // Info > "Show all Plotter Setting": refused whole, no report made.
+    run.rt.host.expect_message("Please wait until current plot has been sent");
+    ASSERT_FALSE(run.rt.event([] { forms::get<Form1>().show_all_plotter.click(); }));
+    EXPECT_FALSE(std::filesystem::exists(run.rt.host_path(kPlotterReportFile)));
+    // A dialog's queries and commands: told once, nothing on the wire, no fatal end.
+    run.rt.host.expect_message("Please wait until current plot has been sent");
+    ASSERT_FALSE(run.rt.event([&] {
+        f1.do_once = 0;
+        f1.version();
+        query_machine_settings();
+        open_port();
+        port_output("!A1000;SP0;");
+        close_port();
+        shut_port();
+    }));
+    EXPECT_EQ(run.line->writes.size(), sent) << "nothing reached the wire";
+    EXPECT_TRUE(f1.MSComm1.PortOpen()) << "the sender's port stays open";
+    EXPECT_EQ(f1.do_once, 0) << "the version is still to be read";
+    EXPECT_EQ(f1.now_sending, 1);
+
+    // What acts on the plot in progress goes out: the panel's pause and continue.
+    ASSERT_FALSE(run.rt.event([] {
+        open_port();
+        port_output("\x1bP");
+        close_port();
+    }));
+    ASSERT_FALSE(run.rt.event([] { port_output("\x1b" "C"); }));
+    EXPECT_EQ(run.outputs(sent), (std::vector<std::string>{"\x1bP", "\x1b" "C"}));
+
+    ASSERT_TRUE(run.run_to_end());
+    std::string received = run.device->received();
+    for (const char* pause : {"\x1bP", "\x1b" "C"}) received.erase(received.find(pause), 2);
+    EXPECT_EQ(received, "LDplot\x03ML1000;" + data) << "the plot completes byte for byte";
+    EXPECT_TRUE(port_closed());
+    EXPECT_TRUE(run.rt.host.messages().size() == 2);
 }
 
 TEST(Sender, AnnouncesTheFileToPlottersButNotToCutters) {
