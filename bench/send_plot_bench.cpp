@@ -1,10 +1,12 @@
 // Sending a plot at the line rate: the program, on the Qt event loop with its QSerialPort ports,
 // sends a plot file of about 100 KB to marlo-emulator on a pseudo-terminal at 38400 baud (3840
-// bytes a second). The emulator works off what it receives at the line rate, sends XOFF when its
-// buffer is nearly full and XON when it has drained, and reports what it saw. Printed for each
-// block size (500 and 50 characters a tick): the throughput as a share of the line rate, taken
-// from the first byte the emulator received to the last it worked off, and the skid, the most
-// bytes it received after sending an XOFF.
+// bytes a second). The emulator takes the bytes off its line at the line rate, as a serial line
+// brings them, and draws slower than its line (2560 bytes a second), so its 16 KB buffer fills:
+// it sends XOFF above 12 KB and XON below 4 KB, and reports what it saw. Printed for each block
+// size (500 and 50 characters a tick): the throughput as a share of the line rate, taken from the
+// first byte the emulator received to the last it worked off; the skid, the most bytes it received
+// after sending an XOFF (at most two blocks and the line's 16-byte FIFO); and the bytes lost to a
+// full buffer (none may be).
 //
 //   send_plot_bench [--kb N]
 #include <unistd.h>
@@ -41,6 +43,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr double kLineBytesPerSecond = 3840;
+constexpr const char* kWorkRate = "2560";  // bytes a second the plotter draws
 
 // Pattern pieces as a pen plotter gets them: a pen-up to the start, then pen-downs round it.
 std::string make_plot(size_t bytes) {
@@ -79,7 +82,8 @@ Result send_once(const std::string& plot, int16_t block) {
     fs::remove_all(root);
     fs::create_directories(root / "c");
     QProcess emulator;
-    emulator.start(MARLO_EMULATOR, {"--com", "1", "--model", "4", "--baud", "38400", "--received",
+    emulator.start(MARLO_EMULATOR, {"--com", "1", "--model", "4", "--baud", "38400", "--line-rate", "--work-rate",
+                                    kWorkRate, "--received",
                                     QString::fromStdString((root / "received.bin").string()), "--report",
                                     QString::fromStdString((root / "report.txt").string())});
     if (!emulator.waitForReadyRead(5000)) {
@@ -133,8 +137,8 @@ Result send_once(const std::string& plot, int16_t block) {
         r.program_seconds = std::chrono::duration<double>(end - start).count();
         platform::release_single_instance();
     }
-    // What the emulator still holds goes out at the line rate: 16 KB at most, about 4.3 s.
-    std::this_thread::sleep_for(std::chrono::seconds(6));
+    // What the emulator still holds is drawn at its work rate: 16 KB at most, about 6.4 s.
+    std::this_thread::sleep_for(std::chrono::seconds(8));
     emulator.terminate();
     emulator.waitForFinished(5000);
     r.device = read_report(root / "report.txt");
@@ -166,10 +170,11 @@ int main(int argc, char** argv) {
         double share = d["taken_in"] / device_seconds / kLineBytesPerSecond;
         std::printf("block %3d a tick: emulator line %.0f baud, %.0f bytes taken in, %.0f lost\n", block,
                     d["line_rate"], d["taken_in"], d["lost"]);
-        std::printf("  throughput %.1f%% of the line rate (%.2f s from the first byte in to the last worked off)\n",
-                    100 * share, device_seconds);
-        std::printf("  %.0f XOFFs, skid at most %.0f bytes after an XOFF; the program sent for %.2f s\n", d["xoffs"],
-                    d["most_after_xoff"], r.program_seconds);
+        std::printf("  throughput %.1f%% of the line rate, %.1f%% of the drawing rate (%.2f s from the first byte in to "
+                    "the last worked off)\n",
+                    100 * share, 100 * share * kLineBytesPerSecond / std::atof(kWorkRate), device_seconds);
+        std::printf("  %.0f XOFFs, skid at most %.0f bytes after an XOFF (bound %d); the program sent for %.2f s\n",
+                    d["xoffs"], d["most_after_xoff"], 2 * block + 16, r.program_seconds);
     }
     return 0;
 }

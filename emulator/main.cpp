@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -40,14 +41,21 @@ struct Options {
     std::vector<std::pair<double, double>> marks;  // registration marks printed on the cutter's sheet
     bool second_port = false;  // the scanner and the digitiser instead of a plotter
     std::string card_file;     // the card the scanner reads
+    bool line_rate = false;    // bytes come off the pseudo-terminal at the line rate
+    int work_rate = 0;         // bytes a second the device works off; 0 = as fast as its line
+    size_t buffer = 0;         // the device's receive buffer; 0 = the model's own
 };
 
 void usage(std::ostream& out) {
     out << "usage: marlo-emulator [--com N] [--model 1-6] [--firmware V] [--baud 9600|38400]\n"
                  "                      [--received FILE] [--report FILE] [--verbose]\n"
                  "                      [--silent] [--no-cr] [--cr-in-middle] [--late MS] [--strict-baud]\n"
-                 "                      [--fields N] [--mark X,Y]...\n"
+                 "                      [--fields N] [--mark X,Y]... [--line-rate] [--work-rate N] [--buffer N]\n"
                  "       marlo-emulator --second-port [--com N] [--card FILE] [--received FILE]\n"
+                 "--line-rate takes the bytes off the line at its rate, as a serial line brings them, so\n"
+                 "  the program cannot run ahead of the device; --work-rate N has the device work off N\n"
+                 "  bytes a second (a plotter drawing slower than its line); --buffer N gives it a receive\n"
+                 "  buffer of N bytes (XOFF above three quarters, XON below a quarter)\n"
                  "--mark puts a 20 mm registration cross centred on X,Y (plotter units) on the cutter's sheet\n"
                  "--second-port serves the pattern-card scanner and the digitiser: a scan sends the records of\n"
                  "  --card FILE (one \"code,x,y\" a line; a 100 mm square without it), and each line\n"
@@ -69,6 +77,11 @@ bool parse(int argc, char** argv, Options& o) {
             o.faults.strict_baud = true;
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--line-rate") {
+            o.line_rate = true;
+        } else if ((a == "--work-rate" || a == "--buffer") && (v = next())) {
+            if (a == "--work-rate") o.work_rate = std::atoi(v);
+            if (a == "--buffer") o.buffer = static_cast<size_t>(std::max(0, std::atoi(v)));
         } else if (a == "--second-port") {
             o.second_port = true;
         } else if (a == "--card" && (v = next())) {
@@ -96,7 +109,8 @@ bool parse(int argc, char** argv, Options& o) {
             return false;
         }
     }
-    return o.com >= 1 && o.model >= 1 && o.model <= 6 && o.firmware > 0 && o.baud > 0;
+    return o.com >= 1 && o.model >= 1 && o.model <= 6 && o.firmware > 0 && o.baud > 0 && o.work_rate >= 0 &&
+           (o.buffer == 0 || o.buffer >= 16);
 }
 
 int64_t now_ms() {
@@ -154,6 +168,28 @@ bool write_all(int fd, const std::string& bytes) {
     }
     return true;
 }
+
+// A serial line as the device's end sees it: bytes come at the line rate, and a UART's receive
+// FIFO holds the few that arrived while nobody was reading.
+class LinePace {
+public:
+    static constexpr double kFifo = 16;
+    // How many bytes the line has brought by t (ms) and not yet handed over.
+    size_t allowance(int64_t t, int baud) {
+        credit_ += static_cast<double>(t - last_) * baud / 10.0 / 1000.0;
+        last_ = t;
+        return credit_ >= 1 ? static_cast<size_t>(credit_) : 0;
+    }
+    // Taken: an idle line (fewer bytes waited than it could have brought) keeps only a FIFO's worth.
+    void took(size_t n, size_t allowed) {
+        credit_ -= static_cast<double>(n);
+        if (n < allowed) credit_ = std::min(credit_, kFifo);
+    }
+
+private:
+    double credit_ = 0;
+    int64_t last_ = 0;
+};
 
 // One "name value" line per figure, times in milliseconds from the emulator's start.
 void write_report(const std::string& path, const emulator::Device& device, int line_rate) {
@@ -233,6 +269,12 @@ int main(int argc, char** argv) {
     }
     emulator::Profile profile = emulator::make_profile(o.model, o.firmware);
     profile.baud = o.baud;
+    if (o.work_rate > 0) profile.work_rate = o.work_rate;
+    if (o.buffer > 0) {
+        profile.buffer_size = o.buffer;
+        profile.high_water = o.buffer * 3 / 4;
+        profile.low_water = o.buffer / 4;
+    }
     emulator::Device plotter(profile);
     plotter.faults = o.faults;
     for (auto [x, y] : o.marks) plotter.sheet.add_mark(x, y);
@@ -257,12 +299,21 @@ int main(int argc, char** argv) {
 
     const int64_t start = now_ms();
     char buf[4096];
+    LinePace pace;
     while (!g_stop) {
         pollfd p{master, POLLIN, 0};
-        poll(&p, 1, 2);
+        // At the line rate a byte is never waited for: the loop takes what the line brought.
+        if (o.line_rate) {
+            poll(nullptr, 0, 1);
+        } else {
+            poll(&p, 1, 2);
+        }
         int64_t t = now_ms() - start;
-        device.set_line_rate(line_rate(master, o.baud));
-        ssize_t n = ::read(master, buf, sizeof buf);
+        const int rate = line_rate(master, o.baud);
+        device.set_line_rate(rate);
+        size_t allowed = o.line_rate ? std::min(pace.allowance(t, rate), sizeof buf) : sizeof buf;
+        ssize_t n = allowed > 0 ? ::read(master, buf, allowed) : 0;
+        if (o.line_rate) pace.took(n > 0 ? static_cast<size_t>(n) : 0, allowed);
         if (n > 0) {
             received.write(buf, n);
             received.flush();

@@ -3,6 +3,7 @@
 
 #include <QProcess>
 #include <cstdlib>
+#include <map>
 #include <filesystem>
 #include <fstream>
 
@@ -27,11 +28,11 @@
 namespace {
 
 // An Inkora on COM1 over a serial link, as an earlier run left the settings.
-void write_settings() {
-    write_settings_file([](Settings& s) {
+void write_settings(int32_t baud_code = 960) {
+    write_settings_file([&](Settings& s) {
         s.plotter_model = 4;
         s.plotter1_port = 1;
-        s.baud_div10 = 960;
+        s.baud_div10 = baud_code;
         s.usb_connection = 0;
     });
 }
@@ -69,15 +70,18 @@ struct RealPortRun {
     platform::ScriptedHost* host = nullptr;
     std::unique_ptr<platform::Runtime> runtime;
 
-    RealPortRun() {
+    // An Inkora at the baud code, served by marlo-emulator with the further options given.
+    explicit RealPortRun(int32_t baud_code = 960, const QStringList& device = {}) {
         app();
         std::filesystem::create_directories(root / "c");
-        emulator = std::make_unique<Emulator>(root, "52.1");
+        const QString baud = baud_code == 960 ? "9600" : "38400";
+        emulator = std::make_unique<Emulator>(
+            root, QStringList{"--com", "1", "--model", "4", "--firmware", "52.1", "--baud", baud} + device, 1);
         EXPECT_FALSE(emulator->path.empty()) << "marlo-emulator printed no path";
         ::setenv("MARLO_COM1", emulator->path.c_str(), 1);
         runtime = real_port_runtime(root);
         host = static_cast<platform::ScriptedHost*>(&runtime->host());
-        write_settings();
+        write_settings(baud_code);
         platform::dispatch([] { forms::get<Form1>().load(); });
     }
     ~RealPortRun() {
@@ -100,6 +104,53 @@ struct RealPortRun {
     }
 };
 
+// The figures marlo-emulator wrote to its report when it stopped.
+std::map<std::string, double> report_of(const std::filesystem::path& file) {
+    std::map<std::string, double> figures;
+    std::ifstream in(file);
+    std::string name;
+    double value = 0;
+    while (in >> name >> value) figures[name] = value;
+    return figures;
+}
+
+// The real port with a watch on its flow control: once the program has read an XOFF (the last of
+// what it read), it writes nothing until it has read an XON.
+struct FlowWatch {
+    bool held = false;
+    int writes_while_held = 0;
+};
+
+class WatchedPort : public platform::SerialBackend {
+public:
+    WatchedPort(std::unique_ptr<platform::SerialBackend> port, std::shared_ptr<FlowWatch> watch)
+        : port_(std::move(port)), watch_(std::move(watch)) {
+        port_->on_arrival = [this] {
+            if (on_arrival) on_arrival();
+        };
+    }
+    bool open(const platform::LineSettings& s, std::string& why) override { return port_->open(s, why); }
+    void close() override { port_->close(); }
+    void apply(const platform::LineSettings& s) override { port_->apply(s); }
+    void write(std::string_view bytes) override {
+        if (watch_->held) ++watch_->writes_while_held;
+        port_->write(bytes);
+    }
+    std::string read() override {
+        std::string got = port_->read();
+        if (!got.empty() && (got.back() == '\x13' || got.back() == '\x11')) watch_->held = got.back() == '\x13';
+        return got;
+    }
+    size_t unsent() override { return port_->unsent(); }
+    void discard_input() override { port_->discard_input(); }
+    void discard_output() override { port_->discard_output(); }
+    void drain(int ms) override { port_->drain(ms); }
+
+private:
+    std::unique_ptr<platform::SerialBackend> port_;
+    std::shared_ptr<FlowWatch> watch_;
+};
+
 std::string moves(size_t n) {
     std::string s;
     for (int i = 0; s.size() < n; ++i) s += "PD" + std::to_string(i) + "," + std::to_string(7 * i) + ";\r\n";
@@ -109,7 +160,7 @@ std::string moves(size_t n) {
 }  // namespace
 
 TEST(SerialEndToEnd, APlotReachesTheEmulatorWholeThroughTheRealPort) {
-    RealPortRun run;
+    RealPortRun run(3840);
     const std::string plot = moves(8000);
     run.send(plot);
     ASSERT_TRUE(run.run_until([] { return forms::get<Form1>().now_sending == 0; }, 30000));
@@ -120,15 +171,44 @@ TEST(SerialEndToEnd, APlotReachesTheEmulatorWholeThroughTheRealPort) {
     EXPECT_TRUE(run.host->messages().empty());
 }
 
+TEST(SerialEndToEnd, ALongSendToAPlotterSlowerThanItsLineLosesNothing) {
+    // A plotter that takes bytes at 38400 baud (3840 a second) and draws 1920 a second, with 8 KB
+    // of buffer: XOFF above 6 KB, XON below 2 KB.
+    const auto report = std::filesystem::temp_directory_path() / ("marlo_e2e_flow_" + std::to_string(::getpid()));
+    RealPortRun run(3840, {"--line-rate", "--work-rate", "1920", "--buffer", "8192", "--report",
+                           QString::fromStdString(report.string())});
+    auto watch = std::make_shared<FlowWatch>();
+    platform::set_serial_backend_factory([watch](int n) -> std::unique_ptr<platform::SerialBackend> {
+        return std::make_unique<WatchedPort>(std::make_unique<gui::QtSerialBackend>(platform::com_device_path(n)), watch);
+    });
+    forms::get<Form1>().new_block = 500;
+    const std::string plot = moves(20000);
+    run.send(plot);
+    ASSERT_TRUE(run.run_until([] { return forms::get<Form1>().now_sending == 0; }, 60000));
+    const std::string expected = std::string("LDmarker\x03") + "ML2500;" + plot;
+    ASSERT_TRUE(run.run_until([&] { return run.emulator->what_it_received().size() >= expected.size(); }, 10000));
+    run.emulator->stop();
+    auto figures = report_of(report);
+    std::filesystem::remove(report);
+    EXPECT_TRUE(run.emulator->what_it_received() == expected) << "the plot arrives whole and in order";
+    EXPECT_EQ(figures["lost"], 0) << "nothing overran the plotter's buffer";
+    EXPECT_EQ(figures["taken_in"], static_cast<double>(expected.size()));
+    EXPECT_GE(figures["xoffs"], 1) << "the plotter held the send";
+    // Two blocks of 500 and the 16 bytes of the line's FIFO at the most.
+    EXPECT_LE(figures["most_after_xoff"], 1016);
+    EXPECT_EQ(watch->writes_while_held, 0) << "nothing written after an XOFF was read";
+    EXPECT_TRUE(run.host->messages().empty());
+}
+
 TEST(SerialEndToEnd, ADeviceThatGoesAwayInMidSendStopsThePlotAndTellsTheOperator) {
-    RealPortRun run;
+    RealPortRun run(3840);
     int next = 0;
     send_hooks().next_one = [&] { ++next; };
     sender().queue_send_mode = 255;
     sender().plot_busy = 1;
     run.send(moves(60000));
-    // The emulator holds the send once its buffer is nearly full; then it goes away.
-    ASSERT_TRUE(run.run_until([&] { return run.emulator->what_it_received().size() > 12288; }, 10000));
+    // The send is under way; then the emulator goes away.
+    ASSERT_TRUE(run.run_until([&] { return run.emulator->what_it_received().size() > 2000; }, 10000));
     run.emulator->stop();
     run.host->expect_message("Plot stopped: Plotter Port Error Device I/O error, Check Connections");
     EXPECT_TRUE(run.run_until([] { return forms::get<Form1>().now_sending == 0; }, 10000));
