@@ -394,7 +394,7 @@ void Form1::Show_all_marlo_Click() { show_report(kSettingsReportFile, write_sett
 
 // The report asks the plotter: with no port chosen, or with a plot going out, nothing is asked.
 void Form1::show_all_plotter_Click() {
-    if (refuse_without_port() || refuse_while_sending()) return;
+    if (refuse_without_port() || refuse_while_sending() || !plotter_done_drawing()) return;
     show_report(kPlotterReportFile, write_plotter_report);
 }
 

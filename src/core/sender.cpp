@@ -447,6 +447,7 @@ void send_next_chunk() {
 void end_plot() {
     Sender& s = sender();
     if (!file_port()) {
+        ++s.plots_ended;
         forms::get<Form13>().last_in_queue = 0;
         stop_send_timer();
         if (s.abort_all < 255) {

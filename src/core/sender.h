@@ -12,6 +12,7 @@ struct Sender {
     double bytes_sent = 0;          // characters read from the plot file so far
     double file_size = 0;           // the plot file's size in bytes
     uint8_t plot_busy = 0;          // 1 while a plot is being sent (the plot run sets it)
+    uint32_t plots_ended = 0;       // plots ended on a port: the plotter may still be drawing the last
     uint8_t abort_all = 0;          // 255 after an abort
     uint8_t queue_all_sent = 0;     // 255 when the last queue file has been sent or the plot was aborted
     uint8_t queue_run = 0;          // 255 while the viewer sends all queue files

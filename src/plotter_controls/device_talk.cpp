@@ -1,13 +1,52 @@
 #include "plotter_controls/device_talk.h"
 
+#include "core/form1.h"
 #include "core/form12.h"
 #include "core/link.h"
 #include "core/sender.h"
+#include "core/settings.h"
 #include "platform/clock.h"
 #include "platform/controls.h"
 #include "platform/convert.h"
 #include "platform/process.h"
 #include "platform/runtime.h"
+#include "viewer/run_parsing.h"
+
+namespace {
+// The plots ended when the plotter last said it had drawn everything.
+struct DrawnUpTo {
+    uint32_t plots_ended = 0;
+};
+}  // namespace
+
+// The status (ESC ".O;") is answered at once, also by a plotter working off its buffer: 8 when it
+// has drawn everything. A plotter that gives no answer is taken as done, as before.
+bool plotter_done_drawing() {
+    uint32_t& seen = platform::instance<DrawnUpTo>().plots_ended;
+    const uint32_t ended = sender().plots_ended;
+    if (seen == ended || file_port() || cfg().com_port < 1 || plot_being_sent()) return true;
+    platform::MSComm& port = forms::get<Form1>().MSComm1;
+    std::string answer;
+    const bool was_open = link().port_open == 1;
+    try {
+        open_port();
+        if (link().port_open != 1) return true;  // the caller's own opening tells the operator
+        port_output("\x1b.O;");
+        platform::sleep_ms(500);
+        if (port.InBufferCount() > 0) answer = port.Input();
+        if (!was_open) close_port();
+    } catch (const platform::RuntimeError&) {
+        close_port();
+        return true;
+    }
+    const bool answered = answer.find('\r') != std::string::npos;
+    if (!answered || viewer::answered_idle(answer, link().xoff_held)) {
+        seen = ended;
+        return true;
+    }
+    platform::MsgBox("Please wait until current plot has been sent");
+    return false;
+}
 
 bool device_port_ready() {
     if (refuse_without_port()) return false;
@@ -21,7 +60,7 @@ bool device_port_ready() {
         platform::MsgBox("Please wait until current plot has been sent");
         return false;
     }
-    return !refuse_while_sending();
+    return !refuse_while_sending() && plotter_done_drawing();
 }
 
 bool open_device_port() {

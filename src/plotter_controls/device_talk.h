@@ -13,9 +13,13 @@ class TextBox;
 }
 
 // False, after telling the operator why, when no plotter can be asked or set now: no port chosen,
-// the plot stream going to a file (port 99), or a plot being sent (the viewer's run or any stream
-// going out).
+// the plot stream going to a file (port 99), a plot being sent (the viewer's run or any stream
+// going out), or the plotter still drawing one.
 bool device_port_ready();
+// False, after telling the operator to wait, while the plotter is still drawing a plot that has
+// been sent: it answers no query until it has, and the link would take the silence for a dead
+// line. Its status is asked once after each plot.
+bool plotter_done_drawing();
 // Opens the plotter port for a dialog's commands; false (the operator told) when it is not open.
 bool open_device_port();
 // Opens the port, sends each command as one output and closes the port again; sends nothing (the

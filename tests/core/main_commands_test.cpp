@@ -20,6 +20,7 @@
 #include "plotfiles/reader.h"
 #include "plotfiles/stroke_font.h"
 #include "plotfiles/vector_store.h"
+#include "plotter_controls/form9.h"
 #include "support/inert.h"
 #include "support/plotter_run.h"
 #include "viewer/form13.h"
@@ -248,6 +249,32 @@ TEST(MainWindow, DemoTimedAndTestPlotsAndThePlotterReportWithNoPortSaySoAndGoOn)
     file.rt.host.expect_message("Plot File saved as C:\\marlo_system_output_files\\marlo_hpgl.plt");
     file.pick(file.main.small_plot);
     EXPECT_EQ(file.rt.read_file("C:\\marlo_system_output_files\\marlo_hpgl.plt"), file.demo("kemto.p00"));
+}
+
+// The sender has written a plot's last block while the plotter still holds kilobytes of it: a
+// query now would wait behind them, and the link, taking the silence for a dead line, ended the
+// program. The plotter's status, answered at once, says when it has drawn everything.
+TEST(MainWindow, DialogsThatAskThePlotterWaitUntilItHasDrawnThePlot) {
+    MainRun run(1);
+    run.pick(run.main.large_plot);
+    run.rt.host.expect_message("Please wait until current plot has been sent");
+    EXPECT_TRUE(run.outputs_of([&] { run.main.show_all_plotter.click(); }).empty()) << "nothing inside the plot";
+    EXPECT_EQ(run.main.now_sending, 1);
+    ASSERT_TRUE(run.rt.run_until([&] { return run.main.now_sending == 0; }));
+    EXPECT_EQ(run.rt.host.last_message(), "Please wait until current plot has been sent") << "the plot went on";
+    ASSERT_GT(run.device->buffered(), 4000u) << "the plotter is still drawing";
+    run.rt.host.expect_message("Please wait until current plot has been sent");
+    EXPECT_EQ(run.outputs_of([&] { run.main.Command7.click(); }), std::vector<std::string>{"\x1b.O;"});
+    run.rt.host.expect_message("Please wait until current plot has been sent");
+    run.pick(run.main.read_version);
+    EXPECT_FALSE(forms::get<Form9>().visible());
+
+    run.rt.run_until([&] { return run.device->buffered() == 0; });
+    run.rt.host.expect_message("Plotter Firmware version = 52.1");
+    EXPECT_EQ(run.outputs_of([&] { run.main.read_version.click(); }).front(), "\x1b.O;");
+    run.rt.host.expect_message("Plotter Firmware version = 52.1");
+    EXPECT_EQ(run.outputs_of([&] { run.main.read_version.click(); }), std::vector<std::string>{})
+        << "asked once after each plot";
 }
 
 TEST(MainWindow, HelpButtonsShowTheHelpTextsEachBrokenItsOwnWay) {
