@@ -80,7 +80,14 @@ bool usable(const Control& c) {
     return true;
 }
 
+// A drawing surface that answers the mouse: a drag across it and a right click are its "click".
+bool mouse_surface(const Control& c) {
+    auto* d = dynamic_cast<const platform::DrawingSurface*>(&c);
+    return d && (d->on_mouse_down || d->on_mouse_up);
+}
+
 bool clickable(const Control& c) {
+    if (mouse_surface(c)) return true;
     if (auto* m = dynamic_cast<const platform::MenuItem*>(&c)) return m->items().empty() && !m->separator();
     if (auto* l = dynamic_cast<const platform::ListBox*>(&c)) return l->ListCount() > 0;
     if (auto* f = dynamic_cast<const platform::FileListBox*>(&c)) return f->ListCount() > 0;
@@ -88,8 +95,24 @@ bool clickable(const Control& c) {
            dynamic_cast<const platform::CheckBox*>(&c);
 }
 
+void drag_and_right_click(platform::DrawingSurface& d) {
+    if (d.client_width_px() == 0 || d.client_height_px() == 0) d.set_client_size(800, 500);
+    auto x = [&](double f) { return d.from_px_x(f * d.client_width_px()); };
+    auto y = [&](double f) { return d.from_px_y(f * d.client_height_px()); };
+    auto send = [](const std::function<void(int, int, double, double)>& h, int button, double px, double py) {
+        if (h) h(button, 0, px, py);
+    };
+    send(d.on_mouse_down, 1, x(0.25), y(0.25));
+    send(d.on_mouse_move, 1, x(0.75), y(0.75));
+    send(d.on_mouse_up, 1, x(0.75), y(0.75));
+    send(d.on_mouse_down, 2, x(0.5), y(0.5));
+    send(d.on_mouse_up, 2, x(0.5), y(0.5));
+}
+
 void click(Control& c) {
-    if (auto* b = dynamic_cast<platform::CommandButton*>(&c)) {
+    if (auto* d = dynamic_cast<platform::DrawingSurface*>(&c)) {
+        drag_and_right_click(*d);
+    } else if (auto* b = dynamic_cast<platform::CommandButton*>(&c)) {
         b->mouse_down();
         b->mouse_up();
         b->click();
@@ -294,6 +317,8 @@ private:
         std::stable_partition(controls.begin(), controls.end(), [](Control* c) {
             return dynamic_cast<platform::ListBox*>(c) || dynamic_cast<platform::FileListBox*>(c);
         });
+        // The drawings last, and again in each pass: in whatever mode the buttons left them.
+        std::stable_partition(controls.begin(), controls.end(), [](Control* c) { return !mouse_surface(*c); });
         if (careless_) type_into(form);
         // Again while a pass clicked something new: a choice can show or enable other controls,
         // and a list's pop-up menu offers one more entry each time.
@@ -305,7 +330,8 @@ private:
                 std::string key = form.name() + "." + c->name();
                 bool fresh = !visited_.count(key);
                 // A file picked again each time: the queue that the later buttons work on.
-                bool pick = dynamic_cast<platform::FileListBox*>(c) != nullptr || popup_left_.count(key);
+                bool pick = dynamic_cast<platform::FileListBox*>(c) != nullptr || popup_left_.count(key) ||
+                            mouse_surface(*c);
                 if (!fresh && !pick && !leads_on(key)) continue;
                 if (!form.visible() && !(open && open())) return;
                 if (!form.visible() || !usable(*c)) continue;
