@@ -199,6 +199,9 @@ void look_at_plotter(platform::MSComm& port) {
 }
 
 void send_block(platform::MSComm& port, size_t budget) {
+    // What still waits below the program goes out even after the plotter's XOFF: a block waits for
+    // the one before it to be on its way, so that no more than two are ever in flight.
+    if (static_cast<size_t>(port.OutBufferCount()) > budget) return;
     PlotInput& in = input();
     size_t n = std::min(budget, in.data.size() - in.next);
     if (n == 0) return;

@@ -171,7 +171,10 @@ TEST(SerialEndToEnd, APlotReachesTheEmulatorWholeThroughTheRealPort) {
     EXPECT_TRUE(run.host->messages().empty());
 }
 
-TEST(SerialEndToEnd, ALongSendToAPlotterSlowerThanItsLineLosesNothing) {
+// The block the sender puts out each tick: 500 for the firmware that takes it, else 50.
+class LongSend : public ::testing::TestWithParam<int16_t> {};
+
+TEST_P(LongSend, ToAPlotterSlowerThanItsLineLosesNothingAndSkidsAtMostTwoBlocks) {
     // A plotter that takes bytes at 38400 baud (3840 a second) and draws 1920 a second, with 8 KB
     // of buffer: XOFF above 6 KB, XON below 2 KB.
     const auto report = std::filesystem::temp_directory_path() / ("marlo_e2e_flow_" + std::to_string(::getpid()));
@@ -181,7 +184,8 @@ TEST(SerialEndToEnd, ALongSendToAPlotterSlowerThanItsLineLosesNothing) {
     platform::set_serial_backend_factory([watch](int n) -> std::unique_ptr<platform::SerialBackend> {
         return std::make_unique<WatchedPort>(std::make_unique<gui::QtSerialBackend>(platform::com_device_path(n)), watch);
     });
-    forms::get<Form1>().new_block = 500;
+    const int16_t block = GetParam();
+    forms::get<Form1>().new_block = block;
     const std::string plot = moves(20000);
     run.send(plot);
     ASSERT_TRUE(run.run_until([] { return forms::get<Form1>().now_sending == 0; }, 60000));
@@ -194,11 +198,13 @@ TEST(SerialEndToEnd, ALongSendToAPlotterSlowerThanItsLineLosesNothing) {
     EXPECT_EQ(figures["lost"], 0) << "nothing overran the plotter's buffer";
     EXPECT_EQ(figures["taken_in"], static_cast<double>(expected.size()));
     EXPECT_GE(figures["xoffs"], 1) << "the plotter held the send";
-    // Two blocks of 500 and the 16 bytes of the line's FIFO at the most.
-    EXPECT_LE(figures["most_after_xoff"], 1016);
+    // Two blocks and the 16 bytes of the line's FIFO at the most.
+    EXPECT_LE(figures["most_after_xoff"], 2 * block + 16);
     EXPECT_EQ(watch->writes_while_held, 0) << "nothing written after an XOFF was read";
     EXPECT_TRUE(run.host->messages().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(SerialEndToEnd, LongSend, ::testing::Values(int16_t{500}, int16_t{50}));
 
 TEST(SerialEndToEnd, ADeviceThatGoesAwayInMidSendStopsThePlotAndTellsTheOperator) {
     RealPortRun run(3840);
