@@ -90,6 +90,7 @@ bool clickable(const Control& c) {
     if (mouse_surface(c)) return true;
     if (auto* m = dynamic_cast<const platform::MenuItem*>(&c)) return m->items().empty() && !m->separator();
     if (auto* l = dynamic_cast<const platform::ListBox*>(&c)) return l->ListCount() > 0;
+    if (auto* b = dynamic_cast<const platform::ComboBox*>(&c)) return b->ListCount() > 1;
     if (auto* f = dynamic_cast<const platform::FileListBox*>(&c)) return f->ListCount() > 0;
     return dynamic_cast<const platform::CommandButton*>(&c) || dynamic_cast<const platform::OptionButton*>(&c) ||
            dynamic_cast<const platform::CheckBox*>(&c);
@@ -122,6 +123,9 @@ void click(Control& c) {
         o->click();
     } else if (auto* x = dynamic_cast<platform::CheckBox*>(&c)) {
         x->click();
+    } else if (auto* combo = dynamic_cast<platform::ComboBox*>(&c)) {
+        const int last = combo->ListCount() - 1;
+        combo->set_ListIndex(combo->ListIndex() == last ? 0 : last);  // another entry
     } else if (auto* l = dynamic_cast<platform::ListBox*>(&c)) {
         l->click_item(0);  // the operator picks the first entry
     } else if (auto* f = dynamic_cast<platform::FileListBox*>(&c)) {
@@ -317,7 +321,11 @@ private:
         std::stable_partition(controls.begin(), controls.end(), [](Control* c) {
             return dynamic_cast<platform::ListBox*>(c) || dynamic_cast<platform::FileListBox*>(c);
         });
-        // The drawings last, and again in each pass: in whatever mode the buttons left them.
+        // The drawings last, and again in each pass: in whatever mode the buttons left them. The
+        // choices of the combo boxes just before them, once the buttons have met the first choice.
+        std::stable_partition(controls.begin(), controls.end(), [](Control* c) {
+            return !mouse_surface(*c) && !dynamic_cast<platform::ComboBox*>(c);
+        });
         std::stable_partition(controls.begin(), controls.end(), [](Control* c) { return !mouse_surface(*c); });
         if (careless_) type_into(form);
         // Again while a pass clicked something new: a choice can show or enable other controls,
