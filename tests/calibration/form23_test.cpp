@@ -20,6 +20,7 @@
 #include "core/link.h"
 #include "core/sender.h"
 #include "core/settings.h"
+#include "support/fixtures.h"
 
 using namespace calibration_test;
 
@@ -246,8 +247,7 @@ TEST(CalibrationMenu, APlotGoingOutIsNotCutIntoByTheCalibration) {
     CalibrationRun run(1);
     auto& main = forms::get<Form1>();
     main.new_block = 50;
-    std::string stream;
-    for (int i = 0; stream.size() < 3000; ++i) stream += "PD" + std::to_string(i) + ",0;";
+    const std::string stream = long_plot_stream();
     run.rt.write_file("C:\\marlo\\long.plt", stream);
     ASSERT_FALSE(run.rt.event([] { plot_file("C:\\marlo\\long.plt"); }));
     run.rt.run_for(5);

@@ -12,6 +12,7 @@
 #include "core/sender.h"
 #include "core/settings.h"
 #include "sensor_run.h"
+#include "support/fixtures.h"
 #include "viewer/viewer_run.h"
 
 using namespace calibration_test;
@@ -315,8 +316,7 @@ TEST(SensorSettings, APlotGoingOutIsNotCutIntoByTheSensorDialogs) {
     SensorRun run;
     auto& main = forms::get<Form1>();
     main.new_block = 50;
-    std::string stream;
-    for (int i = 0; stream.size() < 3000; ++i) stream += "PD" + std::to_string(i) + ",0;";
+    const std::string stream = long_plot_stream();
     run.rt.write_file("C:\\marlo\\long.plt", stream);
     ASSERT_FALSE(run.rt.event([] { plot_file("C:\\marlo\\long.plt"); }));
     run.rt.run_for(5);

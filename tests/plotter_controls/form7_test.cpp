@@ -6,6 +6,7 @@
 #include "core/link.h"
 #include "core/sender.h"
 #include "plotter_controls/controls_run.h"
+#include "support/fixtures.h"
 
 namespace {
 
@@ -284,8 +285,7 @@ TEST(PlotterControlsReading, WithoutAPlotterToAskNothingIsSentAndNothingOpens) {
 TEST(PlotterControlsReading, APlotGoingOutFromTheMainWindowKeepsTheDialogsOffTheLine) {
     ControlsRun run(inkora_profile());
     run.main.new_block = 50;
-    std::string stream;
-    for (int i = 0; stream.size() < 3000; ++i) stream += "PD" + std::to_string(i) + ",0;";
+    const std::string stream = long_plot_stream();
     run.rt.write_file("C:\\marlo\\long.plt", stream);
     ASSERT_TRUE(run.act([] { plot_file("C:\\marlo\\long.plt"); }));
     run.rt.run_for(5);

@@ -11,6 +11,7 @@
 #include "scanner/form36.h"
 #include "scanner/form37.h"
 #include "scanner/scan.h"
+#include "support/fixtures.h"
 #include "support/scanner_run.h"
 
 namespace {
@@ -138,8 +139,7 @@ TEST_F(ScanWindow, ExitClosesTheScanFileOnlyAndAPlotBeingSentGoesOn) {
     emulator::connect(1, plotter);
     cfg().com_port = 1;
     forms::get<Form1>().new_block = 50;
-    std::string stream;
-    for (int i = 0; stream.size() < 3000; ++i) stream += "PD" + std::to_string(i) + ",0;";
+    const std::string stream = long_plot_stream();
     run.rt.write_file("C:\\marlo\\plot.tmp", stream);
     run.devices->scanner.card = {"1,1,1", "1,2,2"};
     run.rt.event([&] { start_scan(600, 1000); });

@@ -1,5 +1,6 @@
 // The small files under tests/data that tests compare against, read byte for byte.
 #pragma once
+#include <cstddef>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -10,4 +11,11 @@ inline std::string fixture(const std::string& path) {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+// Short pen moves, at least `bytes` of them: a plot still going out while a test clicks at a dialog.
+inline std::string long_plot_stream(size_t bytes = 3000) {
+    std::string stream;
+    for (int i = 0; stream.size() < bytes; ++i) stream += "PD" + std::to_string(i) + ",0;";
+    return stream;
 }
