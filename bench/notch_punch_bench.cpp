@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "fresh_plot.h"
 #include "notched_marker.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -59,15 +60,9 @@ Times run(const std::string& path, const std::string& stream_path, bool processi
     cutter_settings(processing);
     auto& reader = plotfiles::reader();
     auto& writer = plotfiles::writer();
-    auto& links = plotfiles::writer_links();
     Times t;
     for (int i = 0; i < runs; ++i) {
-        reader.reset_current_pen();
-        reader.reset_reading_for_file();
-        reader.reset_notch_history();
-        links.unlinked.sp_keep = 100;
-        links.unlinked.frames_made = 0;
-        writer.reset_for_plot();
+        bench::start_fresh_plot();
         const auto start = Clock::now();
         reader.read_plot_file(path);
         const auto read = Clock::now();

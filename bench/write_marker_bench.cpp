@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "fresh_plot.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
@@ -95,11 +96,7 @@ void run_case(const Case& c, long moves, int runs) {
     std::vector<double> write, whole;
     bool written = true;
     for (int i = 0; i < runs; ++i) {
-        reader.reset_current_pen();
-        reader.reset_reading_for_file();
-        links.unlinked.sp_keep = 100;
-        links.unlinked.frames_made = 0;
-        writer.reset_for_plot();
+        bench::start_fresh_plot();
         const auto start = Clock::now();
         reader.read_plot_file(path);
         const auto read = Clock::now();
