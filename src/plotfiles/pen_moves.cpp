@@ -178,8 +178,9 @@ void Reader::compute_vector_angle() {
 }
 
 // Interior points of runs along one x or one y are held back; the end of a run is plotted when
-// the run breaks. The point held back is never lost: any other pair (a pen-up, an absolute or
-// relative move ...) and the end of the file plot it first, and the run ends there.
+// the run breaks or turns back along its own line. The point held back is never lost: any other
+// pair (a pen-up, an absolute or relative move ...) and the end of the file plot it first, and the
+// run ends there.
 void Reader::redundant_removal_step(char letter) {
     auto& c = carried;
     int16_t& sx = c.redundant_state_x;
@@ -187,8 +188,8 @@ void Reader::redundant_removal_step(char letter) {
     const int32_t x = param_x, y = param_y;
     if (letter == 'D') {
         pen_state = cmd::PD;
-        track_run(sx, sy, c.redundant_held_x, x);
-        track_run(sy, sx, c.redundant_held_y, y);
+        track_run(sx, sy, c.redundant_way_x, c.redundant_held_x, x, int64_t{y} - c.redundant_held_y);
+        track_run(sy, sx, c.redundant_way_y, c.redundant_held_y, y, int64_t{x} - c.redundant_held_x);
         if (sx == 0 && sy == 0) add_plot_point();
         c.redundant_pending = sx != 0 || sy != 0;
     } else {
@@ -200,12 +201,25 @@ void Reader::redundant_removal_step(char letter) {
 }
 
 // One axis of a run: its state goes 1 at the first point on the held point's line and 2 while the
-// run goes on along it; a point off the line ends the run and plots the held point.
-void Reader::track_run(int16_t& state, int16_t& other_state, int32_t held, int32_t value) {
+// run goes on along it; a point off the line ends the run and plots the held point. A step back
+// along the line makes the held point a turning point: it is plotted, and a new run starts there.
+// `way` is the direction of the run's last step along the line (`step`), 0 while it has none.
+void Reader::track_run(int16_t& state, int16_t& other_state, int8_t& way, int32_t held, int32_t value,
+                       int64_t step) {
+    const int8_t step_way = static_cast<int8_t>((step > 0) - (step < 0));
     if (state == 0) {
-        if (held == value) state = 1;
+        if (held == value) {
+            state = 1;
+            way = step_way;
+        }
     } else if (held == value) {
-        state = 2;
+        if (step_way != 0 && way != 0 && step_way != way) {
+            emit_held_point();
+            state = 1;
+        } else {
+            state = 2;
+        }
+        if (step_way != 0) way = step_way;
         other_state = 0;
     } else {
         if (other_state < 2) emit_held_point();

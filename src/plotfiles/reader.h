@@ -232,6 +232,8 @@ public:
         int32_t last_x = 0, last_y = 0;  // last pen-down point
         int64_t dist_x = 0, dist_y = 0;  // of the last pen-down point from the start point
         int32_t pen_x = 0, pen_y = 0;    // the last point seen
+        int32_t hole_x = 0, hole_y = 0;  // centre of the last hole punched
+        int64_t hole_size = 0;           // the smaller side of its box
         std::vector<Vector> cross_buffer;  // cross_buffer_count entries in use
     } punch;
 
@@ -259,6 +261,7 @@ public:
         char lift_ref_letter = 0;
         int32_t redundant_held_x = 0, redundant_held_y = 0;
         int16_t redundant_state_x = 0, redundant_state_y = 0;
+        int8_t redundant_way_x = 0, redundant_way_y = 0;  // -1, 0, 1: the last step along each run
         uint8_t redundant_pending = 0;  // the held point is not plotted yet
         int32_t dash_last_x = 0, dash_last_y = 0;
         // Punch and drill.
@@ -304,6 +307,12 @@ private:
     // buffer emptied; the end of a run of pen moves, and the end of the file.
     void end_circle_shape(int32_t next_start_x, int32_t next_start_y);
     void pass_shape_on();
+    void punch_hole(int32_t cx, int32_t cy, int64_t size);
+    bool punch_drill_circle(int32_t cx, int32_t cy, int32_t radius);
+    bool cross_strokes_pending() const;
+    void drop_cross_stroke();
+    bool is_cross_stroke(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
+    bool cross_before_hole(const std::vector<Vector>& buffer, size_t m) const;
     void flush_cross_buffer();
     void end_punch_shape();
     void flush_punch_filters();
@@ -321,7 +330,7 @@ private:
     void point_removal_step(char letter);
     void redundant_removal_step(char letter);
     void emit_held_point();
-    void track_run(int16_t& state, int16_t& other_state, int32_t held, int32_t value);
+    void track_run(int16_t& state, int16_t& other_state, int8_t& way, int32_t held, int32_t value, int64_t step);
     void flush_removal_held();
     void flush_redundant_held();
     void route_point();

@@ -67,6 +67,29 @@ TEST(RedundantRemoval, KeepsCornersDropsPointsOnALineAndLosesNoHeldPoint) {
         [] { cfg().redundant_points_remove = 1; });
 }
 
+// Only the interior points of a straight run are left out: a point where the run turns back
+// along its own line ends the run and is cut to.
+TEST(RedundantRemoval, ARunThatTurnsBackKeepsItsTurningPoint) {
+    expect_reads(
+        {
+            {"IN;SP1;PU0,0;PD0,1000,0,500,1000,500;PU0,0;SP0;",
+             {"SP,1,0", "PU,0,0", "PD,0,1000", "PD,0,500", "PD,1000,500", "PU,0,0"}, [] {}, "out and back along x 0"},
+            {"SP1;PU0,0;PD1000,0,1000,500,1000,0,2000,0;PU;",
+             {"SP,1,0", "PU,0,0", "PD,1000,0", "PD,1000,500", "PD,1000,0", "PD,2000,0", "PU,2000,0"}, [] {},
+             "a notch spike out of a straight edge"},
+            {"PU0,0;PD100,0,200,0,100,0,0,0;PU;", {"PU,0,0", "PD,200,0", "PD,0,0", "PU,0,0"}, [] {},
+             "back along y 0 over interior points"},
+            {"PU0,0;PD0,100,0,100,0,0;PU;", {"PU,0,0", "PD,0,100", "PD,0,0", "PU,0,0"}, [] {},
+             "back after a repeated point"},
+            // Controls that came out right before.
+            {"PU0,0;PD0,100,0,100,0,200;PU;", {"PU,0,0", "PD,0,200", "PU,0,200"}, [] {},
+             "a repeated point inside a run"},
+            {"PU0,0;PD0,500,0,1000,300,1000;PU;", {"PU,0,0", "PD,0,1000", "PD,300,1000", "PU,300,1000"}, [] {},
+             "a run that goes on, then turns a corner"},
+        },
+        [] { cfg().redundant_points_remove = 1; });
+}
+
 TEST(PointCleaning, VeryCloseSnappingAndKnifeLifts) {
     auto snapping = [] { cfg().very_close_removal = 1; };
     expect_reads(
