@@ -66,6 +66,7 @@ void Reader::Make_drill() {
         cx = carried.drill_centre_x, cy = carried.drill_centre_y;
         break;
     }
+    if (punch_drill_circle(cx, cy, r)) return;
     if (s_.plotter_model == 5 || s_.plotter_model == 6) {
         add_vector(cmd::PU, checked(int64_t{cx} + r), cy);
         chord_circle(cx, cy, r, kStartAngle, drill_chord_step());

@@ -105,21 +105,22 @@ TEST(PunchDetection, OnlySmallClosedShapesBecomePunches) {
 }
 
 // Files without holes read the same with detection on: what is drawn past the detector (labels,
-// circles) and what is stored around it (tools, units) stays in its place.
+// circles larger than a hole) and what is stored around it (tools, units) stays in its place.
 TEST(PunchDetection, FilesWithoutHolesReadAsWithoutDetection) {
     const std::string files[] = {
         "SP1;PU0,0;PD100,0;LBA\x03PD200,0;PU;",
-        "SP1;PU0,0;PD100,0;CI50;PD200,0;PU;",
+        "SP1;PU0,0;PD100,0;CI250;PD200,0;PU;",
         "SP1;PU0,0;PD100,0;IP1016;PD200,0;PU;",
         "SP1;PU0,0;PD100,0;!*5,5;PD200,0;PU;",
         ";:HAP1U0,0D100,0S)AB_D200,0U",
         "H1*M19*X10Y10*X20Y0*M43*X30Y10*M15*X0Y0*",
     };
     for (const std::string& file : files) {
-        const Records plain = read_fresh(file, [] {});
+        const Records plain = read_fresh(file, [] { cfg().drill_hole_size = 12; });
         for (uint8_t cross = 0; cross <= 1; ++cross) {
             EXPECT_EQ(read_fresh(file,
                                  [cross] {
+                                     cfg().drill_hole_size = 12;
                                      cfg().substitute_punch = 1;
                                      cfg().remove_cross_in_drill = cross;
                                      cfg().punch_cross_style = 1;
@@ -153,6 +154,101 @@ TEST(PunchDetection, TheCrossOfAHoleIsNotCut) {
             punch_holes();
             cfg().remove_cross_in_drill = 1;
         });
+}
+
+// Only the strokes of a cross are left uncut: one cut each, through the hole's centre or ending
+// there, no farther out than a cross reaches. Whatever else is drawn beside a hole is cut.
+TEST(PunchDetection, OnlyACrossIsLeftUncut) {
+    const Records punched = Records{"SP,1,0", "PU,1000,1000"} + kPunch;
+    const std::string hole = "SP1;PU1000,1000;" + pen_downs(kHole);
+    const std::string square = "PU0,0;PD500,0;PD500,500;PD0,500;PD0,0;";
+    auto stylecad = [] {};
+    auto pads = [] { cfg().punch_cross_style = 1; };
+    expect_reads(
+        {
+            {hole + "PU1300,1000;PD1500,1200;PD1700,1000;PU5000,5000;",
+             punched + Records{"PU,1300,1000", "PD,1500,1200", "PD,1700,1000", "PU,5000,5000"}, stylecad,
+             "StyleCad: a dart beside a hole without a cross"},
+            {hole + "PU1060,1100;PD1180,1100;PU5000,5000;",
+             punched + Records{"PU,1060,1100", "PD,1180,1100", "PU,5000,5000"}, stylecad,
+             "StyleCad: a stroke beside the centre"},
+            {hole + "PU1060,1000;PD1800,1000;PU5000,5000;",
+             punched + Records{"PU,1060,1000", "PD,1800,1000", "PU,5000,5000"}, stylecad,
+             "StyleCad: a line through the centre, longer than a cross"},
+            {hole + "PU1300,1000;PD1500,1200;PD1700,1000;PU1060,1000;PD1180,1000;PU5000,5000;",
+             punched + Records{"PU,1300,1000", "PD,1500,1200", "PD,1700,1000", "PU,1060,1000", "PD,1180,1000",
+                               "PU,5000,5000"},
+             stylecad, "StyleCad: nothing after the first stroke that is no cross"},
+            // Controls that came out right before.
+            {hole + "PU1060,1000;PD1120,1000;PU1120,1060;PD1120,940;PU5000,5000;PD6000,5000;",
+             punched + Records{"PU,1060,1000", "PU,5000,5000", "PD,6000,5000"}, stylecad,
+             "StyleCad: a cross stroke to the centre, one through it"},
+            {"SP1;" + square + "PU1000,1000;" + pen_downs(kHole) + "PU5000,5000;SP0;",
+             Records{"SP,1,0", "PU,0,0", "PD,500,0", "PD,500,500", "PD,0,500", "PD,0,0", "PU,1000,1000"} + kPunch +
+                 Records{"PU,5000,5000"},
+             pads, "PADS: a square before a hole without a cross"},
+            {"SP1;PU1060,1100;PD1180,1100;PU1060,900;PD1180,900;PU1000,1000;" + pen_downs(kHole) + "PU5000,5000;SP0;",
+             Records{"SP,1,0", "PU,1060,1100", "PD,1180,1100", "PU,1060,900", "PD,1180,900", "PU,1000,1000"} + kPunch +
+                 Records{"PU,5000,5000"},
+             pads, "PADS: two strokes beside the centre"},
+            {"SP1;PU1060,1000;PD1180,1000;PU1120,940;PD1120,1060;PU1000,1000;" + pen_downs(kHole) +
+                 "PU5000,5000;SP0;",
+             Records{"SP,1,0", "PU,1000,1000"} + kPunch + Records{"PU,5000,5000"}, pads, "PADS: the cross itself"},
+        },
+        [] {
+            punch_holes();
+            cfg().remove_cross_in_drill = 1;
+        });
+}
+
+// A circle drawn with CI, a DMPL circle or a Gerber drill code is a drill hole too: it is punched
+// when it is no larger than the holes found in drawn shapes.
+TEST(PunchDetection, DrillCirclesArePunchedLikeDrawnHoles) {
+    auto cutter = [] {
+        punch_holes();
+        cfg().plotter_model = 5;
+        cfg().blade_type = 2;
+    };
+    expect_reads({
+        {"SP1;PU1000,1000;CI120;PU5000,5000;PD6000,5000;",
+         {"SP,1,0", "PU,1000,1000", "SP,2,0", "!*,1000,1000", "SP,1,0", "PU,5000,5000", "PD,6000,5000"}, cutter,
+         "CI on a cutter"},
+        {"SP1;PU1000,1000;CI120;", {"SP,1,0", "PU,1000,1000", "SP,2,0", "!*,1000,1000", "SP,1,0"},
+         [] { punch_holes(); }, "CI on a pen plotter"},
+        {"SP1;PU1000,1000;CI120;PU1000,940;PD1000,1060;PU5000,5000;PD6000,5000;",
+         {"SP,1,0", "PU,1000,1000", "SP,2,0", "!*,1000,1000", "SP,1,0", "PU,1000,940", "PU,5000,5000", "PD,6000,5000"},
+         [&] {
+             cutter();
+             cfg().remove_cross_in_drill = 1;
+         },
+         "its cross is not cut"},
+        {"SP1;PU1000,1000;CI120;PU5000,5000;PD6000,5000;", {"SP,1,0", "PU,1000,1000", "PU,5000,5000", "PD,6000,5000"},
+         [&] {
+             cutter();
+             cfg().no_punch = 1;
+         },
+         "no punch"},
+        {";:EC5,CC100,200,C20,", {"SP,2,0", "!*,508,1016", "SP,1,0"}, cutter, "a DMPL circle"},
+        {"H1*X100Y200M43*", {"SP,2,0", "!*,1016,2032", "SP,1,0", "PU,1016,2032"}, cutter, "a Gerber drill hole"},
+    });
+}
+
+// Controls: circles larger than a hole, and drill holes without punch substitution, are drawn.
+TEST(PunchDetection, LargerCirclesAndUnpunchedDrillsAreDrawn) {
+    auto drawn = [](const std::string& stream, const std::function<void()>& settings) {
+        return read_fresh(stream, settings).size();
+    };
+    EXPECT_GT(drawn("SP1;PU1000,1000;CI201;", [] {
+                  punch_holes();
+                  cfg().plotter_model = 5;
+                  cfg().circle_max_diameter = 10;
+              }),
+              10u);
+    EXPECT_EQ(read_fresh("SP1;PU1000,1000;CI120;", [] { cfg().plotter_model = 5; }),
+              read_fresh("SP1;PU1000,1000;CI120;", [] {
+                  cfg().plotter_model = 5;
+                  cfg().substitute_punch = 2;
+              }));
 }
 
 TEST(PunchDetection, PunchesOfOtherKinds) {
