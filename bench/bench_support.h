@@ -1,6 +1,11 @@
 // What the benchmarks share: the large marker they read and write (pattern pieces side by side
 // along a 20 m marker, about 2,000,000 pen moves of HP-GL), and their timing helpers.
 #pragma once
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -45,6 +50,55 @@ inline std::string make_marker(long moves, long& pen_moves, double length = 7600
             text += number;
             ++pen_moves;
         }
+    }
+    text += "PU0,0;SP0;";
+    return text;
+}
+
+// A garment marker as pattern CAD systems plot it for a cutter with a pen: pattern pieces side by
+// side along a marker (by default 19 m long), 1.6 m wide; each piece cut with the knife (SP1) as
+// one pen-down list round its outline, then with the pen (SP2) its label (piece number and size
+// in the stroke font) and two drill holes (CI). About 2,000,000 vectors for the default
+// number of moves.
+inline std::string make_garment_marker(long moves, long& pen_moves, double length = 760000.0) {
+    const int outline_points = 300;
+    const long pieces = moves / 385;
+    const int rows = 4, columns = static_cast<int>((pieces + rows - 1) / rows);
+    std::mt19937 random(4711);
+    std::uniform_int_distribution<int> wobble(-30, 30);
+    std::string text = "IN;";
+    text.reserve(static_cast<size_t>(moves) * 11);
+    char number[96];
+    pen_moves = 0;
+    for (long p = 0; p < pieces; ++p) {
+        const double cx = 8000 + static_cast<double>(p / rows) * (length / columns);
+        const double cy = 8000 + static_cast<double>(p % rows) * 16000.0;
+        const double rx = 0.45 * length / columns, ry = 7000;
+        int first_x = 0, first_y = 0;
+        text += "SP1;";
+        for (int i = 0; i < outline_points; ++i) {
+            const double a = 2 * 3.14159265358979 * i / (outline_points - 1);
+            int x = static_cast<int>(cx + rx * std::cos(a)) + (i % 7 == 3 ? wobble(random) : 0);
+            int y = static_cast<int>(cy + ry * std::sin(a)) + (i % 5 == 2 ? wobble(random) : 0);
+            if (i == 0) first_x = x, first_y = y;
+            if (i == outline_points - 1) x = first_x, y = first_y;
+            if (i == 0)
+                std::snprintf(number, sizeof number, "PU%d,%d;PD", x, y);
+            else
+                std::snprintf(number, sizeof number, i + 1 < outline_points ? "%d,%d," : "%d,%d;\n", x, y);
+            text += number;
+            ++pen_moves;
+        }
+        std::snprintf(number, sizeof number, "SP2;PU%d,%d;LBP%ld S38\x03", static_cast<int>(cx - rx / 2),
+                      static_cast<int>(cy), p % 40 + 1);
+        text += number;
+        for (int h = -1; h <= 1; h += 2) {
+            std::snprintf(number, sizeof number, "PU%d,%d;CI60;", static_cast<int>(cx + h * rx / 2),
+                          static_cast<int>(cy - 3000));
+            text += number;
+            pen_moves += 2;
+        }
+        text += "\n";
     }
     text += "PU0,0;SP0;";
     return text;
@@ -101,6 +155,84 @@ inline std::pair<double, double> medians_in_turn(const std::string& first, const
         second_times.push_back(time_process(second));
     }
     return {median(first_times), median(second_times)};
+}
+
+// The least a reader of the file must do, as a program of its own: the file read in pieces of
+// 1 MB and every byte looked at once, the numbers in it taken digit by digit (their sum is
+// printed, so that none of the work can be left out).
+inline int scan_numbers(const char* host_file) {
+    const int fd = ::open(host_file, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 1;
+    std::vector<char> piece(1 << 20);
+    uint64_t sum = 0, value = 0, numbers = 0;
+    bool in_number = false;
+    for (ssize_t got; (got = ::read(fd, piece.data(), piece.size())) > 0;) {
+        for (ssize_t i = 0; i < got; ++i) {
+            const unsigned digit = static_cast<unsigned char>(piece[static_cast<size_t>(i)]) - '0';
+            if (digit < 10) {
+                value = value * 10 + digit;
+                in_number = true;
+            } else if (in_number) {
+                sum += value;
+                ++numbers;
+                value = 0;
+                in_number = false;
+            }
+        }
+    }
+    ::close(fd);
+    std::printf("%llu numbers, sum %llu\n", static_cast<unsigned long long>(numbers), static_cast<unsigned long long>(sum));
+    return 0;
+}
+
+// A whole program run once: its wall-clock time and the peak of its resident memory.
+struct ProcessRun {
+    double seconds = 0;
+    double peak_mb = 0;
+};
+
+// Runs the program (arguments as given, no shell) in `folder`, its output dropped.
+inline ProcessRun run_process(const std::vector<std::string>& argv, const std::string& folder = ".") {
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const auto start = Clock::now();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        if (::chdir(folder.c_str()) != 0) ::_exit(126);
+        ::execvp(args[0], args.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+    ProcessRun run{seconds_since(start), static_cast<double>(usage.ru_maxrss) / 1024.0};
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::printf("  (%s ended with status %d)\n", argv[0].c_str(), status);
+    return run;
+}
+
+// Several programs run in turn, `runs` rounds, so that all meet the same load: each one's runs.
+inline std::vector<std::vector<ProcessRun>> runs_in_turn(const std::vector<std::vector<std::string>>& programs,
+                                                         int runs, const std::string& folder = ".") {
+    std::vector<std::vector<ProcessRun>> out(programs.size());
+    for (int round = 0; round < runs; ++round)
+        for (size_t k = 0; k < programs.size(); ++k) out[k].push_back(run_process(programs[k], folder));
+    return out;
+}
+
+inline double median_seconds(const std::vector<ProcessRun>& runs) {
+    std::vector<double> t;
+    for (const auto& r : runs) t.push_back(r.seconds);
+    return median(t);
+}
+
+inline double largest_peak_mb(const std::vector<ProcessRun>& runs) {
+    double peak = 0;
+    for (const auto& r : runs) peak = std::max(peak, r.peak_mb);
+    return peak;
 }
 
 }  // namespace bench

@@ -2,10 +2,13 @@
 // pieces lying in no particular order over a 20 m by 1.6 m marker, each a polyline that ends a
 // little way from its start. Times the indexed order against the plain quadratic rule, checks
 // that both give the same order, and times writing the whole plot stream of such a marker with
-// Motion Optimization on.
+// Motion Optimization on. Then the shapes a tree cannot prune: the spokes of a wheel, drawn from the
+// hub outwards and from the rim inwards (every start at one distance from where the last spoke
+// ended), ordered by the plain rule and the indexed order.
 //
-//   order_marker_bench [--polylines N] [--runs N] [--points N]
+//   order_marker_bench [--polylines N] [--runs N] [--points N] [--spokes N]
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -55,15 +58,50 @@ void store_marker(const plotfiles::PolylineEnds& batch, int points) {
     }
 }
 
+// The spokes of a wheel of radius 1 m about (1 m, 1 m): from the hub outwards, or from the rim in.
+plotfiles::PolylineEnds make_wheel(int spokes, bool from_hub) {
+    plotfiles::PolylineEnds batch;
+    const double pi = 3.14159265358979, centre = 40000, radius = 40000;
+    const plotfiles::OrderPoint hub{static_cast<int32_t>(centre), static_cast<int32_t>(centre)};
+    for (int k = 0; k < spokes; ++k) {
+        const double a = 2 * pi * k / spokes;
+        const plotfiles::OrderPoint rim{static_cast<int32_t>(std::lround(centre + radius * std::cos(a))),
+                                        static_cast<int32_t>(std::lround(centre + radius * std::sin(a)))};
+        batch.starts.push_back(from_hub ? hub : rim);
+        batch.ends.push_back(from_hub ? rim : hub);
+    }
+    return batch;
+}
+
+bool compare_on_wheel(int spokes, bool from_hub, int runs) {
+    const auto batch = make_wheel(spokes, from_hub);
+    std::vector<double> indexed, plain;
+    std::vector<uint32_t> order, plain_order;
+    for (int r = 0; r < runs; ++r) {
+        auto start = Clock::now();
+        order = plotfiles::order_nearest_first(batch);
+        indexed.push_back(seconds_since(start));
+        start = Clock::now();
+        plain_order = plotfiles::order_by_plain_rule(batch);
+        plain.push_back(seconds_since(start));
+    }
+    std::printf("%d spokes of a wheel, drawn %s: indexed order median %.4f s, plain rule median %.4f s (%d runs "
+                "each, in turn); ratio %.2f; same order: %s\n",
+                spokes, from_hub ? "from the hub outwards" : "from the rim inwards", median(indexed), median(plain),
+                runs, median(indexed) / median(plain), order == plain_order ? "yes" : "NO");
+    return order == plain_order;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    int polylines = 50000, runs = 5, points = 38;
+    int polylines = 50000, runs = 5, points = 38, spokes = 25000;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--polylines") polylines = std::max(1, std::atoi(argv[i + 1]));
         if (option == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
         if (option == "--points") points = std::max(1, std::atoi(argv[i + 1]));
+        if (option == "--spokes") spokes = std::max(1, std::atoi(argv[i + 1]));
     }
     const auto batch = make_marker(polylines);
 
@@ -112,5 +150,8 @@ int main(int argc, char** argv) {
                 static_cast<double>(plotfiles::writer().stream().size()) / 1e6);
     std::error_code ec;
     fs::remove_all(root, ec);
-    return order == plain_order ? 0 : 1;
+    std::fflush(stdout);
+    bool same = order == plain_order;
+    for (bool from_hub : {true, false}) same = compare_on_wheel(spokes, from_hub, std::min(runs, 3)) && same;
+    return same ? 0 : 1;
 }

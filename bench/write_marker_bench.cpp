@@ -6,9 +6,13 @@
 // frame breaks; one short segment in each of 50,000 frames; and a stray point far out with the
 // shortest frames the frame size dialog takes, which needs more frames than any sheet holds and
 // is refused. Reported: the stream's size, the frame ends, the write alone and the read plus
-// write.
+// write. First, for the garment marker of the reading benchmark (outlines, labels and drill holes)
+// and its outline-only twin, whole processes in turn: this program reading the file and writing
+// its plot stream once, and hp2xx converting it to HP-GL; the medians, their ratio and the peak
+// resident memory of the process that reads and writes.
 //
-//   write_marker_bench [--moves N] [--runs N] [--case NAME]
+//   write_marker_bench [--moves N] [--runs N] [--peer-runs N] [--case NAME]
+//   write_marker_bench --read-write-once ROOT NAME   (C:\marlo_plot_files\NAME under ROOT, once)
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,6 +46,7 @@ struct Case {
 };
 
 const Case kCases[] = {
+    {"garment", "19 m garment marker with labels and drill holes, no frame breaks", 0},
     {"marker", "19 m marker, no frame breaks", 0},
     {"marker-frames", "19 m marker, frame breaks of 20000 units", 20000},
     {"long-marker", "1.1 km marker, no frame breaks", 0},
@@ -64,6 +69,7 @@ void plotter_settings() {
 std::string plot_file(const std::string& name, long moves, double& megabytes) {
     long pen_moves = 0;
     std::string text;
+    if (name == "garment") text = bench::make_garment_marker(moves, pen_moves);
     if (name.rfind("marker", 0) == 0) text = bench::make_marker(moves, pen_moves);
     if (name.rfind("long-marker", 0) == 0) text = bench::make_marker(moves, pen_moves, 44000000.0);
     if (name == "one-segment-a-frame") text = bench::make_one_segment_a_frame(50000);
@@ -116,16 +122,69 @@ void run_case(const Case& c, long moves, int runs) {
     fs::remove_all(root, ec);
 }
 
+// One read and write of C:\marlo_plot_files\NAME under ROOT, as a process of its own.
+int read_write_once(const fs::path& root, const std::string& name) {
+    platform::files::set_root(root);
+    platform::files::make_folders(platform::files::current_directory());
+    auto host = std::make_unique<platform::ScriptedHost>();
+    host->allow_ok_messages(true);
+    platform::Runtime runtime(std::move(host), std::make_unique<platform::RealClock>());
+    plotter_settings();
+    bench::start_fresh_plot();
+    plotfiles::reader().read_plot_file("C:\\marlo_plot_files\\" + name);
+    const bool written = plotfiles::writer().write_plot_output(platform::files::current_directory() + "plot.tmp");
+    return written && plotfiles::vector_store().vector_count > 0 ? 0 : 1;
+}
+
+void compare_processes(const std::string& kind, long moves, int peer_runs) {
+    fs::path root = fs::temp_directory_path() / ("marlo_bench_" + std::to_string(::getpid()));
+    fs::create_directories(root / "c" / "marlo_plot_files");
+    platform::files::set_root(root);
+    const std::string name = kind + ".plt";
+    const fs::path host_file = platform::files::host_path("C:\\marlo_plot_files\\" + name);
+    long pen_moves = 0;
+    double megabytes = 0;
+    {
+        const std::string text =
+            kind == "garment" ? bench::make_garment_marker(moves, pen_moves) : bench::make_marker(moves, pen_moves);
+        std::ofstream(host_file, std::ios::binary) << text;
+        megabytes = static_cast<double>(text.size()) / 1e6;
+    }
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    std::vector<std::vector<std::string>> programs{{self, "--read-write-once", root.string(), name}};
+    const bool have_hp2xx = std::system("command -v hp2xx >/dev/null 2>&1") == 0;
+    // hp2xx keeps a swap file in its working folder; it writes its HP-GL beside it.
+    if (have_hp2xx) programs.push_back({"hp2xx", "-q", "-m", "hpgl", "-f", "converted.hpgl", host_file.string()});
+    const auto runs = bench::runs_in_turn(programs, peer_runs, root.string());
+    const double ours = bench::median_seconds(runs[0]);
+    std::printf("%s marker, %.1f MB: whole processes in turn (%d rounds), median: marlo reading it and writing the plot "
+                "stream %.3f s (first %.3f s)",
+                kind.c_str(), megabytes, peer_runs, ours, runs[0].front().seconds);
+    if (have_hp2xx) {
+        const double theirs = bench::median_seconds(runs[1]);
+        std::printf(", hp2xx -m hpgl %.3f s\n  ratio hp2xx time / marlo time: %.1f\n", theirs, theirs / ours);
+    } else {
+        std::printf("; hp2xx not run\n");
+    }
+    const double peak = bench::largest_peak_mb(runs[0]) * 1.048576;
+    std::printf("  peak memory of the reading and writing process: %.1f MB, %.2f x the file\n", peak, peak / megabytes);
+    std::fflush(stdout);
+    std::error_code ec;
+    fs::remove_all(root, ec);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--read-write-once") return read_write_once(argv[2], argv[3]);
     long moves = 1999000;
-    int runs = 5;
+    int runs = 5, peer_runs = 5;
     std::string only;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string option = argv[i];
         if (option == "--moves") moves = std::atol(argv[i + 1]);
         if (option == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
+        if (option == "--peer-runs") peer_runs = std::atoi(argv[i + 1]);
         if (option == "--case") only = argv[i + 1];
     }
     if (!only.empty()) {
@@ -133,6 +192,8 @@ int main(int argc, char** argv) {
             if (only == c.name) run_case(c, moves, runs);
         return 0;
     }
+    if (peer_runs > 0)
+        for (const char* kind : {"garment", "outline"}) compare_processes(kind, moves, peer_runs);
     std::printf("%ld pen moves in the markers; each case in a fresh process, %d runs: the first, and the median of "
                 "the others\n",
                 moves, runs);
