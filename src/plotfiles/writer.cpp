@@ -60,6 +60,21 @@ void Writer::reset_for_plot() {
 }
 
 bool Writer::write_plot_output(const std::string& path) {
+    if (!make_plot_stream()) {
+        remove_stale_stream(path);
+        return false;
+    }
+    try {
+        platform::files::write_bytes_atomic(path, out_);
+    } catch (const platform::RuntimeError& e) {
+        platform::MsgBox("Plot File Write Error " + std::string(e.what()));
+        remove_stale_stream(path);
+        return false;
+    }
+    return true;
+}
+
+bool Writer::make_plot_stream() {
     ++plot_serial;
     out_.clear();
     out_.reserve(static_cast<size_t>(store_.vector_count) * 16 + 256);
@@ -87,7 +102,6 @@ bool Writer::write_plot_output(const std::string& path) {
         platform::MsgBox("The plot needs more than " + std::to_string(kMostFrames) +
                          " frames, more than any sheet could hold, and was not written: look for a stray point far "
                          "out in the file, and check the Frame Break length");
-        remove_stale_stream(path);
         return false;
     }
     output_vector(cmd::PU, 0, 0);
@@ -97,14 +111,6 @@ bool Writer::write_plot_output(const std::string& path) {
     }
     if (!(s_.plotter_model == 4 && *links_.last_in_queue != 1)) output_command(cmd::SP, 0);
     finish_orderings();
-
-    try {
-        platform::files::write_bytes_atomic(path, out_);
-    } catch (const platform::RuntimeError& e) {
-        platform::MsgBox("Plot File Write Error " + std::string(e.what()));
-        remove_stale_stream(path);
-        return false;
-    }
     return true;
 }
 

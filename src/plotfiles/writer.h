@@ -23,6 +23,9 @@ public:
     // When the file cannot be written the operator is told, the old file is removed so that no
     // earlier plot can be sent in its place, and the result is false.
     bool write_plot_output(const std::string& path);
+    // The stream of the vector store made in memory (stream()) without writing it; false, with
+    // the operator told, when the plot is refused.
+    bool make_plot_stream();
     // What the viewer sets before each plot: the first "SP" always written, frame counts and
     // the frame tools cleared, spill files not yet opened.
     void reset_for_plot();
