@@ -24,7 +24,7 @@ void Reader::expand_dashed_line(int32_t& x, int32_t& y, int32_t& last_x, int32_t
     }
     // A segment of one unit has no room for a dash: it is drawn solid (the steps would be 0).
     if (drawn + moved == 0) {
-        if (along_y) add_vector(cmd::PD, x, y);
+        if (along_y) route_dash_piece(cmd::PD, x, y);
         return;
     }
     // A dash pattern needs two Vectors per step: one that cannot fit the store refuses the file
@@ -39,9 +39,9 @@ void Reader::expand_dashed_line(int32_t& x, int32_t& y, int32_t& last_x, int32_t
         const int64_t along = major_start + s * t;
         const int64_t across = minor_start + static_cast<int64_t>(platform::round_half_even(static_cast<double>(s * t) * slope));
         if (along_y)
-            add_vector(command, checked(across), checked(along));
+            route_dash_piece(command, checked(across), checked(along));
         else
-            add_vector(command, checked(along), checked(across));
+            route_dash_piece(command, checked(along), checked(across));
         return along;
     };
     int64_t t = 0, reached = 0;
@@ -51,7 +51,7 @@ void Reader::expand_dashed_line(int32_t& x, int32_t& y, int32_t& last_x, int32_t
         t += moved;
         reached = add_piece(cmd::PU, t);
     } while (s > 0 ? reached < last_start : reached > last_start);
-    if (along_y) add_vector(cmd::PD, x, y);
+    if (along_y) route_dash_piece(cmd::PD, x, y);
 }
 
 }  // namespace plotfiles

@@ -76,6 +76,8 @@ void Reader::draw_label_char(char c) {
         if (code == '\r') label_carriage_return();
         return;
     }
+    // On a grid of no size (a DXF text of no height) every stroke is one point, a plunge of the knife.
+    if (char_width == 0 && char_height == 0) return;
     // A DI direction turns the glyph about the anchor from the nearest of the four directions.
     double turn = 0;
     if (label_direction_set == 1) {

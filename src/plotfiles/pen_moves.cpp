@@ -245,6 +245,11 @@ void Reader::add_pen_down_point() {
     param_y = carried.redundant_held_y;
     pen_state = cmd::PD;
     add_plot_point();
+    // The pen is at the held point now, whatever the command that had it plotted: a label after it
+    // starts there.
+    label_anchor_x = param_x;
+    label_anchor_y = param_y;
+    label_origin_set = 0;
     param_x = keep_x;
     param_y = keep_y;
     pen_state = keep_state;
@@ -310,6 +315,21 @@ void Reader::offset_point(int32_t& x, int32_t& y) {
     if (s_.marker_offset_y != 0) y = checked(y + (s_.marker_offset_y - mark_y) * 40);
 }
 
+// A dash is a piece of the line it cuts up: it goes where that line goes. In the PADS text mode
+// nothing drawn is kept, and pen-3 lines are punched, not drawn.
+void Reader::route_dash_piece(Cmd command, int32_t x, int32_t y) {
+    auto& c = carried;
+    if (pads_text_punch == 1 || c.drill_shape_skip == 1 || (s_.substitute_punch == 2 && c.current_pen == 3)) return;
+    if (s_.substitute_punch == 1)
+        filter_drill_cross(command, x, y);
+    else if (shows_current_pen())
+        add_vector(command, x, y);
+}
+
+bool Reader::shows_current_pen() const {
+    return s_.display_tool_only == 0 || s_.display_tool_only == carried.current_pen;
+}
+
 // Where the point goes: punch markers in place of shapes, or the drawn Vector.
 void Reader::route_point() {
     auto& c = carried;
@@ -347,7 +367,7 @@ void Reader::route_point() {
         c.sp3_punch_made = 1;
     } else {
         c.sp3_punch_made = 0;
-        if (s_.display_tool_only == 0 || s_.display_tool_only == c.current_pen) add_vector(pen_state, param_x, param_y);
+        if (shows_current_pen()) add_vector(pen_state, param_x, param_y);
     }
 }
 

@@ -101,7 +101,8 @@ public:
 
     // ---- Dashed lines ----------------------------------------------------------------------------
     // A pen-down segment from (last_x, last_y) to (x, y) drawn as dashes of the line-type settings,
-    // up to its last piece, which the caller draws; last_x, last_y become x, y.
+    // up to its last piece, which the caller draws; the dashes pass the filters of the line's own
+    // point. last_x, last_y become x, y.
     void expand_dashed_line(int32_t& x, int32_t& y, int32_t& last_x, int32_t& last_y);
 
     // ---- Split marker ------------------------------------------------------------------------------
@@ -334,6 +335,8 @@ private:
     void flush_removal_held();
     void flush_redundant_held();
     void route_point();
+    void route_dash_piece(Cmd command, int32_t x, int32_t y);
+    bool shows_current_pen() const;
     void drill_tool_step();
     // A file's point in plotter units (the file's unit, then the user scale); the marker offset.
     void scale_point(int32_t& x, int32_t& y);

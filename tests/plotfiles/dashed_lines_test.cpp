@@ -2,6 +2,8 @@
 // line-type settings along its longer axis, ending with a drawn piece up to its end.
 #include <gtest/gtest.h>
 
+#include "core/settings.h"
+#include "plotfiles/reader.h"
 #include "reading.h"
 
 using namespace plotfiles;
@@ -54,6 +56,34 @@ TEST(DashedLines, EachPenDownSegmentIsDrawnAsDashesOfTheSettings) {
             // A one-unit segment has no room for a dash; it used to loop for ever.
             {"LT1;PU0,0;PD1,0;PD1,1;PD0,0;", {"PU,0,0", "PD,1,0", "PD,1,1", "PD,0,0"}, [] {}, "one-unit segments are solid"},
             {"LT1;PU0,0;PD2,0;", {"PU,0,0", "PD,1,0", "PU,2,0", "PD,2,0"}, [] {}, "a two-unit segment"},
+        },
+        [] { gap_and_length(200, 200); });
+}
+
+// The dashes of a line are pieces of it: they go where the line goes, past the tool filter and the
+// punch routing, and wait with it in the cross buffer.
+TEST(DashedLines, DashesPassTheFiltersOfTheirLine) {
+    const std::string two_pens = "SP1;LT1;PU0,0;PD1000,0;SP2;LT;PU0,500;PD1000,500;";
+    const Records dashes = {"PU,0,0", "PD,200,0", "PU,400,0", "PD,600,0", "PU,800,0", "PD,1000,0"};
+    expect_reads(
+        {
+            {two_pens, {"SP,1,0", "SP,2,0", "PU,0,500", "PD,1000,500"}, [] { cfg().display_tool_only = 2; },
+             "only tool 2 shown"},
+            {"SP3;LT1;PU100,100;PD1100,100;SP1;LT;PU0,0;PD10,10;", {"SP,3,0", "!*,85,100", "SP,1,0", "PU,0,0", "PD,10,10"},
+             [] { cfg().substitute_punch = 2; }, "punch for pen 3: a punch, no pen-3 dashes"},
+            {"SP1;LT1;PU0,0;PD1000,0;PU5000,5000;SP0;", Records{"SP,1,0"} + dashes + Records{"PU,5000,5000"},
+             [] {
+                 cfg().substitute_punch = 1;
+                 cfg().remove_cross_in_drill = 1;
+                 cfg().punch_cross_style = 1;
+             },
+             "in order through the cross buffer"},
+            {"PU0,0;LT1;PD10,0,10,10,0,10,0,0,10,0,10,10,0,10,0,0;PU0,0;", {"!*,5,5"},
+             [] { reader().pads_text_punch = 1; }, "PADS text: the punch only"},
+            // Controls that came out right before.
+            {two_pens, Records{"SP,1,0"} + dashes + Records{"SP,2,0"}, [] { cfg().display_tool_only = 1; },
+             "only tool 1 shown"},
+            {two_pens, Records{"SP,1,0"} + dashes + Records{"SP,2,0", "PU,0,500", "PD,1000,500"}, [] {}, "all tools"},
         },
         [] { gap_and_length(200, 200); });
 }

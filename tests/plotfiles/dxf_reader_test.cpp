@@ -42,11 +42,6 @@ std::string drawing(const std::function<void(DxfText&)>& entities, const std::fu
     return d.text();
 }
 
-Records operator+(Records a, const Records& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 // The strokes that the stroke font draws for a text at (x, y), grid steps of width by height.
 Records strokes(const std::string& text, int32_t x, int32_t y, int32_t width, int32_t height, int16_t direction = 0) {
     start_alone();
@@ -209,6 +204,28 @@ TEST(DxfReader, TextsAreDrawnInTheStrokeFont) {
     cfg().scale_factor = 0.5;
     cfg().marker_offset_x = 10;
     EXPECT_EQ(read_dxf(rt, drawing(cases[0].entity)), Records{"SP,1,0"} + strokes("Size: 10,12", 600, 400, 22, 33));
+}
+
+// A text without a height (no group 40, as some garment exporters write their labels) has no size
+// to draw at: its strokes would all be one point, a plunge of the knife each. It draws nothing.
+TEST(DxfReader, ATextOfNoHeightDrawsNothing) {
+    TestRuntime rt;
+    auto line_and = [](const std::function<void(DxfText&)>& text) {
+        return drawing([&text](DxfText& d) {
+            d(0, "LINE")(8, "0")(10, "0")(20, "0")(11, "100")(21, "0");
+            text(d);
+        });
+    };
+    const Records line = {"SP,1,0", "PU,0,0", "PD,4000,0"};
+    EXPECT_EQ(read_dxf(rt, line_and([](DxfText& d) { d(0, "TEXT")(8, "0")(10, "10")(20, "20")(1, "Size: 10"); })), line)
+        << "no group 40";
+    EXPECT_EQ(read_dxf(rt, line_and([](DxfText& d) { d(0, "MTEXT")(10, "10")(20, "20")(40, "0")(1, "AB"); })), line)
+        << "height 0";
+    EXPECT_EQ(read_dxf(rt, line_and([](DxfText& d) { d(0, "TEXT")(10, "10")(20, "20")(40, "0.05")(1, "AB"); })), line)
+        << "a height that rounds to no grid step";
+    // Control: a text with a height.
+    EXPECT_EQ(read_dxf(rt, line_and([](DxfText& d) { d(0, "TEXT")(10, "10")(20, "20")(40, "5")(1, "AB"); })),
+              line + strokes("AB", 400, 800, 22, 33));
 }
 
 TEST(DxfReader, TheUnitsTheFileDeclaresAreUsed) {

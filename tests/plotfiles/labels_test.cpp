@@ -134,6 +134,39 @@ TEST(Labels, CarriageReturnAndLineFeedStartANewLineUnderTheAnchor) {
     EXPECT_EQ(got.back(), "PD,1084,775");
 }
 
+// A label starts at the pen: where a point held back by the point cleaning is plotted just before
+// the label, not at the point plotted before that one.
+TEST(Labels, ALabelAfterAPointHeldBackStartsThere) {
+    std::string line = "IN;SP1;PU0,0;PD";
+    for (int x = 1; x <= 100; ++x) line += std::to_string(x) + ",0" + (x < 100 ? "," : ";");
+    const std::string files[] = {line + "LBH\x03", line + "SP2;LBH\x03", "IN;SP1;PU0,0;PD50,0,100,0;LBH\x03"};
+    const Records label = {"PU,100,0", "PD,100,150", "PU,100,75", "PD,212,75", "PU,212,150", "PD,212,0"};
+    auto point_removal = [] {
+        cfg().point_removal = 1;
+        cfg().point_removal_distance = 220;
+        cfg().point_removal_angle_limit = 15;
+    };
+    auto redundant = [] { cfg().redundant_points_remove = 1; };
+    for (const std::string& file : files) {
+        for (const auto& option : {std::function<void()>([] {}), std::function<void()>(point_removal),
+                                   std::function<void()>(redundant)}) {
+            const Records got = read_fresh(file, option);
+            ASSERT_GE(got.size(), label.size()) << file;
+            EXPECT_EQ(Records(got.end() - 6, got.end()), label) << file;
+        }
+    }
+}
+
+// A text on a grid of no size would be nothing but zero-length strokes at one point.
+TEST(Labels, ATextOfNoSizeDrawsNothing) {
+    TestRuntime rt;
+    auto& r = reader();
+    start_alone();
+    r.char_width = r.char_height = 0;
+    r.draw_label_text("AB");
+    EXPECT_EQ(stored(), Records{});
+}
+
 TEST(Labels, MergedMarkersCarryTheirLabelsWithThem) {
     int32_t x_merge = 4000, y_merge = 2000;
     for (uint8_t merge : {uint8_t{0}, uint8_t{1}}) {

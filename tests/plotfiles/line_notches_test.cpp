@@ -16,11 +16,6 @@ namespace {
 const std::string kNotch = "PU0,0;PD100,0;PD100,50;PD100,0;PD200,0;PD300,0;";
 const Records kOutline = {"PU,0,0", "PD,100,0", "PD,200,0", "PD,300,0"};
 
-Records operator+(Records a, const Records& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 void remove_notches() { cfg().remove_line_notch = 1; }
 void replace_at_end() {
     cfg().replace_line_notches = 1;

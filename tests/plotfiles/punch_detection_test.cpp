@@ -41,11 +41,6 @@ Records records(const char* command, const std::vector<Pt>& points) {
     return out;
 }
 
-Records operator+(Records a, const Records& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 // The 6 mm hexagon from (1000,1000) round (1120,1000).
 const std::vector<Pt> kHole = polygon(1120, 1000, 240, 6);
 const Records kPunch = {"SP,2,0", "!*,1120,1000", "SP,1,0"};

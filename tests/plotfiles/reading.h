@@ -37,6 +37,12 @@ inline std::vector<std::string> read_stream(TestRuntime& rt, const std::string& 
 
 using Records = std::vector<std::string>;
 
+// The records of a, then those of b.
+inline Records operator+(Records a, const Records& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 // Reads the bytes in a fresh run with new-installation settings and the given changes.
 inline Records read_fresh(const std::string& bytes, const std::function<void()>& settings) {
     TestRuntime rt;

@@ -24,11 +24,6 @@ Records mark(int x, int y, int d) {
             record("PU", mid, y),   record("PD", mid, tip),   record("PD", mid, tip), record("PU", mid, tip)};
 }
 
-Records operator+(Records a, const Records& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 std::string split_file(const TestRuntime& rt) { return rt.read_file(platform::files::current_directory() + "split.tmp"); }
 
 TEST(SplitMarker, TheFarHalfGoesBehindTheFirstWithMarksAlongBothCutEdges) {
