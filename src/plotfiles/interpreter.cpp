@@ -146,7 +146,8 @@ void Reader::select_pen(int32_t pen) {
     }
     replay_notches_before_tool_change();
     if (s_.change_drill_tool != 1) {
-        if (s_.substitute_punch == 1 && s_.punch_cross_style == 0 && pen > 0) pen = 1;
+        // Files of the StyleCad kind cut with every pen but the pen itself (2), whose labels are drawn.
+        if (s_.substitute_punch == 1 && s_.punch_cross_style == 0 && pen > 0 && pen != 2) pen = 1;
         store_command(cmd::SP, pen);
         carried.current_pen = pen;
     } else {

@@ -22,6 +22,9 @@ const Cmd kSpeedCommand = command_code("!V");
 
 bool is_frame_end(Cmd command) { return command == cmd::FeedG || command == cmd::FeedA; }
 
+// The main window's last tool written when no tool is in hand: the next "SP" is written whatever it is.
+constexpr int16_t kNoToolInHand = 100;
+
 // xm x 40 - v: the mirror that rotation and Flip X use, kept inside 32 bits.
 int32_t mirrored(int32_t xm, int32_t v) {
     const int64_t r = int64_t{xm} * 40 - v;
@@ -123,7 +126,8 @@ void Writer::remove_stale_stream(const std::string& path) {
 }
 
 // The cutter lifts its knife once for a run of pen-ups: only the last of the run is written,
-// and a run at the end of the store not at all.
+// and a run at the end of the store not at all. A punch for a drill hole is made by the punch
+// head: the tool change stored just before it is not written.
 void Writer::write_vectors() {
     const bool thin_pen_ups = s_.plotter_model == 5;
     bool held = false;
@@ -131,6 +135,9 @@ void Writer::write_vectors() {
     for (int32_t i = 0; i < store_.vector_count; ++i) {
         store_.next_vector();
         const Cmd command = store_.next_cmd;
+        if (command == cmd::SP && s_.substitute_punch != 0 && i + 1 < store_.vector_count &&
+            store_.at(i + 1).command == cmd::Punch)
+            continue;
         if (thin_pen_ups) {
             if (command == cmd::PU) {
                 held = true;
@@ -194,7 +201,7 @@ void Writer::output_transformed_vector(Cmd command, int32_t x, int32_t y) {
         }
         return;
     }
-    if (command == cmd::SP && s_.substitute_punch == 0) {
+    if (command == cmd::SP) {
         map_pen_to_tool(tx);
         if (!frames_in_force_) {
             if (current_tool != 0 && current_tool != last_output_tool) {
@@ -216,7 +223,7 @@ void Writer::output_transformed_vector(Cmd command, int32_t x, int32_t y) {
         return;
     }
     if (frames_in_force_) return;
-    output_command(command, command == cmd::SP ? current_tool : tx);
+    output_command(command, tx);
 }
 
 void Writer::map_pen_to_tool(int32_t pen) {
@@ -239,6 +246,16 @@ void Writer::output_vector(Cmd command, int32_t x, int32_t y) {
     } else if (frame_number >= *links_.start_point) {
         write_vector_line(command, x, y);
     }
+    if (command == cmd::Punch) tool_put_down();
+}
+
+// A cutter that punches its drill holes has no tool in hand after a punch: the tool of the next
+// cut is chosen again, in this frame and in the next one its spilled cuts reach.
+void Writer::tool_put_down() {
+    if (s_.substitute_punch == 0) return;
+    last_output_tool = 10;
+    *links_.sp_keep = kNoToolInHand;
+    frame_tool_sent = kNoTool;
 }
 
 // The orderings hold the pen moves back; the set-up commands ("!Z", "!B") are written at once as

@@ -115,6 +115,7 @@ private:
     void write_integer(int64_t value);
     void write_vectors();
     void frame_end_steps();
+    void tool_put_down();
     void show_frame_data();
     void replay_spill(int32_t& largest_x);
     void replay_due(uint32_t id, int32_t& largest_x);

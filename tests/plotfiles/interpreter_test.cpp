@@ -142,6 +142,7 @@ TEST(Interpreter, PenSelection) {
     expect_reads({
         {"SP2;PD1,1;SP0;PA5,5;", {"SP,2,0", "PD,1,1", "PU,5,5"}},
         {"SP3;", {"SP,1,0"}, [] { cfg().substitute_punch = 1; }},
+        {"SP2;", {"SP,2,0"}, [] { cfg().substitute_punch = 1; }},
         {"IN;SP1;SP3;DI1,0;", {"SP,2,0", "SP,3,0", "SP,1,0"}, [] { cfg().change_drill_tool = 1; }},
     });
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "platform/convert.h"
@@ -81,8 +83,8 @@ TEST(PlotStreamWriter, ToolChangesAreWrittenOncePerTool) {
         {"the tool the plot before ended with is not written again", 1,
          [](WriterRun& r) { r.main_window.sp_keep = 1; }, {"SP,1,0", "PD,1,1"},
          {"!Z0;", "!B30400;", "PD1,1;", "PU0,0;", "SP0;"}},
-        {"punch substitution writes every SP as the current tool", 1, [](WriterRun&) { cfg().substitute_punch = 1; },
-         {"SP,5,0", "SP,5,0"}, {"!Z0;", "!B30400;", "SP0;", "PU0,0;"}},
+        {"punch substitution maps the pens the same", 1, [](WriterRun&) { cfg().substitute_punch = 1; },
+         {"SP,5,0", "SP,5,0"}, {"!Z0;", "!B30400;", "SP2;", "PU0,0;", "SP0;"}},
     });
 }
 
@@ -190,6 +192,93 @@ TEST(PlotStreamWriter, ModelOneFileFromReadingToStream) {
         read_stream(run.rt, file);
         EXPECT_EQ(run.write(), Lines({"!Z0;", "!B30400;", "PU0,0;", "PD1000,0;", "PD1000,1000;", "!A1000;",
                                       "PU0,0;", "SP0;"}));
+    }
+}
+
+namespace {
+
+// A closed hexagon of 6 mm round (cx, cy) from its left point, as pattern systems draw a drill hole.
+std::string drawn_hole(int cx, int cy) {
+    std::string text = "PU" + std::to_string(cx - 120) + "," + std::to_string(cy) + ";";
+    for (int i = 1; i <= 6; ++i) {
+        const double a = 3.14159265358979 * (1 - 2.0 * i / 6);
+        text += "PD" + std::to_string(cx + static_cast<int>(std::lround(120 * std::cos(a)))) + "," +
+                std::to_string(cy + static_cast<int>(std::lround(120 * std::sin(a)))) + ";";
+    }
+    return text;
+}
+
+// What the cutter does for each cut and punch of the stream: "tool N" for a cut with tool N in
+// hand, 0 when none was chosen (the plot before parked it); "label tool N" for a cut inside the
+// label's box; "punch", after which no tool is in hand.
+std::vector<std::string> cuts_and_punches(const Lines& stream) {
+    std::vector<std::string> out;
+    int tool = 0;
+    for (const std::string& line : stream) {
+        int x = 0, y = 0;
+        if (line.rfind("SP", 0) == 0) {
+            tool = std::stoi(line.substr(2));
+        } else if (line.rfind("!*", 0) == 0) {
+            out.push_back("punch");
+            tool = 0;
+        } else if (std::sscanf(line.c_str(), "PD%d,%d", &x, &y) == 2) {
+            const bool in_label = x >= 500 && x <= 800 && y >= 500 && y <= 800;
+            out.push_back((in_label ? "label tool " : "tool ") + std::to_string(tool));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// With drill holes punched the cutter cuts with its knife: the knife is chosen before the first cut
+// and again after every punch, and a label drawn with the pen stays with the pen. With frame breaks
+// as without, for either kind of cross and for the punch of pen 3.
+TEST(PlotStreamWriter, PunchedHolesLeaveTheKnifeCutting) {
+    const std::string outline = "IN;SP1;PU0,0;PD4000,0,4000,4000,0,4000,0,0;";
+    const std::string rest = "PU2000,2000;PD3000,2000;" + drawn_hole(2500, 3000) + "PU3300,3000;PD3500,3500;";
+    const std::string label = "SP2;PU500,500;LBA\x03SP0;";
+    const std::string holes = outline + drawn_hole(1000, 1000) + rest + label;
+    const std::string pen_3 = outline + "SP3;PU880,1000;PD1000,1000;SP1;" + rest + label;
+    struct Case {
+        std::string what;
+        int model;
+        uint8_t substitute;
+        int16_t style;
+        uint8_t frames;
+        const std::string& file;
+        size_t punches;
+        long knife_cuts;  // the frame breaks cut two of them in two
+    } cases[] = {
+        {"cutter", 5, 1, 0, 0, holes, 2, 6},
+        {"cutter, frame breaks", 5, 1, 0, 255, holes, 2, 8},
+        {"autofeed cutter", 6, 1, 0, 0, holes, 2, 6},
+        {"autofeed cutter, frame breaks", 6, 1, 0, 255, holes, 2, 8},
+        {"cutter, PADS crosses", 5, 1, 1, 0, holes, 2, 6},
+        {"cutter, PADS crosses, frame breaks", 5, 1, 1, 255, holes, 2, 8},
+        {"cutter, punch for pen 3", 5, 2, 0, 0, pen_3, 1, 12},  // the second hole is cut
+        {"cutter, punch for pen 3, frame breaks", 5, 2, 0, 255, pen_3, 1, 14},
+    };
+    for (const auto& c : cases) {
+        WriterRun run(c.model);
+        cfg().blade_type = 2;  // wheel and punch
+        cfg().substitute_punch = c.substitute;
+        cfg().punch_cross_style = c.style;
+        cfg().frame_break_length = 3000;
+        run.viewer.frame_break = c.frames;
+        read_stream(run.rt, c.file);
+        const Lines stream = run.write();
+        const auto cuts = cuts_and_punches(stream);
+        size_t punches = 0, label_cuts = 0;
+        for (const auto& cut : cuts) {
+            punches += cut == "punch";
+            label_cuts += cut == "label tool 2";
+            EXPECT_TRUE(cut == "tool 1" || cut == "label tool 2" || cut == "punch")
+                << c.what << ": a cut with " << cut << "\n" << ::testing::PrintToString(stream);
+        }
+        EXPECT_EQ(punches, c.punches) << c.what;
+        EXPECT_EQ(label_cuts, 3u) << c.what << ": the three strokes of the A";
+        EXPECT_EQ(std::count(cuts.begin(), cuts.end(), "tool 1"), c.knife_cuts) << c.what;
     }
 }
 
