@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,10 +16,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
 
+#include "gui/designs.h"
 #include "gui/qt_host.h"
 #include "gui/surface_widget.h"
 #include "platform/controls.h"
@@ -30,8 +35,6 @@ using namespace platform;
 
 namespace {
 QString q(const std::string& s) { return QString::fromStdString(s); }
-// The forms mark access keys with "&"; a single "&" is shown as such only when doubled.
-QString caption_text(const std::string& s) { return q(s); }
 
 template <class W>
 void set_if_changed_text(W* w, const QString& t) {
@@ -53,11 +56,54 @@ std::vector<std::string> items_of(ListControl& l) {
     for (int i = 0; i < l.ListCount(); ++i) v.push_back(l.List(i));
     return v;
 }
+
+// Whether a widget of the design is of the kind the control needs.
+bool fits(ControlKind kind, QWidget* w, bool multiline) {
+    switch (kind) {
+        case ControlKind::CommandButton: return qobject_cast<QPushButton*>(w);
+        case ControlKind::Label: return qobject_cast<QLabel*>(w);
+        case ControlKind::TextBox: return multiline ? qobject_cast<QPlainTextEdit*>(w) != nullptr : qobject_cast<QLineEdit*>(w) != nullptr;
+        case ControlKind::CheckBox: return qobject_cast<QCheckBox*>(w);
+        case ControlKind::OptionButton: return qobject_cast<QRadioButton*>(w);
+        case ControlKind::Frame: return qobject_cast<QGroupBox*>(w);
+        case ControlKind::ComboBox:
+        case ControlKind::DriveListBox: return qobject_cast<QComboBox*>(w);
+        case ControlKind::ListBox:
+        case ControlKind::FileListBox:
+        case ControlKind::DirListBox: return qobject_cast<QListWidget*>(w);
+        case ControlKind::ProgressBar: return qobject_cast<QProgressBar*>(w);
+        case ControlKind::Line: return qobject_cast<QFrame*>(w);
+        case ControlKind::DrawingSurface: return w->metaObject() == &QWidget::staticMetaObject;
+        default: return false;
+    }
+}
+
+bool has_widget(ControlKind kind) {
+    return kind != ControlKind::Timer && kind != ControlKind::Menu && kind != ControlKind::SerialPort;
+}
+
+// The room the screen leaves a window, less the frame the desktop puts round it.
+QSize room_on_screen() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
+    return area.size() - QSize(8, 32);
+}
 }  // namespace
 
 FormWindow::FormWindow(Form& form, QtHost& host) : form_(form), host_(host) {
     setAttribute(Qt::WA_DeleteOnClose, false);
-    build();
+    content_ = new QWidget();
+    designed_ = bind_design(content_);
+    if (!designed_) build_plain(content_);
+    scroll_ = new QScrollArea();
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setWidget(content_);
+    setCentralWidget(scroll_);
+    content_->installEventFilter(this);
+    build_menus();
+    sync_all();
+    resize(sizeHint().expandedTo(content_->property("openingSize").toSize()).boundedTo(room_on_screen()));
     form_.on_control_changed = [this](Control& c) { sync(c); };
     form_.on_form_changed = [this](Form&) { sync_form(); };
 }
@@ -79,6 +125,36 @@ QWidget* FormWindow::widget_of(const std::string& control_name) const {
     return nullptr;
 }
 
+QSize FormWindow::sizeHint() const {
+    QSize s = content_->sizeHint().expandedTo(content_->minimumSizeHint());
+    if (menuBar()->isVisibleTo(this)) s.rheight() += menuBar()->sizeHint().height();
+    return s.boundedTo(room_on_screen());
+}
+
+QRect FormWindow::drawing_area() const {
+    QRect area;
+    for (auto* surface : content_->findChildren<SurfaceWidget*>())
+        if (surface->isVisible()) area |= QRect(surface->mapToGlobal(QPoint(0, 0)), surface->size());
+    return area;
+}
+
+bool FormWindow::stands_clear_of_controls() const { return content_->property("clearOfControls").toBool(); }
+
+// A window grows, within the screen, when what it shows needs more room than it has; it never
+// shrinks by itself, so nothing moves under the pointer.
+void FormWindow::grow_to_content() {
+    if (!isVisible() || isMinimized() || isMaximized()) return;
+    const QSize wanted = size().expandedTo(sizeHint());
+    if (wanted != size()) resize(wanted);
+}
+
+bool FormWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == content_ && e->type() == QEvent::LayoutRequest) grow_to_content();
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void FormWindow::act(const std::function<void()>& handler) { host_.run_action(this, handler); }
+
 namespace {
 // The mouse over a list reaches the form as the list's own events: a left press clicks the item
 // under the pointer (again when it is selected already), a right press selects nothing, and a
@@ -86,7 +162,8 @@ namespace {
 template <class L>
 class ListMouse : public QObject {
 public:
-    ListMouse(QListWidget* w, L& l) : QObject(w), w_(w), l_(l) {}
+    ListMouse(QListWidget* w, L& l, std::function<void(const std::function<void()>&)> act)
+        : QObject(w), w_(w), l_(l), act_(std::move(act)) {}
 
     bool eventFilter(QObject*, QEvent* e) override {
         switch (e->type()) {
@@ -96,7 +173,7 @@ public:
                 const int row = w_->indexAt(m->position().toPoint()).row();
                 w_->setFocus();
                 L& l = l_;
-                run_handler([&l, button, row] {
+                act_([&l, button, row] {
                     if constexpr (requires { l.mouse_down(button); }) l.mouse_down(button);
                     if (button == 1 && row >= 0) l.click_item(row);
                 });
@@ -105,12 +182,12 @@ public:
             case QEvent::MouseButtonRelease: {
                 const int button = static_cast<QMouseEvent*>(e)->button() == Qt::RightButton ? 2 : 1;
                 L& l = l_;
-                if constexpr (requires { l.mouse_up(button); }) run_handler([&l, button] { l.mouse_up(button); });
+                if constexpr (requires { l.mouse_up(button); }) act_([&l, button] { l.mouse_up(button); });
                 return true;
             }
             case QEvent::MouseButtonDblClick: {
                 L& l = l_;
-                run_handler([&l] { if (l.on_dbl_click) l.on_dbl_click(); });
+                act_([&l] { if (l.on_dbl_click) l.on_dbl_click(); });
                 return true;
             }
             default: return false;
@@ -120,105 +197,47 @@ public:
 private:
     QListWidget* w_;
     L& l_;
+    std::function<void(const std::function<void()>&)> act_;
 };
 }  // namespace
 
 // List and file list boxes: the keys move the list index, the mouse clicks items.
 template <class L>
-QWidget* FormWindow::make_list_widget(L& l) {
-    auto* w = new QListWidget();
+void FormWindow::wire_list(QWidget* widget, L& l) {
+    auto* w = static_cast<QListWidget*>(widget);
     connect(w, &QListWidget::currentRowChanged, this, [this, &l](int r) {
-        if (!syncing_) run_handler([&l, r] { l.set_ListIndex(r); });
+        if (!syncing_) act([&l, r] { l.set_ListIndex(r); });
     });
-    w->viewport()->installEventFilter(new ListMouse<L>(w, l));
-    return w;
+    w->viewport()->installEventFilter(new ListMouse<L>(w, l, [this](const std::function<void()>& h) { act(h); }));
 }
 
 QWidget* FormWindow::make_widget(Control& c) {
     switch (c.kind()) {
-        case ControlKind::CommandButton: {
-            auto& b = static_cast<CommandButton&>(c);
-            auto* w = new QPushButton();
-            connect(w, &QPushButton::clicked, this, [&b] { run_handler([&b] { b.click(); }); });
-            connect(w, &QPushButton::pressed, this, [&b] { run_handler([&b] { b.mouse_down(); }); });
-            connect(w, &QPushButton::released, this, [&b] { run_handler([&b] { b.mouse_up(); }); });
-            return w;
-        }
+        case ControlKind::CommandButton: return new QPushButton();
         case ControlKind::Label: {
             auto* w = new QLabel();
             w->setWordWrap(true);
             return w;
         }
-        case ControlKind::TextBox: {
-            auto& t = static_cast<TextBox&>(c);
-            if (t.multiline()) {
+        case ControlKind::TextBox:
+            if (static_cast<TextBox&>(c).multiline()) {
                 auto* w = new QPlainTextEdit();
                 w->setMaximumHeight(120);
-                connect(w, &QPlainTextEdit::textChanged, this, [this, w, &t] {
-                    if (!syncing_) run_handler([w, &t] { t.set_text(w->toPlainText().toStdString()); });
-                });
                 return w;
             }
-            auto* w = new QLineEdit();
-            connect(w, &QLineEdit::textEdited, this,
-                    [&t](const QString& s) { run_handler([&t, text = s.toStdString()] { t.set_text(text); }); });
-            return w;
-        }
-        case ControlKind::CheckBox: {
-            auto& b = static_cast<CheckBox&>(c);
-            auto* w = new QCheckBox();
-            connect(w, &QCheckBox::clicked, this, [this, &b] {
-                run_handler([&b] { b.click(); });
-                sync(b);
-            });
-            return w;
-        }
-        case ControlKind::OptionButton: {
-            auto& o = static_cast<OptionButton&>(c);
-            auto* w = new QRadioButton();
-            w->setAutoExclusive(false);  // the form keeps options exclusive within their container
-            connect(w, &QRadioButton::clicked, this, [this, &o] {
-                run_handler([&o] { o.click(); });
-                sync(o);
-            });
-            return w;
-        }
+            return new QLineEdit();
+        case ControlKind::CheckBox: return new QCheckBox();
+        case ControlKind::OptionButton: return new QRadioButton();
         case ControlKind::Frame: {
             auto* w = new QGroupBox();
             new QVBoxLayout(w);
             return w;
         }
-        case ControlKind::ComboBox: {
-            auto& cb = static_cast<ComboBox&>(c);
-            auto* w = new QComboBox();
-            w->setEditable(true);
-            connect(w, QOverload<int>::of(&QComboBox::activated), this,
-                    [&cb](int i) { run_handler([&cb, i] { cb.set_ListIndex(i); }); });
-            connect(w, &QComboBox::editTextChanged, this, [this, &cb](const QString& s) {
-                if (!syncing_) run_handler([&cb, text = s.toStdString()] { cb.set_text(text); });
-            });
-            return w;
-        }
-        case ControlKind::ListBox: return make_list_widget(static_cast<ListBox&>(c));
-        case ControlKind::FileListBox: return make_list_widget(static_cast<FileListBox&>(c));
-        case ControlKind::DirListBox: {
-            auto& d = static_cast<DirListBox&>(c);
-            auto* w = new QListWidget();
-            connect(w, &QListWidget::itemDoubleClicked, this, [&d](QListWidgetItem* item) {
-                std::string target = item->data(Qt::UserRole).toString().toStdString();
-                run_handler([&d, target] { d.set_path(target); });
-            });
-            return w;
-        }
-        case ControlKind::DriveListBox: {
-            auto& d = static_cast<DriveListBox&>(c);
-            auto* w = new QComboBox();
-            connect(w, QOverload<int>::of(&QComboBox::activated), this, [&d, w](int i) {
-                std::string drive = w->itemText(i).toStdString();
-                run_handler([&d, drive] { d.set_drive(drive); });
-            });
-            return w;
-        }
+        case ControlKind::ComboBox:
+        case ControlKind::DriveListBox: return new QComboBox();
+        case ControlKind::ListBox:
+        case ControlKind::FileListBox:
+        case ControlKind::DirListBox: return new QListWidget();
         case ControlKind::ProgressBar: return new QProgressBar();
         case ControlKind::Line: {
             auto* w = new QFrame();
@@ -226,15 +245,138 @@ QWidget* FormWindow::make_widget(Control& c) {
             return w;
         }
         case ControlKind::DrawingSurface: return new SurfaceWidget(static_cast<DrawingSurface&>(c));
-        case ControlKind::Timer:
-        case ControlKind::Menu:
-        case ControlKind::SerialPort: return nullptr;
+        default: return nullptr;
     }
-    return nullptr;
+}
+
+// Joins a widget to its control: the operator's actions on it run the control's handlers.
+void FormWindow::wire(Control& c, QWidget* widget) {
+    switch (c.kind()) {
+        case ControlKind::CommandButton: {
+            auto& b = static_cast<CommandButton&>(c);
+            auto* w = static_cast<QPushButton*>(widget);
+            connect(w, &QPushButton::clicked, this, [this, &b] { act([&b] { b.click(); }); });
+            connect(w, &QPushButton::pressed, this, [this, &b] { act([&b] { b.mouse_down(); }); });
+            connect(w, &QPushButton::released, this, [this, &b] { act([&b] { b.mouse_up(); }); });
+            break;
+        }
+        case ControlKind::TextBox: {
+            auto& t = static_cast<TextBox&>(c);
+            if (auto* p = qobject_cast<QPlainTextEdit*>(widget)) {
+                connect(p, &QPlainTextEdit::textChanged, this, [this, p, &t] {
+                    if (!syncing_) act([&t, text = p->toPlainText().toStdString()] { t.set_text(text); });
+                });
+            } else {
+                connect(static_cast<QLineEdit*>(widget), &QLineEdit::textEdited, this,
+                        [this, &t](const QString& s) { act([&t, text = s.toStdString()] { t.set_text(text); }); });
+            }
+            break;
+        }
+        case ControlKind::CheckBox: {
+            auto& b = static_cast<CheckBox&>(c);
+            connect(static_cast<QCheckBox*>(widget), &QCheckBox::clicked, this, [this, &b] {
+                act([&b] { b.click(); });
+                if (!detached_) sync(b);
+            });
+            break;
+        }
+        case ControlKind::OptionButton: {
+            auto& o = static_cast<OptionButton&>(c);
+            auto* w = static_cast<QRadioButton*>(widget);
+            w->setAutoExclusive(false);  // the form keeps options exclusive within their container
+            connect(w, &QRadioButton::clicked, this, [this, &o] {
+                act([&o] { o.click(); });
+                if (!detached_) sync(o);
+            });
+            break;
+        }
+        case ControlKind::ComboBox: {
+            auto& cb = static_cast<ComboBox&>(c);
+            auto* w = static_cast<QComboBox*>(widget);
+            w->setEditable(true);
+            w->setInsertPolicy(QComboBox::NoInsert);  // typed text stays text; the list is the form's
+            // The box hands over only an entry the form's list holds, whatever focus and typing
+            // did to the box's own idea of its index.
+            connect(w, QOverload<int>::of(&QComboBox::activated), this, [this, &cb, w](int i) {
+                if (syncing_ || i < 0) return;
+                act([&cb, i, text = w->itemText(i).toStdString()] {
+                    if (i < cb.ListCount() && cb.List(i) == text) cb.set_ListIndex(i);
+                });
+            });
+            connect(w, &QComboBox::editTextChanged, this, [this, &cb](const QString& s) {
+                if (!syncing_) act([&cb, text = s.toStdString()] { cb.set_text(text); });
+            });
+            break;
+        }
+        case ControlKind::ListBox: wire_list(widget, static_cast<ListBox&>(c)); break;
+        case ControlKind::FileListBox: wire_list(widget, static_cast<FileListBox&>(c)); break;
+        case ControlKind::DirListBox: {
+            auto& d = static_cast<DirListBox&>(c);
+            connect(static_cast<QListWidget*>(widget), &QListWidget::itemDoubleClicked, this,
+                    [this, &d](QListWidgetItem* item) {
+                        act([&d, target = item->data(Qt::UserRole).toString().toStdString()] { d.set_path(target); });
+                    });
+            break;
+        }
+        case ControlKind::DriveListBox: {
+            auto& d = static_cast<DriveListBox&>(c);
+            auto* w = static_cast<QComboBox*>(widget);
+            connect(w, QOverload<int>::of(&QComboBox::activated), this, [this, &d, w](int i) {
+                act([&d, drive = w->itemText(i).toStdString()] { d.set_drive(drive); });
+            });
+            break;
+        }
+        default: break;
+    }
+}
+
+// Binds the widgets of the window's design to the form's controls by name. A control whose widget
+// is missing, of the wrong kind or outside its frame's group box gets a plain widget of its own
+// under the design, and is listed as unplaced.
+bool FormWindow::bind_design(QWidget* content) {
+    if (!build_design(form_.name(), content)) return false;
+    QWidget* spare = nullptr;
+    for (Control* c : form_.controls()) {
+        if (!has_widget(c->kind())) continue;
+        auto* w = content->findChild<QWidget*>(q(c->name()));
+        const bool multiline = c->kind() == ControlKind::TextBox && static_cast<TextBox*>(c)->multiline();
+        bool placed = w && fits(c->kind(), w, multiline);
+        if (placed && c->parent()) {
+            auto frame = widgets_.find(c->parent());
+            placed = frame != widgets_.end() && frame->second->isAncestorOf(w);
+        }
+        if (placed && c->kind() == ControlKind::DrawingSurface) {
+            auto* surface = new SurfaceWidget(static_cast<DrawingSurface&>(*c));
+            surface->setObjectName(w->objectName());
+            surface->setSizePolicy(w->sizePolicy());
+            surface->setMinimumSize(w->minimumSize());
+            delete w->parentWidget()->layout()->replaceWidget(w, surface);
+            delete w;
+            w = surface;
+        }
+        if (!placed) {
+            unplaced_.push_back(c->name());
+            if (!spare) {
+                spare = new QWidget();
+                new QHBoxLayout(spare);
+                content->layout()->addWidget(spare);
+            }
+            w = make_widget(*c);
+            spare->layout()->addWidget(w);
+        }
+        if (w->property("keepsPlace").toBool()) {
+            QSizePolicy p = w->sizePolicy();
+            p.setRetainSizeWhenHidden(true);
+            w->setSizePolicy(p);
+        }
+        widgets_[c] = w;
+        wire(*c, w);
+    }
+    return true;
 }
 
 // An option or check box without a caption of its own whose text is the label declared right after
-// it, in the same frame: the designer put that label beside the button.
+// it, in the same frame: the label stands beside the button.
 bool FormWindow::captions_button(const Control& button, const Control& label) {
     if (label.kind() != ControlKind::Label || button.parent() != label.parent()) return false;
     if (button.kind() == ControlKind::OptionButton) return static_cast<const OptionButton&>(button).caption().empty();
@@ -257,17 +399,17 @@ void FormWindow::beside(QWidget* button, QWidget* label, std::vector<QWidget*>& 
     line->addStretch(1);
 }
 
-void FormWindow::build() {
-    auto* central = new QWidget();
-    auto* grid = new QGridLayout(central);
-    setCentralWidget(central);
-
+// The plain layout of a form without a design: its controls in declaration order, filled down the
+// columns its hints ask for, frames as group boxes.
+void FormWindow::build_plain(QWidget* content) {
+    auto* grid = new QGridLayout(content);
     std::vector<QWidget*> top;
     Control* previous = nullptr;
     for (Control* c : form_.controls()) {
         QWidget* w = make_widget(*c);
         if (!w) continue;
         widgets_[c] = w;
+        wire(*c, w);
         Control* before = std::exchange(previous, c);
         if (before && captions_button(*before, *c)) {
             beside(widgets_[before], w, top);
@@ -280,7 +422,6 @@ void FormWindow::build() {
             top.push_back(w);
         }
     }
-    // Declaration order, filled down each column in turn.
     int columns = std::max(1, form_.hints.columns);
     int rows = (static_cast<int>(top.size()) + columns - 1) / columns;
     for (int i = 0; i < static_cast<int>(top.size()); ++i) {
@@ -294,11 +435,11 @@ void FormWindow::build() {
     }
     grid->setRowStretch(rows, 1);
     if (form_.hints.min_width || form_.hints.min_height)
-        setMinimumSize(form_.hints.min_width, form_.hints.min_height);
-    build_menus();
-    sync_all();
+        content->setMinimumSize(form_.hints.min_width, form_.hints.min_height);
 }
 
+// Menus in the menu bar; a top-level entry without items is a plain action of the bar, which fires
+// when clicked (a bar entry that carries a menu only opens it).
 void FormWindow::build_menus() {
     std::function<void(QMenu*, MenuItem&)> add = [&](QMenu* into, MenuItem& m) {
         for (MenuItem* child : m.items()) {
@@ -311,15 +452,19 @@ void FormWindow::build_menus() {
             } else {
                 QAction* a = into->addAction(q(child->caption()));
                 actions_[child] = a;
-                connect(a, &QAction::triggered, this, [child] { run_handler([child] { child->click(); }); });
+                connect(a, &QAction::triggered, this, [this, child] { act([child] { child->click(); }); });
             }
         }
     };
     for (MenuItem* m : form_.top_menus()) {
+        if (m->items().empty()) {
+            QAction* a = menuBar()->addAction(q(m->caption()));
+            actions_[m] = a;
+            connect(a, &QAction::triggered, this, [this, m] { act([m] { m->click(); }); });
+            continue;
+        }
         QMenu* menu = menuBar()->addMenu(q(m->caption()));
         actions_[m] = menu->menuAction();
-        if (m->items().empty())
-            connect(menu->menuAction(), &QAction::triggered, this, [m] { run_handler([m] { m->click(); }); });
         add(menu, *m);
     }
     if (form_.top_menus().empty()) menuBar()->hide();
@@ -366,7 +511,7 @@ void FormWindow::sync(Control& c) {
     w->setEnabled(c.enabled());
     switch (c.kind()) {
         case ControlKind::CommandButton:
-            set_if_changed_text(static_cast<QPushButton*>(w), caption_text(static_cast<CommandButton&>(c).caption()));
+            set_if_changed_text(static_cast<QPushButton*>(w), q(static_cast<CommandButton&>(c).caption()));
             break;
         case ControlKind::Label:
             set_if_changed_text(static_cast<QLabel*>(w), q(static_cast<Label&>(c).caption()));
@@ -377,14 +522,14 @@ void FormWindow::sync(Control& c) {
         case ControlKind::CheckBox: {
             auto& b = static_cast<CheckBox&>(c);
             auto* cb = static_cast<QCheckBox*>(w);
-            cb->setText(caption_text(b.caption()));
+            cb->setText(q(b.caption()));
             cb->setCheckState(b.value() == 1 ? Qt::Checked : b.value() == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
             break;
         }
         case ControlKind::OptionButton: {
             auto& o = static_cast<OptionButton&>(c);
             auto* rb = static_cast<QRadioButton*>(w);
-            rb->setText(caption_text(o.caption()));
+            rb->setText(q(o.caption()));
             rb->setChecked(o.value());
             break;
         }
@@ -409,6 +554,7 @@ void FormWindow::sync(Control& c) {
                 box->clear();
                 for (auto& s : items) box->addItem(q(s));
             }
+            if (box->currentIndex() != cbx.ListIndex()) box->setCurrentIndex(cbx.ListIndex());
             if (box->currentText() != q(cbx.text())) box->setEditText(q(cbx.text()));
             break;
         }
@@ -472,7 +618,7 @@ void FormWindow::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
     if (e->type() != QEvent::WindowStateChange || syncing_ || !form_.loaded()) return;
     WindowState s = isMinimized() ? WindowState::Minimized : isMaximized() ? WindowState::Maximized : WindowState::Normal;
-    if (s != form_.window_state()) run_handler([this, s] { form_.set_window_state(s); });
+    if (s != form_.window_state()) act([&form = form_, s] { form.set_window_state(s); });
 }
 
 }  // namespace gui

@@ -1,11 +1,16 @@
-// One form as a real window: frames as group boxes, controls in declaration order, menus in a
-// menu bar; operator actions go to the form's handlers and the form's changes come back here.
+// One form as a real window. Its look comes from the window's design (src/gui/windows/<form>.ui),
+// whose widgets carry the names of the form's controls and are bound to them by name; a form
+// without a design is laid out plainly from its declaration order. Operator actions go to the
+// form's handlers and the form's changes come back here.
 #pragma once
 #include <QMainWindow>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/form.h"
+
+class QScrollArea;
 
 namespace gui {
 
@@ -20,29 +25,55 @@ public:
     platform::Form& form() { return form_; }
     // Lets go of the form: no change of it reaches this window, and no widget reaches it.
     void detach();
+    bool detached() const { return detached_; }
     // Brings every widget up to the form's state.
     void sync_all();
     QWidget* widget_of(const std::string& control_name) const;
+    // Whether the window's look comes from a design of its own.
+    bool designed() const { return designed_; }
+    // Controls the design lacks (or holds as the wrong kind of widget, or outside their frame):
+    // they are shown in a plain row under the design, so that none is lost.
+    const std::vector<std::string>& unplaced() const { return unplaced_; }
+    // The scroll area that carries the window's content when it is taller or wider than the screen.
+    QScrollArea* scroll_area() const { return scroll_; }
+    // Its content's size, kept within the screen.
+    QSize sizeHint() const override;
+    // Where its drawing surfaces stand on the screen; empty when none is shown.
+    QRect drawing_area() const;
+    // A window that reports on work in progress (its design says so): it opens over its opener's
+    // drawing, clear of the opener's controls.
+    bool stands_clear_of_controls() const;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    QWidget* make_widget(platform::Control& c);
+    static QWidget* make_widget(platform::Control& c);
+    void wire(platform::Control& c, QWidget* w);
     template <class L>
-    QWidget* make_list_widget(L& list);
-    void build();
+    void wire_list(QWidget* w, L& list);
+    bool bind_design(QWidget* content);
+    void build_plain(QWidget* content);
     static bool captions_button(const platform::Control& button, const platform::Control& label);
     static void beside(QWidget* button, QWidget* label, std::vector<QWidget*>& top);
     void build_menus();
     void sync(platform::Control& c);
     void sync_form();
+    void grow_to_content();
+    // Runs an operator's action on this window's form through the host, which remembers the window
+    // as the opener of whatever the action shows.
+    void act(const std::function<void()>& handler);
 
     platform::Form& form_;
     QtHost& host_;
+    QWidget* content_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
     std::map<platform::Control*, QWidget*> widgets_;
     std::map<platform::Control*, QAction*> actions_;
+    std::vector<std::string> unplaced_;
+    bool designed_ = false;
     bool syncing_ = false;
     bool detached_ = false;
 };

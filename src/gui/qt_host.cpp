@@ -80,12 +80,15 @@ int QtHost::message_box(const std::string& text, int buttons, const std::string&
         case platform::vbRetryCancel: set = B::Retry | B::Cancel; break;
         default: set = B::Ok; break;
     }
-    QMessageBox box(QMessageBox::NoIcon, q(title), message_text(text), set, QApplication::activeWindow());
+    // On the heap and never a child of a window being let go of: that window's deferred delete may
+    // run inside the box's own event loop.
+    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::NoIcon, q(title), message_text(text), set, opener());
     if (buttons & platform::vbDefaultButton2) {
-        const auto shown = box.buttons();
-        if (shown.size() >= 2) box.setDefaultButton(static_cast<QPushButton*>(shown[1]));
+        const auto shown = box->buttons();
+        if (shown.size() >= 2) box->setDefaultButton(static_cast<QPushButton*>(shown[1]));
     }
-    int r = box.exec();
+    const int r = box->exec();
+    delete box.data();
     switch (r) {
         case B::Ok: return platform::vbOK;
         case B::Cancel: return platform::vbCancel;
@@ -100,7 +103,7 @@ int QtHost::message_box(const std::string& text, int buttons, const std::string&
 
 std::string QtHost::input_box(const std::string& prompt, const std::string& title, const std::string& default_text) {
     bool ok = false;
-    QString t = QInputDialog::getText(QApplication::activeWindow(), q(title), message_text(prompt), QLineEdit::Normal,
+    QString t = QInputDialog::getText(opener(), q(title), message_text(prompt), QLineEdit::Normal,
                                       q(default_text), &ok);
     return ok ? t.toStdString() : std::string();
 }
@@ -168,20 +171,85 @@ FormWindow* QtHost::window_of(platform::Form& form) {
     return it == windows_.end() ? nullptr : it->second.get();
 }
 
-// A window keeps the place it had, or else takes one where it covers no window already on screen:
-// side by side, row under row; with no such room, a step down and to the right of the others.
+FormWindow* QtHost::live_window(QWidget* w) const {
+    auto* fw = qobject_cast<FormWindow*>(w);
+    if (!fw || fw->detached() || !fw->isVisible() || fw->isMinimized()) return nullptr;
+    for (auto& [form, own] : windows_)
+        if (own.get() == fw) return fw;
+    return nullptr;
+}
+
+FormWindow* QtHost::opener() const {
+    if (FormWindow* w = live_window(acting_.data())) return w;
+    return live_window(QApplication::activeWindow());
+}
+
+void QtHost::run_action(FormWindow* window, const std::function<void()>& handler) {
+    run_handler([this, w = QPointer<FormWindow>(window), handler] {
+        QPointer<FormWindow> outer = std::exchange(acting_, w);
+        struct Restore {
+            QPointer<FormWindow>& acting;
+            QPointer<FormWindow> outer;
+            ~Restore() { acting = outer; }
+        } restore{acting_, outer};
+        handler();
+    });
+}
+
+namespace {
+QRect available_area() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
+}
+
+// The frame the desktop adds round a window: kept on screen with the window.
+constexpr int kFrameWidth = 8;
+constexpr int kFrameHeight = 32;
+
+QPoint kept_on_screen(QPoint at, QSize size, const QRect& area) {
+    const QSize whole = size + QSize(kFrameWidth, kFrameHeight);
+    at.setX(std::max(area.left(), std::min(at.x(), area.left() + area.width() - whole.width())));
+    at.setY(std::max(area.top(), std::min(at.y(), area.top() + area.height() - whole.height())));
+    return at;
+}
+}  // namespace
+
+// A window keeps the place it had. A new one opens centred over the window whose action opened it
+// (a window that reports on a plot stands over that window's drawing, clear of its controls);
+// with no such window it takes a place where it covers no window already on screen. It stays
+// on the screen.
 void QtHost::place(platform::Form& form, FormWindow& w) {
-    w.adjustSize();
+    const QRect area = available_area();
     if (auto kept = places_.find(&form); kept != places_.end()) {
-        w.move(kept->second);
+        w.move(kept_on_screen(kept->second, w.size(), area));
         return;
     }
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
-    const QSize size = w.size() + QSize(8, 32);  // the frame the desktop adds round it
+    FormWindow* over = opener();
+    if (!over || over == &w) {
+        place_beside_others(w, area);
+        return;
+    }
+    QRect target = over->frameGeometry();
+    if (w.stands_clear_of_controls()) {
+        const QRect drawing = over->drawing_area();
+        if (drawing.isValid()) {
+            // The drawing's top right corner, where a drawing seldom has anything yet.
+            const QPoint corner = drawing.topRight() + QPoint(-w.width() - 24, 24);
+            w.move(kept_on_screen(corner, w.size(), area));
+            return;
+        }
+    }
+    const QPoint centred = target.center() - QPoint(w.width() / 2, (w.height() + kFrameHeight) / 2);
+    w.move(kept_on_screen(centred, w.size(), area));
+}
+
+// Side by side, row under row; with no such room, a step down and to the right of the others.
+void QtHost::place_beside_others(FormWindow& w, const QRect& area) {
+    const QSize size = w.size() + QSize(kFrameWidth, kFrameHeight);
     std::vector<QRect> taken;
     for (auto& [f, other] : windows_)
-        if (other.get() != &w && other->isVisible()) taken.push_back(other->frameGeometry().adjusted(0, 0, 8, 32));
+        if (other.get() != &w && other->isVisible())
+            taken.push_back(other->frameGeometry().adjusted(0, 0, kFrameWidth, kFrameHeight));
     constexpr int kStep = 16;
     for (int y = area.top(); y + size.height() <= area.bottom() + 1; y += kStep) {
         for (int x = area.left(); x + size.width() <= area.right() + 1; x += kStep) {
@@ -193,7 +261,7 @@ void QtHost::place(platform::Form& form, FormWindow& w) {
         }
     }
     const int step = 32 * static_cast<int>(taken.size() % 12);
-    w.move(area.topLeft() + QPoint(step, step));
+    w.move(kept_on_screen(area.topLeft() + QPoint(step, step), w.size(), area));
 }
 
 void QtHost::form_shown(platform::Form& form) {

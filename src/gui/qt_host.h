@@ -45,10 +45,19 @@ public:
     void window_closed(platform::Form& form);
     // The window that shows a text file opened for reading; null when it has none.
     QPlainTextEdit* text_view_of(const std::string& host_path);
+    // Runs an operator's action in a window: what the action shows opens over that window.
+    void run_action(FormWindow* window, const std::function<void()>& handler);
 
 private:
     void fire_timers();
     void place(platform::Form& form, FormWindow& w);
+    void place_beside_others(FormWindow& w, const QRect& area);
+    // A window of this program that is on screen and not being let go of.
+    FormWindow* live_window(QWidget* w) const;
+    // The window a prompt or a new window stands over: the one whose action is running, else the
+    // active one; null when neither is on screen.
+    FormWindow* opener() const;
+    QPointer<FormWindow> acting_;
     QTimer wake_;
     std::map<platform::Form*, std::unique_ptr<FormWindow>> windows_;
     std::vector<QPointer<FormWindow>> released_;

@@ -1,0 +1,206 @@
+// Every window of the program at its opening size on a 1280x1024 screen, in each state the devices
+// and settings make: drawn from its design, wholly on the screen without scrolling, no visible
+// control smaller than it needs or over another, and every caption the nearest thing to the
+// control it names. MARLO_SCREENS=<folder> also writes a picture of each window there.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <cmath>
+#include <sstream>
+
+#include "gui/test_app.h"
+#include "gui/window_tour.h"
+
+namespace {
+
+// The controls of a window that are on screen now, by name.
+std::vector<std::pair<std::string, QWidget*>> visible_controls(gui::FormWindow& w) {
+    std::vector<std::pair<std::string, QWidget*>> shown;
+    for (platform::Control* c : w.form().controls()) {
+        QWidget* widget = w.widget_of(c->name());
+        if (widget && widget->isVisible()) shown.emplace_back(c->name(), widget);
+    }
+    return shown;
+}
+
+QRect on_screen(QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+// How far apart two rectangles stand (0 when they touch or overlap).
+double gap(const QRect& a, const QRect& b) {
+    const int dx = std::max({0, a.left() - b.right() - 1, b.left() - a.right() - 1});
+    const int dy = std::max({0, a.top() - b.bottom() - 1, b.top() - a.bottom() - 1});
+    return std::hypot(dx, dy);
+}
+
+// The smallest size a control needs to show what it holds.
+QSize needed(QWidget* w) {
+    QSize s = w->minimumSizeHint();
+    if (auto* label = qobject_cast<QLabel*>(w); label && label->wordWrap() && !label->text().isEmpty())
+        s.setHeight(label->heightForWidth(label->width()));
+    return s;
+}
+
+// The text a box holds when the window opens can be read whole.
+bool text_fits(QLineEdit* edit) {
+    const int room = edit->width() - 2 * edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) - 6;
+    return edit->fontMetrics().horizontalAdvance(edit->text()) <= room;
+}
+
+// A caption label's control is the nearest thing to it, and close.
+void check_caption(const std::string& name, QLabel* label, const std::vector<std::pair<std::string, QWidget*>>& shown,
+                   std::vector<std::string>& faults) {
+    QWidget* buddy = label->buddy();
+    if (!buddy || !buddy->isVisible() || label->text().trimmed().isEmpty()) return;
+    const QRect l = on_screen(label);
+    const double to_buddy = gap(l, on_screen(buddy));
+    constexpr double kBeside = 24;
+    if (to_buddy > kBeside) {
+        faults.push_back("caption " + name + " stands " + std::to_string(static_cast<int>(to_buddy)) + " px from " +
+                         buddy->objectName().toStdString());
+    }
+    for (auto& [other_name, other] : shown) {
+        if (other == label || other == buddy || other->isAncestorOf(label) || label->isAncestorOf(other)) continue;
+        if (qobject_cast<QLabel*>(other)) continue;  // another caption or a note beside it
+        const double d = gap(l, on_screen(other));
+        if (d < to_buddy)
+            faults.push_back("caption " + name + " stands nearer " + other_name + " than its " +
+                             buddy->objectName().toStdString());
+    }
+}
+
+// An option or check box without a caption of its own has a caption label.
+void check_uncaptioned(const std::string& name, QWidget* w, const std::vector<std::pair<std::string, QWidget*>>& shown,
+                       std::vector<std::string>& faults) {
+    auto* button = qobject_cast<QAbstractButton*>(w);
+    if (!button || (!qobject_cast<QCheckBox*>(w) && !qobject_cast<QRadioButton*>(w)) || !button->text().isEmpty())
+        return;
+    for (auto& [other_name, other] : shown)
+        if (auto* label = qobject_cast<QLabel*>(other); label && label->buddy() == w) return;
+    faults.push_back(name + " has no caption label beside it");
+}
+
+void check_controls(gui::FormWindow& w, std::vector<std::string>& faults) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget* viewport = w.scroll_area()->viewport();
+    const QRect seen = on_screen(viewport);
+    const auto shown = visible_controls(w);
+    for (auto& [name, widget] : shown) {
+        const QRect r = on_screen(widget);
+        const QSize need = needed(widget);
+        if (r.width() + 1 < need.width() || r.height() + 1 < need.height()) {
+            std::ostringstream o;
+            o << name << " is " << r.width() << "x" << r.height() << ", needs " << need.width() << "x" << need.height();
+            faults.push_back(o.str());
+        }
+        if (!seen.contains(r) || !screen.contains(r)) faults.push_back(name + " lies outside the window or the screen");
+        if (auto* label = qobject_cast<QLabel*>(widget)) check_caption(name, label, shown, faults);
+        if (auto* edit = qobject_cast<QLineEdit*>(widget); edit && !text_fits(edit))
+            faults.push_back(name + " is too narrow for \"" + edit->text().toStdString() + "\"");
+        check_uncaptioned(name, widget, shown, faults);
+    }
+    for (size_t i = 0; i < shown.size(); ++i) {
+        for (size_t j = i + 1; j < shown.size(); ++j) {
+            QWidget* a = shown[i].second;
+            QWidget* b = shown[j].second;
+            if (a->isAncestorOf(b) || b->isAncestorOf(a)) continue;
+            if (on_screen(a).intersects(on_screen(b)))
+                faults.push_back(shown[i].first + " overlaps " + shown[j].first);
+        }
+    }
+}
+
+std::vector<std::string> layout_faults(gui::FormWindow& w) {
+    std::vector<std::string> faults;
+    if (!w.designed()) faults.push_back("has no design of its own");
+    for (const std::string& name : w.unplaced()) faults.push_back(name + " is not placed by the design");
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    if (!screen.contains(w.frameGeometry())) faults.push_back("lies partly off the screen");
+    QScrollArea* scroll = w.scroll_area();
+    if (scroll->verticalScrollBar()->isVisible() || scroll->horizontalScrollBar()->isVisible())
+        faults.push_back("needs scrolling at its opening size");
+    const auto tabs = w.findChildren<QTabWidget*>();
+    if (tabs.isEmpty()) {
+        check_controls(w, faults);
+        return faults;
+    }
+    for (QTabWidget* t : tabs) {
+        for (int i = 0; i < t->count(); ++i) {
+            if (!t->isTabVisible(i)) continue;
+            t->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            check_controls(w, faults);
+        }
+        t->setCurrentIndex(0);
+    }
+    return faults;
+}
+
+// A picture of the window (of each of its tabs) for the eye.
+void save_screens(gui::FormWindow& w, const tour::Visit& v) {
+    const char* folder = std::getenv("MARLO_SCREENS");
+    if (!folder || !*folder) return;
+    QDir().mkpath(folder);
+    const QString base = QString("%1/%2-%3").arg(folder, QString::fromStdString(v.state), QString::fromStdString(v.opening).replace(QChar(' '), QChar('-')));
+    const auto tabs = w.findChildren<QTabWidget*>();
+    if (tabs.isEmpty()) {
+        w.grab().save(base + ".png");
+        return;
+    }
+    for (QTabWidget* t : tabs) {
+        for (int i = 0; i < t->count(); ++i) {
+            if (!t->isTabVisible(i)) continue;
+            t->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            w.grab().save(base + QString("-tab%1.png").arg(i + 1));
+        }
+        t->setCurrentIndex(0);
+    }
+}
+
+class WindowLayouts : public ::testing::TestWithParam<std::string> {};
+
+}  // namespace
+
+TEST_P(WindowLayouts, EveryWindowIsWholeAndReadableAtItsOpeningSize) {
+    const tour::State* state = nullptr;
+    for (const tour::State& s : tour::states())
+        if (s.name == GetParam()) state = &s;
+    ASSERT_NE(state, nullptr);
+    app();
+    ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(1280, 1024)) << "the tests' screen is 1280x1024";
+    tour::take_state(*state, [](const tour::Visit& v) {
+        std::string prompts;
+        for (const std::string& p : v.prompts) prompts += "\n    prompt: " + p;
+        if (!v.window) {
+            ADD_FAILURE() << v.opening << " did not open" << prompts;
+            return;
+        }
+        save_screens(*v.window, v);
+        for (const std::string& fault : layout_faults(*v.window))
+            ADD_FAILURE() << v.opening << " (" << v.window->windowTitle().toStdString() << "): " << fault << prompts;
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(States, WindowLayouts, ::testing::ValuesIn([] {
+                             std::vector<std::string> names;
+                             for (const tour::State& s : tour::states()) names.push_back(s.name);
+                             return names;
+                         }()),
+                         [](const ::testing::TestParamInfo<std::string>& param) {
+                             std::string n = param.param;
+                             for (char& c : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return n;
+                         });

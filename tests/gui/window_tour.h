@@ -1,0 +1,82 @@
+// A tour of every window of the program in the real Qt front end, on a 1280x1024 screen, in the
+// states the devices and settings make: each window is opened on the operator's road where one
+// decides what it shows (the main window's buttons, the queue window's "Show File's"), otherwise
+// shown as its opener would show it; prompts that come up are answered and kept.
+#pragma once
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/settings.h"
+#include "gui/form_window.h"
+#include "gui/qt_host.h"
+#include "platform/runtime.h"
+
+namespace emulator {
+struct Profile;
+class Device;
+}  // namespace emulator
+
+namespace tour {
+
+// One state of the program: the device on COM1 and the settings it starts with.
+struct State {
+    std::string name;
+    int model = 1;
+    double firmware = 15.0;
+    std::function<void(emulator::Profile&)> device;  // heads and other stored values
+    std::function<void(Settings&)> settings;
+    std::vector<std::string> forms;  // the windows to open in this state
+};
+
+// The states the windows are toured in: pen plotters, the inkjet plotter at several firmware
+// levels with one to four heads, the static and the autofeed cutter, the scanner's frames shown.
+const std::vector<State>& states();
+
+// Every window of the program that can be opened, by form name, in tour order.
+const std::vector<std::string>& window_names();
+
+// A window on screen after an opening, with what brought it there.
+struct Visit {
+    std::string state;
+    std::string opening;  // the road the window was opened on: its form's name, and how
+    gui::FormWindow* window;  // null when the window did not open
+    std::vector<std::string> prompts;  // message boxes and input boxes the opening raised
+};
+
+// A running program on the Qt front end with the emulated device of a state.
+class Run {
+public:
+    explicit Run(const State& state);
+    ~Run();
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+    gui::QtHost& host() { return *host_; }
+    platform::Runtime& runtime() { return *runtime_; }
+    // Opens a window on one of its roads ("Form13", "Form13 scanning") as the operator would, then
+    // waits until Qt has laid everything out; the windows on screen afterwards, the opened one first.
+    std::vector<gui::FormWindow*> open(const std::string& opening);
+    // Unloads every window but the main window.
+    void close_all();
+    // The prompts raised since the last call, answered with their default button.
+    std::vector<std::string> take_prompts();
+
+private:
+    void answer_prompts();
+    std::string root_;
+    std::shared_ptr<emulator::Device> device_;
+    gui::QtHost* host_ = nullptr;
+    std::unique_ptr<platform::Runtime> runtime_;
+    QTimer answering_;
+    std::vector<std::string> prompts_;
+};
+
+// Opens every window of every state in turn and hands each window on screen to the visitor.
+void take(const std::function<void(const Visit&)>& visitor);
+// The same for one state.
+void take_state(const State& state, const std::function<void(const Visit&)>& visitor);
+
+}  // namespace tour
