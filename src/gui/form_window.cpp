@@ -171,7 +171,7 @@ public:
                 auto* m = static_cast<QMouseEvent*>(e);
                 const int button = m->button() == Qt::LeftButton ? 1 : m->button() == Qt::RightButton ? 2 : 4;
                 const int row = w_->indexAt(m->position().toPoint()).row();
-                w_->setFocus();
+                w_->setFocus(Qt::MouseFocusReason);  // as a click gives it: no first row made current
                 L& l = l_;
                 act_([&l, button, row] {
                     if constexpr (requires { l.mouse_down(button); }) l.mouse_down(button);

@@ -82,7 +82,7 @@ int QtHost::message_box(const std::string& text, int buttons, const std::string&
     }
     // On the heap and never a child of a window being let go of: that window's deferred delete may
     // run inside the box's own event loop.
-    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::NoIcon, q(title), message_text(text), set, opener());
+    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::NoIcon, q(title), message_text(text), set, prompt_parent());
     if (buttons & platform::vbDefaultButton2) {
         const auto shown = box->buttons();
         if (shown.size() >= 2) box->setDefaultButton(static_cast<QPushButton*>(shown[1]));
@@ -103,7 +103,7 @@ int QtHost::message_box(const std::string& text, int buttons, const std::string&
 
 std::string QtHost::input_box(const std::string& prompt, const std::string& title, const std::string& default_text) {
     bool ok = false;
-    QString t = QInputDialog::getText(opener(), q(title), message_text(prompt), QLineEdit::Normal,
+    QString t = QInputDialog::getText(prompt_parent(), q(title), message_text(prompt), QLineEdit::Normal,
                                       q(default_text), &ok);
     return ok ? t.toStdString() : std::string();
 }
@@ -179,8 +179,10 @@ FormWindow* QtHost::live_window(QWidget* w) const {
     return nullptr;
 }
 
-FormWindow* QtHost::opener() const {
-    if (FormWindow* w = live_window(acting_.data())) return w;
+FormWindow* QtHost::opener() const { return live_window(acting_.data()); }
+
+FormWindow* QtHost::prompt_parent() const {
+    if (FormWindow* w = opener()) return w;
     return live_window(QApplication::activeWindow());
 }
 

@@ -54,9 +54,12 @@ private:
     void place_beside_others(FormWindow& w, const QRect& area);
     // A window of this program that is on screen and not being let go of.
     FormWindow* live_window(QWidget* w) const;
-    // The window a prompt or a new window stands over: the one whose action is running, else the
-    // active one; null when neither is on screen.
+    // The window whose action is running, when it is on screen: a window it shows opens over it.
     FormWindow* opener() const;
+    // The window a prompt stands over: the opener, else the active window; null when neither is
+    // on screen. Never a window being let go of: its deferred delete may come inside the prompt's
+    // own event loop.
+    FormWindow* prompt_parent() const;
     QPointer<FormWindow> acting_;
     QTimer wake_;
     std::map<platform::Form*, std::unique_ptr<FormWindow>> windows_;

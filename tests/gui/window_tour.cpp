@@ -300,7 +300,7 @@ const std::vector<State>& states() {
 }
 
 Run::Run(const State& state) {
-    app();
+    forget_earlier_quit();
     root_ = (std::filesystem::temp_directory_path() /
              ("marlo_tour_" + std::to_string(::getpid()) + "_" + std::to_string(++runs)))
                 .string();
@@ -332,7 +332,9 @@ Run::Run(const State& state) {
     device_ = std::make_shared<emulator::Device>(profile);
     auto h = std::make_unique<gui::QtHost>();
     host_ = h.get();
-    runtime_ = std::make_unique<platform::Runtime>(std::move(h), std::make_unique<platform::VirtualClock>());
+    auto clock = std::make_unique<platform::VirtualClock>();
+    clock_ = clock.get();
+    runtime_ = std::make_unique<platform::Runtime>(std::move(h), std::move(clock));
     emulator::connect(1, device_);
     if (second_port > 0) emulator::connect(second_port, std::make_shared<emulator::SecondPort>());
     answering_.setInterval(5);
@@ -343,6 +345,7 @@ Run::Run(const State& state) {
 
 Run::~Run() {
     answering_.stop();
+    time_running_.stop();
     runtime_.reset();
     platform::release_single_instance();
     std::error_code ec;
@@ -360,6 +363,15 @@ void Run::answer_prompts() {
         prompts_.push_back(input->labelText().toStdString());
         input->reject();
     }
+}
+
+void Run::let_time_run() {
+    time_running_.setInterval(1);
+    QObject::connect(&time_running_, &QTimer::timeout, [this] {
+        const int64_t next = runtime_->timers().next_due();
+        clock_->advance(next > clock_->now_ms() ? next - clock_->now_ms() : 10);
+    });
+    time_running_.start();
 }
 
 std::vector<std::string> Run::take_prompts() { return std::exchange(prompts_, {}); }
@@ -401,7 +413,7 @@ void take_state(const State& state, const std::function<void(const Visit&)>& vis
             const std::string form_name = name.substr(0, name.find(' '));
             gui::FormWindow* opened =
                 !windows.empty() && windows.front()->form().name() == form_name ? windows.front() : nullptr;
-            visitor({state.name, name, opened, prompts});
+            visitor({state.name, name, opened, prompts, &run});
             if (run.runtime().ended()) break;
             run.close_all();
             run.take_prompts();

@@ -14,6 +14,10 @@
 #include "gui/qt_host.h"
 #include "platform/runtime.h"
 
+namespace platform {
+class VirtualClock;
+}  // namespace platform
+
 namespace emulator {
 struct Profile;
 class Device;
@@ -38,12 +42,15 @@ const std::vector<State>& states();
 // Every window of the program that can be opened, by form name, in tour order.
 const std::vector<std::string>& window_names();
 
+class Run;
+
 // A window on screen after an opening, with what brought it there.
 struct Visit {
     std::string state;
     std::string opening;  // the road the window was opened on: its form's name, and how
     gui::FormWindow* window;  // null when the window did not open
     std::vector<std::string> prompts;  // message boxes and input boxes the opening raised
+    Run* run;
 };
 
 // A running program on the Qt front end with the emulated device of a state.
@@ -63,6 +70,9 @@ public:
     void close_all();
     // The prompts raised since the last call, answered with their default button.
     std::vector<std::string> take_prompts();
+    // Lets the virtual clock run on to each timer as it falls due while Qt's event loop idles, so
+    // that a plot goes out to the emulated device.
+    void let_time_run();
 
 private:
     void answer_prompts();
@@ -70,7 +80,9 @@ private:
     std::shared_ptr<emulator::Device> device_;
     gui::QtHost* host_ = nullptr;
     std::unique_ptr<platform::Runtime> runtime_;
+    platform::VirtualClock* clock_ = nullptr;
     QTimer answering_;
+    QTimer time_running_;
     std::vector<std::string> prompts_;
 };
 

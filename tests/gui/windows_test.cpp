@@ -7,11 +7,18 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <cstdlib>
 #include <map>
+#include <stdexcept>
 
 #include "core/form1.h"
 #include "core/form10.h"
@@ -22,9 +29,17 @@
 #include "gui/form_window.h"
 #include "gui/qt_host.h"
 #include "gui/test_app.h"
+#include "gui/window_tour.h"
+#include "plotfiles/form15.h"
+#include "viewer/form13.h"
+#include "viewer/form18.h"
+#include "viewer/form70.h"
+#include "viewer/form8.h"
+#include "plotfiles/form49.h"
 #include "platform/clock.h"
 #include "platform/controls.h"
 #include "platform/files.h"
+#include "platform/process.h"
 #include "platform/runtime.h"
 #include "support/start_up.h"
 
@@ -56,7 +71,7 @@ struct WindowsRun {
     WatchedClock* clock;
     std::unique_ptr<platform::Runtime> runtime;
     explicit WindowsRun(const std::function<void(Settings&)>& change = {}) {
-        app();
+        forget_earlier_quit();
         platform::files::set_root(root);
         platform::files::set_current_directory("C:\\marlo\\");
         platform::files::install_files(std::filesystem::path(MARLO_SOURCE_DIR) / "lang", "C:\\marlo");
@@ -211,4 +226,218 @@ TEST(Windows, AWindowShownAgainKeepsItsPlace) {
     gui::run_handler([&] { dialog.unload(); });
     gui::run_handler([&] { dialog.show(); });
     EXPECT_EQ(run.host->window_of(dialog)->pos(), QPoint(120, 90));
+}
+
+namespace {
+
+// Presses and lets go the mouse over a menu bar entry, as the operator clicks it.
+void click_bar_entry(QMenuBar* bar, QAction* entry) {
+    const QPointF at = bar->actionGeometry(entry).center();
+    const QPointF global = bar->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &release);
+    QCoreApplication::processEvents();
+}
+
+bool run_time_error(const std::vector<std::string>& prompts) {
+    return std::any_of(prompts.begin(), prompts.end(),
+                       [](const std::string& p) { return p.find("Run-time error") != std::string::npos; });
+}
+
+const tour::State& state_named(const std::string& name) {
+    for (const tour::State& s : tour::states())
+        if (s.name == name) return s;
+    throw std::runtime_error("no state " + name);
+}
+
+}  // namespace
+
+// Every top-level entry of every menu bar answers a click through Qt itself: an entry with items
+// opens them, an entry without ("File Details") runs its command.
+TEST(Windows, EveryTopLevelMenuEntryAnswersAClick) {
+    for (const char* opening : {"Form1", "Form13", "Form32"}) {
+        tour::Run run(state_named("pen-plotter"));
+        gui::FormWindow* w = run.open(opening).front();
+        ASSERT_EQ(w->form().name(), opening);
+        for (QAction* entry : w->menuBar()->actions()) {
+            if (!entry->isVisible()) continue;
+            int fired = 0;
+            QObject::connect(entry, &QAction::triggered, [&fired] { ++fired; });
+            if (QMenu* items = entry->menu()) {
+                click_bar_entry(w->menuBar(), entry);
+                EXPECT_TRUE(items->isVisible()) << opening << " " << entry->text().toStdString() << " opens its items";
+                items->hide();
+            } else {
+                click_bar_entry(w->menuBar(), entry);
+                EXPECT_EQ(fired, 1) << opening << " " << entry->text().toStdString() << " runs its command";
+            }
+        }
+    }
+    tour::Run run(state_named("pen-plotter"));
+    gui::FormWindow* vizor = run.open("Form13").front();
+    for (QAction* entry : vizor->menuBar()->actions())
+        if (entry->text() == "File Details") click_bar_entry(vizor->menuBar(), entry);
+    gui::FormWindow* details = run.host().window_of(forms::get<Form49>());
+    ASSERT_NE(details, nullptr);
+    EXPECT_TRUE(details->isVisible());
+}
+
+// "Define Tools" closed with OK after the operator has been in its tool lists, and after a number
+// typed into one and taken with Enter: each list hands over only entries of its own, so there is
+// no run-time error; a typed number the list lacks is the dialog's to refuse.
+TEST(Windows, DefineToolsListsHandOverOnlyTheirOwnEntries) {
+    tour::Run run(state_named("pen-plotter"));
+    gui::FormWindow* tools = run.open("Form15").front();
+    ASSERT_EQ(tools->form().name(), "Form15");
+    tools->activateWindow();
+    QCoreApplication::processEvents();
+    auto* ok = static_cast<QPushButton*>(tools->widget_of("Command2"));
+    for (const char* name : {"Combo1", "Combo2", "Combo3"}) {
+        tools->widget_of(name)->setFocus();
+        QCoreApplication::processEvents();
+    }
+    ok->setFocus();
+    QCoreApplication::processEvents();
+    auto prompts = run.take_prompts();
+    EXPECT_FALSE(run_time_error(prompts)) << prompts.front();
+
+    auto* pen = static_cast<QComboBox*>(tools->widget_of("Combo1"));
+    pen->setFocus();
+    pen->lineEdit()->selectAll();
+    QKeyEvent seven(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, "7");
+    QCoreApplication::sendEvent(pen->lineEdit(), &seven);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(pen->lineEdit(), &enter);
+    QCoreApplication::processEvents();
+    prompts = run.take_prompts();
+    EXPECT_FALSE(run_time_error(prompts)) << prompts.front();
+    EXPECT_EQ(forms::get<Form15>().Combo1.ListCount(), 3);
+    EXPECT_EQ(pen->count(), 3) << "the typed number is no entry of the list";
+    EXPECT_EQ(forms::get<Form15>().Combo1.text(), "7");
+
+    pen->setEditText("2");
+    forms::get<Form15>().Combo1.set_text("2");
+    ok->click();
+    QCoreApplication::processEvents();
+    prompts = run.take_prompts();
+    EXPECT_FALSE(run_time_error(prompts)) << prompts.front();
+    EXPECT_FALSE(forms::get<Form15>().visible());
+}
+
+namespace {
+
+// Answers each message box as it comes, keeping its text and the window it stands over.
+struct BoxWatch {
+    QTimer timer;
+    std::vector<std::string> texts;
+    int over_released = 0;                     // boxes that stood over a window being let go of
+    BoxWatch() {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            texts.push_back(box->text().toStdString());
+            if (auto* w = qobject_cast<gui::FormWindow*>(box->parentWidget()); w && w->detached()) ++over_released;
+            box->buttons().front()->click();
+        });
+        timer.start();
+    }
+};
+
+}  // namespace
+
+// A handler that unloads its own window and then raises a box: the box stands over no window that
+// is being let go of, whose deferred delete may run inside the box's own event loop.
+TEST(Windows, ABoxRaisedAfterItsWindowWasUnloadedInTheSameHandlerOutlivesThatWindow) {
+    struct Closing : platform::Form {
+        platform::CommandButton Command1{this, "Command1", "Close"};
+        std::function<void()> unloaded;
+        Closing() : Form("Closing", "Closing") {
+            Command1.on_click = [this] {
+                unload();
+                unloaded();
+                platform::MsgBox("Closed");
+            };
+        }
+    };
+    WindowsRun run;
+    auto& closing = forms::get<Closing>();
+    gui::run_handler([&] { closing.show(); });
+    QPointer<gui::FormWindow> w = run.host->window_of(closing);
+    ASSERT_NE(w, nullptr);
+    // On a desktop the window stays the active one until the window system says otherwise, which
+    // comes after the handler.
+    closing.unloaded = [&] { QApplication::setActiveWindow(w); };
+    BoxWatch boxes;
+    static_cast<QPushButton*>(w->widget_of("Command1"))->click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.texts, std::vector<std::string>{"Closed"});
+    EXPECT_EQ(boxes.over_released, 0) << "the box stood over the closing window";
+}
+
+// The same on the operator's road: a queue entry marked to pause whose file is gone by the time
+// the operator presses Continue in the "Paused" window.
+TEST(Windows, ContinueOnAPausedEntryWhoseFileHasGoneSaysSoAndGoesOn) {
+    tour::Run run(state_named("pen-plotter"));
+    run.let_time_run();
+    Form8& queue = forms::get<Form8>();
+    gui::run_handler([&] {
+        forms::get<Form1>().Command4.click();  // "Vizor"
+        queue.File1.click_item(0);
+        queue.File1.click_item(1);
+        queue.List1.set_List(1, "<P>" + queue.List1.List(1));  // as "Add/Remove Pause Before" marks it
+    });
+    const std::string gone = "C:\\marlo_plot_files\\" + queue.List1.List(1).substr(3);
+    gui::run_handler([&] { queue.Command2.click(); });  // "Show File's"
+    gui::FormWindow* vizor = run.host().window_of(forms::get<Form13>());
+    ASSERT_NE(vizor, nullptr);
+
+    QTimer operator_at_the_pause;
+    operator_at_the_pause.setInterval(5);
+    const QWidget* paused_window = nullptr;
+    QObject::connect(&operator_at_the_pause, &QTimer::timeout, [&] {
+        gui::FormWindow* paused = run.host().window_of(forms::get<Form70>());
+        if (!paused || !paused->isVisible() || paused_window) return;
+        paused_window = paused;
+        platform::files::remove_file(gone);
+        static_cast<QPushButton*>(paused->widget_of("Command1"))->click();  // " Continue "
+        QApplication::setActiveWindow(paused);  // as the window system still has it, for a while
+    });
+    operator_at_the_pause.start();
+    BoxWatch boxes;  // before the tour's own answers: this one looks first
+    static_cast<QPushButton*>(vizor->widget_of("Command6"))->click();  // "Plot"
+    gui::FormWindow* choice = run.host().window_of(forms::get<Form18>());
+    ASSERT_NE(choice, nullptr);
+    static_cast<QPushButton*>(choice->widget_of("Command3"))->click();  // "All Files in Queue"
+    for (int i = 0; i < 2000 && boxes.texts.empty(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_NE(paused_window, nullptr) << "the run paused before the marked entry";
+    ASSERT_FALSE(boxes.texts.empty()) << "the missing file is reported";
+    EXPECT_EQ(boxes.over_released, 0) << "a box stood over the closed Paused window";
+    EXPECT_FALSE(run.runtime().ended());
+}
+
+// In every window of the main states, the focus goes into each editable list box and out again, as
+// the operator's clicks and tabs move it: no list is handed an entry it lacks.
+TEST(Windows, TheFocusLeavesEveryEditableListWithoutARunTimeError) {
+    int lists = 0;
+    for (const char* state : {"pen-plotter", "inkora-54.5-4heads", "static-cutter", "autofeed-cutter"}) {
+        tour::take_state(state_named(state), [&](const tour::Visit& v) {
+            if (!v.window) return;
+            v.window->activateWindow();
+            for (QComboBox* list : v.window->findChildren<QComboBox*>()) {
+                if (!list->isEditable() || !list->isVisible() || !list->isEnabled()) continue;
+                ++lists;
+                list->setFocus(Qt::TabFocusReason);
+                QCoreApplication::processEvents();
+                list->clearFocus();
+                QCoreApplication::processEvents();
+                const auto prompts = v.run->take_prompts();
+                EXPECT_FALSE(run_time_error(prompts))
+                    << state << " " << v.opening << " " << list->objectName().toStdString() << ": " << prompts.front();
+            }
+        });
+    }
+    EXPECT_GT(lists, 0);
 }
