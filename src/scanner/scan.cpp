@@ -65,27 +65,32 @@ void close_scan_file() {
     s.lines.clear();
 }
 
-void start_scan(int32_t width, int32_t length) {
+bool scan_can_start(bool sends_start_command) {
+    if (!sends_start_command) return true;
+    open_scanner_port();
+    return second_port().PortOpen();
+}
+
+// The scan's width goes to the scanner only: the plot frame stays the operator's.
+void start_scan(int32_t width, int32_t /*length*/) {
     scan_run().scan_point_count = 0;
     open_scan_file();
     prepare_scan_display();
-    cfg().frame_width = length;
-    cfg().frame_length = width;
     forms::get<Form8>().read_defaults();
     // The bed-clear test leaves oncom set: a scan then sends no start command.
     start_receiving(forms::get<Form1>().oncom == 0 ? "!G" + std::to_string(width) + ";" : "");
 }
 
 void start_conversion_scan(int16_t n) {
+    if (!scan_can_start(true)) return;
     open_scan_file();
     prepare_scan_display();
     start_receiving("!C" + std::to_string(n) + ";");
 }
 
 void start_one_pass_scan() {
+    if (!scan_can_start(true)) return;
     prepare_scan_display();
-    cfg().frame_width = 100;
-    cfg().frame_length = 100;
     forms::get<Form8>().read_defaults();
     auto& vizor = forms::get<Form13>();
     vizor.scan_just_done = vizor.scan_do = 255;

@@ -17,8 +17,11 @@ void open_scan_file();
 // Writes the lines taken and closes it; nothing when it is not open.
 void close_scan_file();
 
+// Whether a scan may start: one that sends the scanner a start command needs the scanner port, and
+// without it the operator has been told why and nothing is changed.
+bool scan_can_start(bool sends_start_command);
 // The scan itself once the Vizor window's Start_scan has shown its scanner panels: a scan of the
-// given width (and length, for the border), in mm.
+// given width in mm (its length is the card's).
 void start_scan(int32_t width, int32_t length);
 // The Vizor window's scan_command: a scan whose shapes the scanner closes itself ("!C" n ";").
 void start_conversion_scan(int16_t n);

@@ -418,6 +418,8 @@ void Form13::screen_scale() {
         last_xm = nearest(length);
         last_fl = nearest(advance);
     }
+    // Rotation and Flip X turn the drawing within its length.
+    xm = nearest(length);
     Text6.set_text(platform::number_text(length));
     Text7.set_text(platform::number_text(std::floor(r.total_extent_y / 40.0)));
     Text8.set_text(platform::number_text(std::floor(frame)));
@@ -519,19 +521,23 @@ void Form13::Command25_Click() {
 void Form13::scale_option_chosen(uint8_t value) {
     if (option_echo_guard_ == 1) return;
     cfg().scale_plot = value;
-    save_config();
-    Cls();
-    Form8& queue = forms::get<Form8>();
-    queue.open_file();
-    if (cfg().merge_nest == 1) queue.Command2_Click();
+    read_again_with_option();
 }
 
 void Form13::cut_off_option_chosen(uint8_t value) {
     if (option_echo_guard_ == 1) return;
     cfg().cut_off_on = value;
+    read_again_with_option();
+}
+
+// The file on show is read again with the option changed. Merged files are placed again, every
+// one of them once: the file read alone would be added to the merged drawing once more.
+void Form13::read_again_with_option() {
     save_config();
     Cls();
-    forms::get<Form8>().open_file();
+    Form8& queue = forms::get<Form8>();
+    queue.open_file();
+    if (cfg().merge_nest == 1) queue.Command2_Click();
 }
 
 // "% Less" of the cutter's outline: taken as it is typed, once it is a number; the next settings

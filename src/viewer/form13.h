@@ -299,7 +299,7 @@ public:
     uint8_t frame_break = 255;        // 255 = frame breaks in force for the plot output
     uint8_t frames_made = 0;          // 1 once a pen move lay beyond the frame break
     uint8_t rotate = 0;               // 1 = the drawing is turned a quarter
-    int32_t xm = 0;                   // width (mm) that rotation and Flip X subtract from
+    int32_t xm = 0;                   // the drawing's length (mm), that rotation and Flip X subtract from
     uint8_t plot_all = 0;             // 1 = the plot run takes all queue files
     uint8_t frame_break_internal = 0;
     int32_t xframe_d = 0, yframe_d = 0;  // plot area width and length, mm
@@ -381,6 +381,7 @@ private:
     void step_start_line(int sign);
     void scale_option_chosen(uint8_t value);
     void cut_off_option_chosen(uint8_t value);
+    void read_again_with_option();
     void load_zoom_icon();
     void show_zoom_pointer();
     // Over the canvas's strip along the panel the pointer stays the ordinary one.

@@ -27,6 +27,7 @@ void Form13::wire_scanner_entries() {
 }
 
 void Form13::Start_scan(int32_t width, int32_t length) {
+    if (!scan_can_start(forms::get<Form1>().oncom == 0)) return;
     forms::get<Form8>().hide();
     Frame9.set_visible(true);
     Frame11.set_visible(true);

@@ -325,12 +325,13 @@ TEST_F(ScannerDialogs, TheServiceTestScansOnePassAndSwitchesTheLamp) {
     auto& service = forms::get<Form29>();
     run.devices->scanner.card = {"1,4,4", "5,5,5"};
     event([&] { start_scan(600, 1000); });  // a scan left open
+    const int32_t frame_width = cfg().frame_width;
     event([&] {
         service.show();
         service.Command1.click();
     });
     EXPECT_EQ(run.wire(), "!G600;!T2;");
-    EXPECT_EQ(cfg().frame_width, 100);
+    EXPECT_EQ(cfg().frame_width, frame_width) << "the plot frame is the operator's";
     EXPECT_EQ(forms::get<Form13>().scan_just_done, 255);
     run.rt.run_until([] { return !forms::get<Form21>().Timer1.timer_enabled(); }, 5000);
     EXPECT_EQ(run.scan_file(), "1,32,40\r\n5,40,50\r\n") << "the scan file was made anew, once";

@@ -30,6 +30,7 @@ protected:
 
 TEST_F(Scan, ACardBecomesTheScanFileAndFillsTheScanWindow) {
     run.devices->scanner.card = {"1,10,20", "1,110,20", "1,110,120", "5,11,21"};
+    const int32_t frame_width = cfg().frame_width, frame_length = cfg().frame_length;
     rt().event([&] { run.vizor.width_six_Click(); });
     EXPECT_EQ(run.wire(), "!G600;");
     EXPECT_TRUE(run.vizor.Frame9.visible() && run.vizor.Frame11.visible());
@@ -37,8 +38,8 @@ TEST_F(Scan, ACardBecomesTheScanFileAndFillsTheScanWindow) {
     EXPECT_EQ(run.vizor.Text5.text(), "c:\\program files\\marlo");
     EXPECT_TRUE(progress.visible());
     EXPECT_EQ(progress.Text1.text(), "Waiting for Data");
-    EXPECT_EQ(cfg().frame_width, 1000);
-    EXPECT_EQ(cfg().frame_length, 600);
+    EXPECT_EQ(cfg().frame_width, frame_width) << "the plot frame is the operator's";
+    EXPECT_EQ(cfg().frame_length, frame_length);
     rt().run_until([&] { return !tests.Timer1.timer_enabled(); }, 60000);
     EXPECT_EQ(run.scan_file(), "1,80,200\r\n1,880,200\r\n1,880,1200\r\n5,88,210\r\n");
     EXPECT_EQ(progress.Text1.text(), "Input Point 3");
