@@ -92,8 +92,8 @@ void cutter_fields(Profile& p) {
     p.fields['e'] = {"50", "30", "0", "5", "0"};
     p.fields['n'] = {"20", "20", "30", "30", "0", "100", "100", "0", "10", "5"};
     p.fields['H'] = {"0", "0"};
-    static const int o_fields[] = {2};
-    add_setters(p, "C", 'o', o_fields);
+    static const int o_fields[] = {1, 2};
+    add_setters(p, "pC", 'o', o_fields);
     static const int m_fields[] = {6};
     add_setters(p, "+", 'm', m_fields);
     static const int E_fields[] = {2, 6, 3, 1, 5, 4};
@@ -155,7 +155,9 @@ Profile make_profile(int model, double firmware) {
         case DeviceType::AutofeedCutter: autofeed_fields(p); break;
     }
     p.setters['M'] = {'O', 2};
-    p.setters['X'] = {'O', 4, 1};  // X offset + 500, then the cutter's Y tool offset
+    // "!X" x "," y: the X offset + 500 of the frames (plotters) or of the pen or punch from the
+    // knife (cutters), and the cutters' Y offset; the plotters keep no Y offset.
+    p.setters['X'] = {'O', 4, is_cutter(model) ? 1 : -1};
     return p;
 }
 
@@ -370,6 +372,10 @@ void Device::device_command(int64_t t) {
         long x = number_of(v[0]), y = v.size() > 1 ? number_of(v[1]) : 0;
         note(t, token_, "sensor pass");
         reply(sensor_pass(static_cast<double>(x), static_cast<double>(y)), t);
+    } else if (letter == 'X' && device_type(working_.model) == DeviceType::Inkora && split_values(values).size() == 1) {
+        // The head offsets' own "!X": head 1, the one the others are measured from. The X offset of
+        // the frames comes with its Y beside it ("!X" x "," y).
+        note(t, token_, "head 1 offset " + values);
     } else if (auto to = working_.setters.find(letter); to != working_.setters.end() && !values.empty()) {
         set_values(to->second, values);
         if (letter == 'b') working_.baud = static_cast<int>(number_of(values) * 10);
@@ -445,6 +451,7 @@ void Device::set_values(FieldTarget to, const std::string& values) {
     auto& f = working_.fields[to.query];
     auto v = split_values(values);
     for (size_t i = 0; i < v.size(); ++i) {
+        if (i == 1 && to.second < 0) break;
         size_t at = static_cast<size_t>(to.field - 1) + i;
         if (i == 1 && to.second > 0) at = static_cast<size_t>(to.second - 1);
         if (f.size() <= at) f.resize(at + 1, "0");

@@ -27,7 +27,7 @@ constexpr char ETX = 3;
 struct FieldTarget {
     char query;
     int field;
-    int second = 0;  // field of the second value when it is not the next one ("!X" x "," y)
+    int second = 0;  // field of the second value when it is not the next one ("!X" x "," y); -1: none
 };
 
 // One line the pen drew, in plotter units as they came out on the paper.

@@ -57,6 +57,11 @@ void usage(std::ostream& out) {
                  "  bytes a second (a plotter drawing slower than its line); --buffer N gives it a receive\n"
                  "  buffer of N bytes (XOFF above three quarters, XON below a quarter)\n"
                  "--mark puts a 20 mm registration cross centred on X,Y (plotter units) on the cutter's sheet\n"
+                 "\"!X\" x \",\" y sets the X offset (\"!O;\" field 4, 500 = none) between frames on the plotters, and\n"
+                 "  of the pen or punch from the knife on the cutters with their Y offset (field 1); the inkjet\n"
+                 "  plotter (--model 4) takes a lone \"!X\" n, as its head offsets send it, as head 1's own offset\n"
+                 "  and leaves the frame offset alone. Above firmware 50 its \"!e;\" field 2 is the centre line\n"
+                 "  offset (\"!K\"), and \"!k\" the head 3 offset\n"
                  "--second-port serves the pattern-card scanner and the digitiser: a scan sends the records of\n"
                  "  --card FILE (one \"code,x,y\" a line; a 100 mm square without it), and each line\n"
                  "  \"button x y\" typed on the standard input is a press of the digitiser's puck\n";

@@ -81,11 +81,38 @@ std::string device_command(const std::string& letter, double value) {
 
 double box_number(const platform::TextBox& box) { return platform::Val(box.text()); }
 
-std::optional<std::string> typed_number(const platform::TextBox& box, const std::string& what) {
+std::optional<std::string> typed_number(const platform::TextBox& box, const std::string& what, Range range) {
     std::string text = platform::trim(box.text());
-    if (platform::is_plain_number(text)) return text;
-    platform::MsgBox(what + " must be a number, value entered not sent");
-    return std::nullopt;
+    if (!platform::is_plain_number(text)) {
+        platform::MsgBox(what + " must be a number, value entered not sent");
+        return std::nullopt;
+    }
+    const double v = platform::Val(text);
+    if (v < range.low || v > range.high) {
+        platform::MsgBox(what + " must be a number from " + platform::number_text(range.low) + " to " +
+                         platform::number_text(range.high) + ", value entered not sent");
+        return std::nullopt;
+    }
+    return text;
+}
+
+std::optional<double> typed_value(const platform::TextBox& box, const std::string& what, Range range) {
+    if (!typed_number(box, what, range)) return std::nullopt;
+    return box_number(box);
+}
+
+std::optional<std::string> typed_command(const std::string& letter, const platform::TextBox& box,
+                                         const std::string& what, Range range, double scale) {
+    auto v = typed_value(box, what, {range.low / scale, range.high / scale});
+    if (!v) return std::nullopt;
+    return device_command(letter, *v * scale);
+}
+
+std::vector<std::string> commands_of(std::initializer_list<std::optional<std::string>> commands) {
+    std::vector<std::string> out;
+    for (const auto& c : commands)
+        if (c) out.push_back(*c);
+    return out;
 }
 
 void wait_while_storing() {

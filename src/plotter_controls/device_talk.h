@@ -3,6 +3,7 @@
 // with its wait, and the reply fields as numbers.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -30,9 +31,26 @@ void send_to_device(const std::vector<std::string>& commands);
 std::string device_command(const std::string& letter, double value);
 // The number of a box: the leading number of its text, 0 when it has none.
 double box_number(const platform::TextBox& box);
-// The text of a box that goes to the device as typed: only a plain number goes; anything else is
-// refused with a message naming the box's value, and gives nothing.
-std::optional<std::string> typed_number(const platform::TextBox& box, const std::string& what);
+
+// What a device field holds where no narrower range is known: the device answers its values as
+// 16-bit whole numbers, and a value beyond them could not be read back.
+struct Range {
+    double low = -32768;
+    double high = 32767;
+};
+// The text of a box that goes to the device as typed: only when the whole entry is a plain number
+// within the range; anything else is refused with a message naming the box's value ("... must be
+// a number, value entered not sent", with the range when the number lies outside it), and gives
+// nothing.
+std::optional<std::string> typed_number(const platform::TextBox& box, const std::string& what, Range range = {});
+// The same entry as a number.
+std::optional<double> typed_value(const platform::TextBox& box, const std::string& what, Range range = {});
+// "!" + letter + the typed number times scale + ";", or nothing when the entry was refused; the
+// range is that of the value sent.
+std::optional<std::string> typed_command(const std::string& letter, const platform::TextBox& box,
+                                         const std::string& what, Range range = {}, double scale = 1);
+// The commands that were not refused, in their order.
+std::vector<std::string> commands_of(std::initializer_list<std::optional<std::string>> commands);
 
 // Shows the "Wait" window while the device stores, 4000 ms, and puts it away again.
 void wait_while_storing();

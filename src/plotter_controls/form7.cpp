@@ -133,7 +133,7 @@ void sign_from_check(platform::TextBox& box, bool on) {
 void Form7::Check5_Click() {
     head_offsets_changed = 1;
     bool on = Check5.value() == 1;
-    sign_from_check(Text12, on);
+    set_cap_sign(on);
     Text12.set_visible(on);
     Label36.set_visible(on);
     Command3.set_visible(on);
@@ -147,8 +147,17 @@ void Form7::Check7_Click() {
     Label39.set_visible(false);
 }
 
+// Turning capping on or off turns the sign of the position in the box; it does not make a position
+// the plotter never gave into one to send.
+void Form7::set_cap_sign(bool on) {
+    setting_cap_sign_ = true;
+    sign_from_check(Text12, on);
+    setting_cap_sign_ = false;
+}
+
 void Form7::Text12_Change() {
     head_offsets_changed = 1;
+    if (controls_loaded == 1 && !setting_cap_sign_) cap_known = 1;
     const std::string text = Text12.text();
     if (text.empty() || !platform::is_plain_number(text)) return;  // a lone "-" while typing
     Check5.set_value(platform::Val(text) < 0 ? 0 : 1);

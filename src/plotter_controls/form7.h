@@ -186,10 +186,12 @@ public:
     int16_t head_variant = 0;   // head family: 0 none, 1, 2 or 3
     uint8_t feed_speed_fixed = 0;
     uint8_t bed_code = 0;
-    // 1 once the cut-off margin or the test strip holds the plotter's value or the operator's.
-    uint8_t margin_known = 0, strip_known = 0;
+    // 1 once the cut-off margin, the test strip or the cap position holds the plotter's value or
+    // the operator's: only then does it go to the plotter.
+    uint8_t margin_known = 0, strip_known = 0, cap_known = 0;
 
 private:
+    bool setting_cap_sign_ = false;  // Check5 turning the cap position's sign: no edit of its own
     void wire_handlers();
     void set_language_captions();
     void clear_changed_flags();
@@ -215,9 +217,17 @@ private:
     void read_alignment_settings();
     void test_strip_frame();
     void feed_speed_data_error();
-    // The head 3 offset command: "!k" above firmware 50.0, "!K" up to it.
-    std::string head3_command() const;
+    // The offsets as they go to the plotter, each only when its box holds a number the plotter
+    // takes (the operator told otherwise). The head 3 offset is "!k" above firmware 50.0, "!K" up
+    // to it; above 50.0 there is no fourth head, as the centre line offset has its field.
+    std::optional<std::string> head2_command() const;
+    std::optional<std::string> head3_command() const;
+    std::optional<std::string> head4_command() const;
+    std::optional<std::string> extra_wide_command() const;
+    std::optional<std::string> cap_command() const;
+    bool fourth_head_field() const;
     int head_count() const;  // 1 to 4 by the head option chosen; 0 for none or "Extra Wide"
+    void set_cap_sign(bool on);
 
     // Saving, group by group.
     bool entries_can_be_saved();

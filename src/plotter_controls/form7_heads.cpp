@@ -31,9 +31,26 @@ bool firmware_80_to_85() { return ver_from(80.0, 85.0); }
 
 }  // namespace
 
+std::optional<std::string> Form7::head2_command() const { return typed_command("t", Text2, "Head 2 Offset"); }
+
 // Above firmware 50.0 "!K" is the centre line offset, and the head 3 offset moved to "!k".
-std::string Form7::head3_command() const {
-    return device_command(ver_above(50.0) ? "k" : "K", box_number(Text11));
+std::optional<std::string> Form7::head3_command() const {
+    return typed_command(ver_above(50.0) ? "k" : "K", Text11, "Head 3 Offset");
+}
+
+// Up to firmware 50.0 "!e;" field 2 is the fourth head's offset; above it that field is the centre
+// line offset, which "!@" would overwrite.
+bool Form7::fourth_head_field() const { return !ver_above(50.0); }
+
+std::optional<std::string> Form7::head4_command() const {
+    if (!fourth_head_field()) return std::nullopt;
+    return typed_command("@", Text15, "Head 4 Offset");
+}
+
+// The box is shown only with "Extra Wide"; left empty it holds none, sent as 0.
+std::optional<std::string> Form7::extra_wide_command() const {
+    if (platform::trim(Text10.text()).empty()) return device_command("D", 0);
+    return typed_command("D", Text10, "Extra Wide");
 }
 
 void Form7::Option7_Click() {
@@ -44,8 +61,7 @@ void Form7::Option7_Click() {
     not_fitted(Text15);
     if (controls_loaded != 1) return;
     head_offsets_changed = 1;
-    send_to_device({head3_command(), device_command("t", box_number(Text2)), device_command("D", box_number(Text10)),
-              device_command("@", box_number(Text15))});
+    send_to_device(commands_of({head3_command(), head2_command(), extra_wide_command(), head4_command()}));
 }
 
 void Form7::Option8_Click() {
@@ -60,10 +76,8 @@ void Form7::Option8_Click() {
         set_number(Text9, forms::get<Form1>().neg_offset);
     if (controls_loaded != 1) return;
     head_offsets_changed = 1;
-    std::vector<std::string> commands{head3_command(), device_command("t", box_number(Text2)),
-                                      device_command("@", box_number(Text15))};
-    if (firmware_80_to_85()) commands.push_back(device_command("D", box_number(Text10)));
-    send_to_device(commands);
+    send_to_device(commands_of({head3_command(), head2_command(), head4_command(),
+                                firmware_80_to_85() ? extra_wide_command() : std::nullopt}));
 }
 
 void Form7::Option16_Click() {
@@ -77,7 +91,7 @@ void Form7::Option16_Click() {
     not_fitted(Text15);
     if (controls_loaded != 1) return;
     head_offsets_changed = 1;
-    send_to_device({device_command("t", box_number(Text2)), head3_command(), device_command("@", box_number(Text15))});
+    send_to_device(commands_of({head2_command(), head3_command(), head4_command()}));
 }
 
 void Form7::Option17_Click() {
@@ -92,7 +106,7 @@ void Form7::Option17_Click() {
     fitted(Text15);
     if (controls_loaded != 1) return;
     head_offsets_changed = 1;
-    send_to_device({device_command("t", box_number(Text2)), head3_command(), device_command("@", box_number(Text15))});
+    send_to_device(commands_of({head2_command(), head3_command(), head4_command()}));
 }
 
 // "Extra Wide": head 2 at its offset and the extra-wide value 10. Choosing it while the dialog is
@@ -107,19 +121,20 @@ void Form7::Option13_Click() {
     if (controls_loaded != 1) return;
     head_offsets_changed = 1;
     extra_wide_changed = 1;
-    send_to_device({device_command("t", box_number(Text2)), device_command("D", box_number(Text10))});
+    send_to_device(commands_of({head2_command(), extra_wide_command()}));
 }
 
 // The default offsets of a cartridge for the heads chosen: a head that is not fitted gets the
-// negative of its default. They go to the plotter at once; the save stores them.
+// negative of its default (a fourth head only where the plotter has one). They go to the plotter
+// at once; the save stores them.
 void Form7::default_offsets(const HeadOffsets& offsets) {
     const int heads = head_count();
     if (heads > 0) {
         platform::TextBox* const boxes[] = {&Text2, &Text11, &Text15};
-        for (int i = 0; i < 3; ++i) set_number(*boxes[i], i + 2 <= heads ? offsets[i] : -offsets[i]);
+        const int fitted_boxes = fourth_head_field() ? 3 : 2;
+        for (int i = 0; i < fitted_boxes; ++i) set_number(*boxes[i], i + 2 <= heads ? offsets[i] : -offsets[i]);
     }
-    send_to_device({device_command("t", box_number(Text2)), device_command("X", 0), head3_command(),
-              device_command("@", box_number(Text15))});
+    send_to_device(commands_of({head2_command(), device_command("X", 0), head3_command(), head4_command()}));
 }
 
 void Form7::default_line_match(int value) {

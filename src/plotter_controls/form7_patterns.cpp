@@ -44,12 +44,10 @@ void Form7::test_head_offset(int head) {
     std::vector<std::string> pushed;
     if (edge_offset_changed == 1) add(pushed, edge_offset_command(10));
     if (line_match_changed == 1) add(pushed, line_match_commands());
-    if (head_offsets_changed == 1) {
-        pushed.push_back(device_command("t", box_number(Text2)));
-        pushed.push_back(device_command("X", 0));
-        if (head_count() >= 3) pushed.push_back(head3_command());
-        if (head == 4 && head_count() == 4) pushed.push_back(device_command("@", box_number(Text15)));
-    }
+    if (head_offsets_changed == 1)
+        add(pushed, commands_of({head2_command(), device_command("X", 0),
+                                 head_count() >= 3 ? head3_command() : std::nullopt,
+                                 head == 4 && head_count() == 4 ? head4_command() : std::nullopt}));
     Stroke stroke{250, 750};
     if (head == 2 && refillable_firmware()) stroke = {0, 1400};
     if (head == 3) stroke = {750, 1250};
@@ -59,9 +57,10 @@ void Form7::test_head_offset(int head) {
 
 namespace {
 
-// The rows of the line-match tests run the plot width less 60 mm; nothing when the width is no
-// number of a plotter's size.
+// The rows of the line-match tests run the plot width less 60 mm (an empty width, as any below
+// 60 mm, gives none); nothing when the width is no number of a plotter's size.
 std::optional<double> line_match_end(const std::string& plot_width) {
+    if (platform::trim(plot_width).empty()) return -2400.0;
     if (!platform::is_plain_number(plot_width) || platform::Val(plot_width) > kWidestPlot) {
         platform::MsgBox("The Plot Width must be a number in mm, up to 10000");
         return std::nullopt;
@@ -82,7 +81,7 @@ std::vector<std::string> Form7::line_match_push(const std::vector<std::string>& 
         head_offsets_changed = 0;
     }
     if (extra_wide_changed == 1) {
-        pushed.push_back(device_command("D", box_number(Text10)));
+        add(pushed, extra_wide_command());
         extra_wide_changed = 0;
     }
     if (edge_offset_changed == 1) {
@@ -107,8 +106,7 @@ void Form7::Command4_Click() {
     if (!device_port_ready()) return;
     auto end = line_match_end(Text8.text());
     if (!end) return;
-    const std::vector<std::string> pushed =
-        line_match_push({device_command("t", box_number(Text2)), device_command("X", 0)}, 10);
+    const std::vector<std::string> pushed = line_match_push(commands_of({head2_command(), device_command("X", 0)}), 10);
     Stroke stroke{1016, 2016};
     if (refillable_firmware()) {
         stroke = Option13.value() ? Stroke{4300, 8500} : Option8.value() ? Stroke{2800, 5600} : Stroke{1400, 2800};
@@ -123,8 +121,8 @@ void Form7::Command8_Click() {
     if (!device_port_ready()) return;
     auto end = line_match_end(Text8.text());
     if (!end) return;
-    std::vector<std::string> pushed = line_match_push(
-        {device_command("t", box_number(Text2)), head3_command(), device_command("@", box_number(Text15))}, 3);
+    std::vector<std::string> pushed =
+        line_match_push(commands_of({head2_command(), head3_command(), head4_command()}), 3);
     pushed.push_back("!\xA3" "1;");  // the pound sign of code page 1252, one byte
     Stroke stroke{1016, 3016};
     if (refillable_firmware()) {
@@ -145,7 +143,14 @@ void Form7::Command5_Click() {
     send_to_device(line_width_test(Combo3.text()));
 }
 
-// The cap "Test": the carriage to the cap position in the box.
-void Form7::Command3_Click() { send_to_device({device_command("q", box_number(Text12))}); }
+// The cap "Test": the carriage to the cap position in the box, once there is one: a position the
+// plotter never gave would move the cap it holds.
+void Form7::Command3_Click() {
+    if (cap_known != 1) {
+        platform::MsgBox("The Cap Position was not read from the Plotter, enter it first (Range = 1-99)");
+        return;
+    }
+    if (auto cap = cap_command()) send_to_device({*cap});
+}
 
 void Form7::Command7_Click() { forms::get<Form40>().show(); }

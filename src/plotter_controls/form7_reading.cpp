@@ -67,6 +67,7 @@ void Form7::read_parameters() {
     controls_loaded = 0;
     margin_known = 0;
     strip_known = 0;
+    cap_known = 0;
     head_variant = 0;
     feed_speed_changed = 0;
     frames_by_model_first();
@@ -155,11 +156,13 @@ void Form7::read_machine_settings() {
     Text14.set_text(field(6));
     margin_known = 1;
     strip_known = 1;
+    cap_known = 1;
 }
 
 void Form7::heads_from_offsets() {
     const int16_t neg_offset = forms::get<Form1>().neg_offset;
     hide_all(Command9, Text15, Line8, Line9, Text11, Command6);
+    Option17.set_visible(fourth_head_field());
     if (head2_offset <= 1) {
         Option7.set_value(true);
         hide_all(Text2, Line1, Line4, Text9, Command2);
@@ -350,6 +353,10 @@ void Form7::read_control_settings() {
     main.model_number = field_int32(1);
     if (main.model_number != 2 && main.model_number != 3 && main.model_number != 4 && main.model_number != 10)
         main.ram = "2048K";
+    // On the static cutter the reply holds the frame join, the pull speed and the plot size where
+    // the plotters keep the feed encoder, the take-up and the bed: its frames stay hidden and
+    // their boxes are left as they are.
+    if (model >= 5) return;
     Check1.set_value(field_int16(2));
     const int16_t bed = field_int16(4);
     if (bed < 0 || bed > 255) throw DataReadError();
@@ -371,7 +378,7 @@ void Form7::read_control_settings() {
 
 void Form7::read_alignment_settings() {
     query_alignment_settings();
-    head4_offset = field_int16(2);
+    head4_offset = fourth_head_field() ? field_int16(2) : int16_t{0};
     if (head4_offset > 1) show_all(Command9, Text15, Line8, Line9);
     if (head4_offset > 1) {
         Option17.set_value(true);

@@ -52,8 +52,15 @@ std::optional<std::string> command_of(const char* letter, std::optional<int> cod
 std::vector<std::string> Form7::line_match_commands() {
     std::vector<std::string> out;
     if (auto typed = typed_number(Text3, "Line Match")) out.push_back("!j" + *typed + ";");
-    if (ver_above(50.0)) out.push_back(device_command("K", box_number(Text6)));  // the centre line offset
+    if (ver_above(50.0)) {
+        if (auto centre = typed_command("K", Text6, "Centre Line Offset")) out.push_back(*centre);
+    }
     return out;
+}
+
+// The cap position from 1 to 99, negative while capping is off.
+std::optional<std::string> Form7::cap_command() const {
+    return typed_command("q", Text12, "Cap Position", {-99, 99});
 }
 
 // The edge offset in mm, held between `smallest` and 45 (the operator told when it was not), in
@@ -121,20 +128,22 @@ void Form7::send_groups() {
     if (line_match_changed == 1)
         for (const std::string& c : line_match_commands()) port_output(c);
     if (take_up_power_changed == 1) {
-        const double power = box_number(Text5);
-        port_output(device_command("s", power == 0 ? 1 : power));
+        // 1 is the take-up sensor's own setting, and 0 is sent as 1.
+        if (auto power = typed_value(Text5, "Take-up Power", {0, 1000}))
+            port_output(device_command("s", *power == 0 ? 1 : *power));
     }
     if (edge_offset_changed == 1) send_if(edge_offset_command(3));
     if (feed_speed_changed == 1) send_if(feed_speed_command());
     if (keypad_changed == 1) send_if(command_of("$", option_code({{&Option14, 0}, {&Option15, 1}})));
     if (head_offsets_changed == 1) {
-        port_output(device_command("t", box_number(Text2)));
-        port_output(device_command("X", 0));
-        if (head_count() >= 3) port_output(head3_command());
-        if (head_count() == 4) port_output(device_command("@", box_number(Text15)));
-        port_output(device_command("q", box_number(Text12)));  // negative: capping off
+        // The cap position goes only when the plotter gave it or the operator typed one.
+        const std::vector<std::string> heads =
+            commands_of({head2_command(), device_command("X", 0), head_count() >= 3 ? head3_command() : std::nullopt,
+                         head_count() == 4 ? head4_command() : std::nullopt,
+                         cap_known == 1 ? cap_command() : std::nullopt});
+        for (const std::string& c : heads) port_output(c);
     }
-    if (extra_wide_changed == 1) port_output(device_command("D", box_number(Text10)));
+    if (extra_wide_changed == 1) send_if(extra_wide_command());
     if (line_density_changed == 1) send_if(command_of("D", option_code({{&Option5, 0}, {&Option6, 1}})));
     if (feed_type_changed == 1) {
         if (auto feed_type = command_of("F", option_code({{&Option3, 0}, {&Option4, 1}}))) {

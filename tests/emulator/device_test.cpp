@@ -333,6 +333,19 @@ TEST(EmulatedDevice, OffsetCommandSetsTheXOffsetAndTheCuttersYOffset) {
     EXPECT_EQ(d.field('E', 2), "300") << "the frame join";
 }
 
+// The plotters keep no Y offset, and the inkjet plotter's head offsets carry a lone "!X" of their
+// own that leaves the frame offset as the offset dialog set it.
+TEST(EmulatedDevice, OnThePlottersTheOffsetIsXOnlyAndTheHeadSetsXIsNoFrameOffset) {
+    for (int model : {1, 4}) {
+        Device d(emulator::make_profile(model, 52.1));
+        d.set_field('O', 1, "18");
+        d.receive(model == 4 ? "!X580,0;!t140;!X0;" : "!X580,0;", 0);
+        d.advance(1000);
+        EXPECT_EQ(d.field('O', 4), "580") << model;
+        EXPECT_EQ(d.field('O', 1), "18") << model << ": the inkjet plotter's hardware digit stays";
+    }
+}
+
 TEST(EmulatedDevice, DrawsMovesScaledByItsFactorsAndItsOwnError) {
     auto p = emulator::make_profile(1, 52.1);
     p.draw_error_x = 1.002;

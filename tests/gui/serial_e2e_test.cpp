@@ -71,12 +71,12 @@ struct RealPortRun {
     std::unique_ptr<platform::Runtime> runtime;
 
     // An Inkora at the baud code, served by marlo-emulator with the further options given.
-    explicit RealPortRun(int32_t baud_code = 960, const QStringList& device = {}) {
+    explicit RealPortRun(int32_t baud_code = 960, const QStringList& device = {}, const char* firmware = "52.1") {
         app();
         std::filesystem::create_directories(root / "c");
         const QString baud = baud_code == 960 ? "9600" : "38400";
         emulator = std::make_unique<Emulator>(
-            root, QStringList{"--com", "1", "--model", "4", "--firmware", "52.1", "--baud", baud} + device, 1);
+            root, QStringList{"--com", "1", "--model", "4", "--firmware", firmware, "--baud", baud} + device, 1);
         EXPECT_FALSE(emulator->path.empty()) << "marlo-emulator printed no path";
         ::setenv("MARLO_COM1", emulator->path.c_str(), 1);
         runtime = real_port_runtime(root);
@@ -299,5 +299,59 @@ TEST(SerialEndToEnd, PlotterControlsReadAndStoreThroughTheRealPort) {
     const std::string expected = ";!O;;!o;;!E;;!E;;!e;!j-5;!K0;!&6595;";
     ASSERT_TRUE(run.run_until([&] { return run.emulator->what_it_received().size() >= expected.size(); }, 5000));
     EXPECT_EQ(run.emulator->what_it_received(), expected);
+    EXPECT_TRUE(run.host->messages().empty());
+}
+
+namespace {
+
+// Field n of a query's reply as the program reads it from the emulator now.
+std::string read_back(void (*query)(), int n) {
+    platform::dispatch(query);
+    return link().reply_fields[static_cast<size_t>(n)];
+}
+
+void open_controls() { platform::dispatch([] { forms::get<Form1>().Command6.click(); }); }
+
+}  // namespace
+
+// Firmware 52.1 reads no cap position: a head-offset save leaves the cap the plotter holds (100)
+// and, with the head set's own "!X0;", the frame offset (500).
+TEST(SerialEndToEnd, AHeadOffsetSaveKeepsTheCapAndTheFrameOffsetThroughTheRealPort) {
+    RealPortRun run;
+    auto& controls = forms::get<Form7>();
+    EXPECT_EQ(read_back(query_machine_settings, 3), "100");
+    EXPECT_EQ(read_back(query_version, 4), "500");
+    open_controls();
+    ASSERT_TRUE(controls.visible());
+    controls.Text2.set_text("150");
+    platform::dispatch([&] { controls.Command1.click(); });
+    EXPECT_EQ(read_back(query_machine_settings, 3), "100");
+    EXPECT_EQ(read_back(query_version, 4), "500");
+    open_controls();
+    EXPECT_EQ(controls.Text2.text(), "150");
+    EXPECT_NE(run.emulator->what_it_received().find(";!e;!t150;!X0;!&6595;"), std::string::npos)
+        << run.emulator->what_it_received();
+    EXPECT_TRUE(run.host->messages().empty());
+}
+
+// Above 50.0 the centre line offset has "!e;" field 2: saved, it reopens as the centre line and
+// no head choice overwrites it.
+TEST(SerialEndToEnd, TheCentreLineOffsetSurvivesTheHeadChoicesThroughTheRealPort) {
+    RealPortRun run(960, {}, "55.3");
+    auto& controls = forms::get<Form7>();
+    open_controls();
+    ASSERT_TRUE(controls.visible());
+    controls.Text6.set_text("5");
+    platform::dispatch([&] { controls.Command1.click(); });
+    open_controls();
+    EXPECT_EQ(controls.Text6.text(), "5");
+    EXPECT_FALSE(controls.Option17.value());
+    platform::dispatch([&] {
+        controls.Option7.click();
+        controls.Command11.click();
+        controls.Command1.click();
+    });
+    EXPECT_EQ(read_back(query_alignment_settings, 2), "5");
+    EXPECT_EQ(run.emulator->what_it_received().find("!@"), std::string::npos);
     EXPECT_TRUE(run.host->messages().empty());
 }

@@ -9,6 +9,7 @@
 #include "core/form1.h"
 #include "emulator/device.h"
 #include "platform/convert.h"
+#include "plotter_controls/form7.h"
 #include "support/plotter_run.h"
 
 // The inkjet plotter at 52.1 as the operator meets it: three heads' hardware, head 2 at 140, a bed
@@ -39,4 +40,23 @@ struct ControlsRun : PlotterRun {
 
 private:
     size_t seen_ = 0;
+};
+
+// The plotter controls open on the given plotter, the wire read past the opening's queries.
+struct OpenRun : ControlsRun {
+    // The button for the plotters, the menu for the static cutter.
+    explicit OpenRun(const emulator::Profile& p) : ControlsRun(p) {
+        EXPECT_TRUE(open());
+        wire();
+    }
+    bool open() {
+        const bool cutter = device->working().model == 5;
+        const bool ran = act([this, cutter] { cutter ? main.plotter_controls.click() : main.Command6.click(); });
+        EXPECT_TRUE(forms::get<Form7>().visible());
+        return ran;
+    }
+    bool click(platform::CommandButton Form7::*button) {
+        return act([button] { (forms::get<Form7>().*button).click(); });
+    }
+    bool save() { return click(&Form7::Command1); }
 };

@@ -13,20 +13,6 @@ namespace {
 
 Form7& dialog() { return forms::get<Form7>(); }
 
-// The plotter controls open on the given plotter, the wire read past the opening's queries.
-struct OpenRun : ControlsRun {
-    // The button for the plotters, the menu for the static cutter.
-    explicit OpenRun(const emulator::Profile& p) : ControlsRun(p) {
-        EXPECT_TRUE(act([this, &p] { p.model == 5 ? main.plotter_controls.click() : main.Command6.click(); }));
-        EXPECT_TRUE(dialog().visible());
-        wire();
-    }
-    bool click(platform::CommandButton Form7::*button) {
-        return act([button] { (dialog().*button).click(); });
-    }
-    bool save() { return click(&Form7::Command1); }
-};
-
 std::string rows(int from, int to, int end) {
     std::string out;
     for (int y = 0; y <= end; y += 500)
@@ -176,9 +162,7 @@ TEST(PlotterControlsSave, OldestPenPlottersTakeSpeedAndAccelerationOnEverySave) 
 }
 
 TEST(PlotterControlsSave, StaticCutterSendsNoEnablesLineWidthOrStore) {
-    emulator::Profile p = emulator::make_profile(5, 78.0);
-    p.fields['E'][1] = "0";  // the static cutter's frame join, read by this dialog as the feed encoder
-    OpenRun run(p);
+    OpenRun run(emulator::make_profile(5, 78.0));
     dialog().Option2.click();
     dialog().Check1.click();
     ASSERT_TRUE(run.save());
@@ -211,23 +195,24 @@ TEST(PlotterControlsSave, APlotWidthThatIsNoNumberOrNoPlotterSavesNothing) {
 TEST(PlotterControlsHeads, HeadCountsSendTheOffsetsAtOnce) {
     struct Case {
         double firmware;
-        const char* head3;
+        const char* wire;  // above 50.0 there is no fourth head: its field is the centre line's
     };
-    for (const Case& c : {Case{60, "!k"}, Case{45, "!K"}}) {
+    for (const Case& c : {Case{60, "!k-280;!t-140;!D0;"}, Case{45, "!K-280;!t-140;!D0;!@-420;"}}) {
         OpenRun run(inkora_profile(c.firmware));
         Form7& f = dialog();
+        EXPECT_EQ(f.Option17.visible(), c.firmware < 50) << c.firmware;
         f.Text2.set_text("140");
         f.Text11.set_text("280");
         f.Text15.set_text("420");
         ASSERT_TRUE(run.act([] { dialog().Option7.click(); }));
-        EXPECT_EQ(run.wire(), std::string(c.head3) + "-280;!t-140;!D0;!@-420;") << c.firmware;
+        EXPECT_EQ(run.wire(), c.wire) << c.firmware;
         EXPECT_EQ((std::vector<std::string>{f.Text2.text(), f.Text11.text(), f.Text15.text()}),
                   (std::vector<std::string>{"-140", "-280", "-420"}));
         EXPECT_FALSE(f.Text2.visible());
         EXPECT_EQ(f.head_offsets_changed, 1);
         EXPECT_EQ(link().port_open, 0);
     }
-    OpenRun run(inkora_profile(60));
+    OpenRun run(inkora_profile(45));
     Form7& f = dialog();
     f.Text2.set_text("0");
     f.Text11.set_text("-140");
@@ -238,7 +223,7 @@ TEST(PlotterControlsHeads, HeadCountsSendTheOffsetsAtOnce) {
         ASSERT_TRUE(run.act([heads] { (dialog().*heads).click(); }));
         EXPECT_EQ(link().port_open, 0) << "three and four heads close the port too";
     }
-    EXPECT_EQ(run.wire(), "!k-140;!t0;!D0;!@0;!t140;!k0;!@0;!t140;!k0;!@0;");
+    EXPECT_EQ(run.wire(), "!K-140;!t0;!D0;!@0;!t140;!K0;!@0;!t140;!K0;!@0;");
     EXPECT_EQ(f.Text2.text(), "140") << "the offset read when the dialog opened, fitted";
 }
 
@@ -259,11 +244,11 @@ TEST(PlotterControlsHeads, DefaultOffsetsByHeadCount) {
     ASSERT_TRUE(run.act([] { dialog().Option16.click(); }));
     run.wire();
     ASSERT_TRUE(run.click(&Form7::Command11));
-    EXPECT_EQ(run.wire(), "!t155;!X0;!k310;!@-465;");
+    EXPECT_EQ(run.wire(), "!t155;!X0;!k310;") << "no fourth head above 50.0";
     ASSERT_TRUE(run.act([] { dialog().Option7.click(); }));
     run.wire();
     ASSERT_TRUE(run.click(&Form7::Command10));
-    EXPECT_EQ(run.wire(), "!t-140;!X0;!k-280;!@-420;");
+    EXPECT_EQ(run.wire(), "!t-140;!X0;!k-280;");
     EXPECT_EQ(f.head_offsets_changed, 1) << "the save stores them";
     ASSERT_TRUE(run.click(&Form7::Command13));
     EXPECT_EQ(run.wire(), "!j-22;");
@@ -281,6 +266,10 @@ TEST(PlotterControlsPatterns, TestSingleAndTheLineOffsetTestAtTheNarrowestWidth)
     dialog().Text8.set_text("59");
     ASSERT_TRUE(run.click(&Form7::Command4));
     EXPECT_EQ(run.wire(), "PU0,0;SP0;") << "a width below 60 mm plots no row";
+    dialog().Text8.set_text("");
+    ASSERT_TRUE(run.click(&Form7::Command4));
+    ASSERT_TRUE(run.click(&Form7::Command8));
+    EXPECT_EQ(run.wire(), "PU0,0;SP0;!\xA3" "1;PU0,0;SP0;") << "nor does an empty width";
     dialog().Text8.set_text("1820");
     ASSERT_TRUE(run.click(&Form7::Command4));
     EXPECT_EQ(run.wire(), rows(2016, 4016, 70400) + "PU0,0;SP0;") << "141 rows";
@@ -300,7 +289,7 @@ TEST(PlotterControlsPatterns, StrokesByFirmwareAndHeads) {
         {82.0, &Form7::Option13, &Form7::Command4, "PU4300,0;PD8500,0;"},
         {82.0, &Form7::Option8, &Form7::Command8, "PU2800,0;PD8400,0;"},
         {55.0, &Form7::Option16, &Form7::Command8, "PU3050,0;PD9016,0;"},
-        {55.0, &Form7::Option17, &Form7::Command8, "PU4050,0;PD12016,0;"},
+        {45.0, &Form7::Option17, &Form7::Command8, "PU4050,0;PD12016,0;"},
         {55.0, &Form7::Option7, &Form7::Command8, "PU1016,0;PD3016,0;"},
     };
     for (const Case& c : cases) {
@@ -332,12 +321,17 @@ TEST(PlotterControlsPatterns, HeadOffsetTestPushesTheEdgeOffsetWithItsOwnMinimum
 }
 
 TEST(PlotterControlsPatterns, HeadThreeAndFourTestsAndTheirPush) {
+    {
+        OpenRun run(inkora_profile(45.0));
+        ASSERT_TRUE(run.act([] { dialog().Option17.click(); }));
+        dialog().Text15.set_text("470");
+        run.wire();
+        ASSERT_TRUE(run.click(&Form7::Command9));
+        EXPECT_EQ(run.wire(), "!t140;!X0;!K0;!@470;" + rows(1250, 1750, 20000) + "PU0,0;SP0;");
+    }
     OpenRun run(inkora_profile(82.0));
-    ASSERT_TRUE(run.act([] { dialog().Option17.click(); }));
-    dialog().Text15.set_text("470");
+    ASSERT_TRUE(run.act([] { dialog().Option16.click(); }));
     run.wire();
-    ASSERT_TRUE(run.click(&Form7::Command9));
-    EXPECT_EQ(run.wire(), "!t140;!X0;!k0;!@470;" + rows(1250, 1750, 20000) + "PU0,0;SP0;");
     ASSERT_TRUE(run.click(&Form7::Command2));
     EXPECT_EQ(run.wire(), "!t140;!X0;!k0;" + rows(0, 1400, 20000) + "PU0,0;SP0;") << "refillable firmware";
 }
