@@ -286,6 +286,33 @@ std::string read_bytes(std::string_view p) {
     return data;
 }
 
+InputFile::InputFile(std::string_view p) {
+    fs::path h = host_path(p);
+    std::error_code ec;
+    if (!fs::is_regular_file(h, ec)) {
+        if (!fs::is_directory(h.parent_path(), ec)) fail(kErrPathNotFound, "Path not found");
+        fail(kErrFileNotFound, "File not found");
+    }
+    fd_ = ::open(h.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) fail(kErrPathFileAccess, "Path/File access error");
+}
+
+InputFile::~InputFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+size_t InputFile::read(char* into, size_t most) {
+    size_t done = 0;
+    while (done < most) {
+        const ssize_t n = ::read(fd_, into + done, most - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) fail_from_errno(errno);
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return done;
+}
+
 void write_bytes_atomic(std::string_view p, std::string_view bytes) {
     fs::path target = host_path(p);
     std::error_code ec;

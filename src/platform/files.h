@@ -44,6 +44,20 @@ void rename_file(std::string_view from, std::string_view to);
 void copy_file(std::string_view from, std::string_view to);
 int64_t file_length(std::string_view windows_path);         // 53 when missing
 std::string read_bytes(std::string_view windows_path);      // 53 when missing, 76 when the folder is
+// A file read in pieces, for files too large to hold whole: opening fails as read_bytes does, a
+// read past the end gives 0 bytes, a failed read is reported as a runtime error.
+class InputFile {
+public:
+    explicit InputFile(std::string_view windows_path);
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    // Fills `into` with up to `most` bytes, fewer only at the end of the file; the count read.
+    size_t read(char* into, size_t most);
+
+private:
+    int fd_ = -1;
+};
 // Writes a temporary file beside the target, puts it on the disk and renames it over the old one,
 // so a failure, a crash or a power cut never leaves half a file: the old one stays whole.
 void write_bytes_atomic(std::string_view windows_path, std::string_view bytes);

@@ -19,8 +19,8 @@ void Reader::interpret_hpgl_command() {
         read_units_command();
         return;
     }
-    show_info(InfoLabel::Format, "HPGL");
-    show_info(InfoLabel::Resolution, "0.025mm");
+    show_info(InfoLabel::Format, info_text::kHpgl);
+    show_info(InfoLabel::Resolution, info_text::kPlotterUnit);
     const char a = carried.mnemonic[0], b = carried.mnemonic[1];
     // Tools, feeds, units, labels and the like act where they stand: a point held back by the
     // cleaning is plotted before them, with the pen and in the units it was read with.
@@ -203,7 +203,7 @@ void Reader::read_units_command() {
     } else if (dmpl_prev_letter == 'C') {
         end_held_run();
         if (letter == 'M') unit_scale = 4.0, show_info(InfoLabel::Resolution, "0.1mm");
-        if (letter == 'N') unit_scale = 1.0, show_info(InfoLabel::Resolution, "0.025mm");
+        if (letter == 'N') unit_scale = 1.0, show_info(InfoLabel::Resolution, info_text::kPlotterUnit);
     } else {
         switch (letter) {
         case 'T':

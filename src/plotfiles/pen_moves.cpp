@@ -33,6 +33,49 @@ void Reader::run_pen_command() {
         process_coordinate_pair();
 }
 
+// Decided once per file from the settings, which no command of the file changes.
+void Reader::decide_roads() {
+    plain_pairs_ = fast_roads && s_.remove_line_notch != 1 && s_.very_close_removal != 1 &&
+                   s_.knife_lift_remove != 1 && s_.point_removal != 1 && s_.redundant_points_remove != 1;
+    plain_road_ = fast_roads && s_.scale_plot != 1 && s_.marker_offset_x == 0 && s_.marker_offset_y == 0 &&
+                  pads_text_punch != 1 && s_.substitute_punch == 0 && s_.change_drill_tool == 0 &&
+                  s_.display_tool_only == 0 && s_.merge_nest != 1 && s_.split_marker != 1 && merge_pass == 1;
+}
+
+// What add_plot_point does with a point of a file whose road is plain (no offset, punch, drill
+// tool, tool filter, merge or split), drawn with a solid line.
+inline void Reader::add_plain_point() {
+    auto& c = carried;
+    scale_point(param_x, param_y);
+    update_position_and_extents();
+    c.dash_last_x = param_x;
+    c.dash_last_y = param_y;
+    c.drill_shape_skip = 0;
+    c.sp3_punch_made = 0;
+    add_vector(pen_state, param_x, param_y);
+    if (c.mnemonic[0] == 'P') {
+        label_anchor_x = param_x;
+        label_anchor_y = param_y;
+        label_origin_set = 0;
+    }
+    c.drill_centre_x = param_x;
+    c.drill_centre_y = param_y;
+}
+
+// A pair of a plain PU or PD list when no cleaning is on: what process_coordinate_pair does then.
+void Reader::pen_pair_step() {
+    auto& c = carried;
+    const int32_t x = param_x, y = param_y;
+    if (plain_road_ && line_type == 0) {
+        pen_state = c.mnemonic[1] == 'U' ? cmd::PU : cmd::PD;
+        add_plain_point();
+    } else {
+        plain_pen_step(c.mnemonic[1]);
+    }
+    c.removal_ref_x = x;
+    c.removal_ref_y = y;
+}
+
 void Reader::process_coordinate_pair() {
     auto& c = carried;
     char letter = c.mnemonic[1];
@@ -273,6 +316,10 @@ void Reader::end_held_run() {
 void Reader::add_plot_point() {
     auto& c = carried;
     const bool adds_point = param_digit_seen == 1 || file_language == 2;
+    if (adds_point && plain_road_ && line_type == 0) {
+        add_plain_point();
+        return;
+    }
     if (adds_point) {
         scale_point(param_x, param_y);
         update_position_and_extents();
@@ -300,8 +347,10 @@ void Reader::add_plot_point() {
 }
 
 void Reader::scale_point(int32_t& x, int32_t& y) {
-    x = to_coord(x * unit_scale);
-    y = to_coord(y * unit_scale);
+    if (unit_scale != 1.0) {
+        x = to_coord(x * unit_scale);
+        y = to_coord(y * unit_scale);
+    }
     if (s_.scale_plot == 1) {
         x = to_coord(x * s_.scale_factor);
         y = to_coord(y * s_.scale_factor);
@@ -400,32 +449,16 @@ void Reader::update_position_and_extents() {
     last_abs_x = param_x;
     last_abs_y = param_y;
     const int32_t t = std::max(param_x, label_extent_x);
+    // Without an advance or a file unit the sums are the point's own x.
     if (t > advance_extent_x) {
         advance_extent_x = t;
-        total_extent_x = to_coord(t + advance_offset * unit_scale);
+        total_extent_x = advance_offset == 0 ? t : to_coord(t + advance_offset * unit_scale);
     }
     if (t > file_extent_x) {
         file_extent_x = t;
-        if (c.input_window_on != 1) c.display_extent_x = to_coord(file_extent_x * unit_scale);
+        if (c.input_window_on != 1) c.display_extent_x = unit_scale == 1.0 ? t : to_coord(t * unit_scale);
     }
     if (param_y > total_extent_y) total_extent_y = param_y;
-}
-
-int32_t Reader::to_coord(double value) {
-    const double r = platform::round_half_even(value);
-    if (!(r >= INT32_MIN && r <= INT32_MAX)) {
-        coordinates_overflowed = true;
-        return 0;
-    }
-    return static_cast<int32_t>(r);
-}
-
-int32_t Reader::checked(int64_t value) {
-    if (value < INT32_MIN || value > INT32_MAX) {
-        coordinates_overflowed = true;
-        return 0;
-    }
-    return static_cast<int32_t>(value);
 }
 
 }  // namespace plotfiles

@@ -51,9 +51,9 @@ void Reader::reset_label_state() {
     label_direction_set = 0;
 }
 
-void Reader::show_info(InfoLabel which, const char* text) {
+void Reader::update_info(InfoLabel which, const char* text) {
     const char*& shown = shown_info_[static_cast<size_t>(which)];
-    if (shown == text || (shown != nullptr && std::strcmp(shown, text) == 0)) return;
+    if (shown != nullptr && std::strcmp(shown, text) == 0) return;
     shown = text;
     if (links_.show_info) links_.show_info(which, text);
 }

@@ -11,12 +11,20 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "platform/convert.h"
 #include "plotfiles/vector_store.h"
 #include "plotfiles/window_links.h"
 
 namespace plotfiles {
 
 constexpr int kLabelCapacity = 500;  // characters of one label; later ones are dropped
+
+// The texts of the viewer's information labels that reading writes for every command; one object
+// each, so that a label already showing one is known by its address.
+namespace info_text {
+inline constexpr char kHpgl[] = "HPGL";
+inline constexpr char kPlotterUnit[] = "0.025mm";
+}  // namespace info_text
 
 class Reader {
 public:
@@ -62,8 +70,49 @@ public:
     void update_position_and_extents();
 
     // ---- The road into the store ---------------------------------------------------------------
-    void add_vector(Cmd command, int32_t x, int32_t y);
-    void emit_vector(Cmd command, int32_t x, int32_t y);
+    // Every drawn Vector passes these two, so they are defined here, where each caller sees them.
+    // A run of pen-ups reaches the store as its first and its last move.
+    void add_vector(Cmd command, int32_t x, int32_t y) {
+        auto& c = carried;
+        if (command == cmd::PU && c.last_add_command == cmd::PU) {
+            c.pending_pu_x = x;
+            c.pending_pu_y = y;
+            c.pending_pu_held = 1;
+        } else if (c.pending_pu_held == 1) {
+            emit_vector(cmd::PU, c.pending_pu_x, c.pending_pu_y);
+            emit_vector(command, x, y);
+            c.pending_pu_held = 0;
+        } else {
+            emit_vector(command, x, y);
+        }
+        c.last_add_command = command;
+    }
+    // Repeats dropped, the merge offsets added, then the split marker or the store.
+    void emit_vector(Cmd command, int32_t x, int32_t y) {
+        if (command == last_emitted_cmd && x == last_emitted_x && y == last_emitted_y) return;
+        last_emitted_cmd = command;
+        last_emitted_x = x;
+        last_emitted_y = y;
+        if (merge_pass != 1) return;
+        // A tool change that a processing step puts between the vectors carries a pen number, not
+        // a point: it gets no offsets and is kept as the file's own tool changes are.
+        if (command != cmd::PU && command != cmd::PD && command != cmd::Punch) {
+            keep_command(command, x, y);
+            return;
+        }
+        int64_t wide_x = x, wide_y = y;
+        if (s_.merge_nest == 1) {
+            wide_x += *links_.x_merge;
+            wide_y += *links_.y_merge;
+        }
+        if (wide_x > marker_max_x) marker_max_x = checked(wide_x);
+        wide_x += merge_offset_x;
+        const int32_t out_x = checked(wide_x), out_y = checked(wide_y);
+        if (s_.split_marker == 1)
+            split_vector(command, out_x, out_y);
+        else
+            store_.store_vector(command, out_x, out_y);
+    }
     void store_marker_vector(Cmd command, int32_t x, int32_t y);
     void store_command(Cmd command, int32_t value);
 
@@ -112,8 +161,13 @@ public:
     void split_spill(Cmd command, int32_t x, int32_t y);
     void split_finish();
 
+    // How many bytes of the file are read at a time (tests make it small).
+    size_t piece_size = size_t{1} << 20;
+    // The short roads of a plain list of pairs and of a point with nothing on its road for the
+    // file; off, every byte and every point takes the whole road (tests compare the two).
+    bool fast_roads = true;
+
     // ---- Tokenizer state (per file) ------------------------------------------------------------
-    uint8_t current_char = 0;
     uint8_t previous_char = 0;
     uint8_t mnemonic_started = 0, mnemonic_complete = 0;
     int32_t x_accum = 0, y_accum = 0;
@@ -139,6 +193,7 @@ public:
     // (ESC "%-12345X", ESC "%0B"); 2 once a digit of it was read.
     uint8_t escape_percent = 0;
     int32_t escape_length = 0;
+    uint8_t skipping_job_line = 0;  // inside a printer-job line, up to its line feed
     char label_terminator = 3;
     uint8_t dmpl_text_mode = 0;
     // The character that ends DMPL text ("_", or the one-digit text of ET's number); -1 when ET
@@ -287,8 +342,21 @@ private:
     void begin_read(bool show_notice);
     // What ends every file: "!E" after a merged file, and the second half of a split marker.
     void end_of_file_steps();
-    void read_stream(std::string_view bytes);
-    bool skip_job_line(std::string_view bytes, size_t& at);
+    // Reads the file piece by piece into the vector store; the messages of read_whole_file.
+    void read_in_pieces(const std::string& path, bool show_notice);
+    // The bytes taken from one piece: all of them, except when the piece ends within the first four
+    // bytes of what may be a printer-job line and the file goes on.
+    size_t read_stream(std::string_view bytes, bool file_ends);
+    const char* pass_job_line(const char* p, const char* end);
+    // A run of digits of the number in hand.
+    const char* read_digits(const char* p, const char* end);
+    // Pairs of a plain PU or PD list, straight to the pen step; where they start.
+    const char* read_pen_pairs(const char* p, const char* end);
+    bool pen_pairs_ready() const;
+    void pen_pair_step();
+    void add_plain_point();
+    // What is on the road of every point of this file, decided once when it is opened.
+    void decide_roads();
     void classify_char(uint8_t c);
     void raw_char(uint8_t c);
     void escape_char(uint8_t c);
@@ -359,10 +427,26 @@ private:
     int32_t n() const { return param_digit_seen ? param_x : 0; }
     int32_t m() const { return y_digit_seen ? param_y : 0; }
     // Rounded (halves to even) or summed in 64 bits; outside 32 bits the file is refused.
-    int32_t to_coord(double value);
-    int32_t checked(int64_t value);
+    int32_t to_coord(double value) {
+        const double r = platform::round_half_even(value);
+        if (!(r >= INT32_MIN && r <= INT32_MAX)) {
+            coordinates_overflowed = true;
+            return 0;
+        }
+        return static_cast<int32_t>(r);
+    }
+    int32_t checked(int64_t value) {
+        if (value < INT32_MIN || value > INT32_MAX) {
+            coordinates_overflowed = true;
+            return 0;
+        }
+        return static_cast<int32_t>(value);
+    }
 
-    void show_info(InfoLabel which, const char* text);
+    void show_info(InfoLabel which, const char* text) {
+        if (shown_info_[static_cast<size_t>(which)] != text) update_info(which, text);
+    }
+    void update_info(InfoLabel which, const char* text);
 
     void split_emit(Cmd command, int32_t x, int32_t y) { store_.store_vector(command, x, y); }
     void split_draw_frame(int64_t x, int64_t y, int direction);
@@ -375,6 +459,10 @@ private:
     VectorStore& store_;
     WindowLinks& links_;
     std::array<const char*, 4> shown_info_{};
+    // No cleaning of the pairs (very close points, knife lifts, Point Removal, redundant points,
+    // notches); no offset, punch, drill tool, tool filter, merge or split on the road of a point.
+    bool plain_pairs_ = false;
+    bool plain_road_ = false;
     // The spilled half of a split marker, in the order it was spilled ("split.tmp" holds it too).
     std::vector<Vector> split_records_;
 };

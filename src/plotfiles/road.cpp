@@ -1,50 +1,9 @@
-// The road of every drawn Vector into the store: runs of pen-ups thinned, repeats dropped, merge
-// offsets added; and the two short roads of punch markers and one-parameter commands.
+// The road of every drawn Vector into the store (add_vector and emit_vector, in reader.h): runs of
+// pen-ups thinned, repeats dropped, merge offsets added; and the two short roads of punch markers
+// and one-parameter commands.
 #include "plotfiles/reader.h"
 
 namespace plotfiles {
-
-void Reader::add_vector(Cmd command, int32_t x, int32_t y) {
-    auto& c = carried;
-    if (command == cmd::PU && c.last_add_command == cmd::PU) {
-        c.pending_pu_x = x;
-        c.pending_pu_y = y;
-        c.pending_pu_held = 1;
-    } else if (c.pending_pu_held == 1) {
-        emit_vector(cmd::PU, c.pending_pu_x, c.pending_pu_y);
-        emit_vector(command, x, y);
-        c.pending_pu_held = 0;
-    } else {
-        emit_vector(command, x, y);
-    }
-    c.last_add_command = command;
-}
-
-void Reader::emit_vector(Cmd command, int32_t x, int32_t y) {
-    if (command == last_emitted_cmd && x == last_emitted_x && y == last_emitted_y) return;
-    last_emitted_cmd = command;
-    last_emitted_x = x;
-    last_emitted_y = y;
-    if (merge_pass != 1) return;
-    // A tool change that a processing step puts between the vectors carries a pen number, not a
-    // point: it gets no offsets and is kept as the file's own tool changes are.
-    if (command != cmd::PU && command != cmd::PD && command != cmd::Punch) {
-        keep_command(command, x, y);
-        return;
-    }
-    int64_t wide_x = x, wide_y = y;
-    if (s_.merge_nest == 1) {
-        wide_x += *links_.x_merge;
-        wide_y += *links_.y_merge;
-    }
-    if (wide_x > marker_max_x) marker_max_x = checked(wide_x);
-    wide_x += merge_offset_x;
-    const int32_t out_x = checked(wide_x), out_y = checked(wide_y);
-    if (s_.split_marker == 1)
-        split_vector(command, out_x, out_y);
-    else
-        store_.store_vector(command, out_x, out_y);
-}
 
 // With the marker split, a punch goes to the half it lies in, moved with it like a pen move: kept
 // in both halves it would be punched a second time where the other half has nothing.

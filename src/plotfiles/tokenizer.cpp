@@ -1,6 +1,10 @@
 // The tokenizer: cuts the stream into commands of a mnemonic and up to two numbers and hands each
-// closed command to the interpreter. The file is read whole and walked byte by byte.
+// closed command to the interpreter. The file is read in pieces and walked byte by byte, a run of
+// digits at a time; a list of plain pairs after PU or PD goes from here straight to the pen step.
 
+#include <bit>
+#include <cstring>
+#include <memory>
 #include <new>
 
 #include "platform/convert.h"
@@ -14,17 +18,110 @@ namespace {
 // Nine digits before the point are kept whole; a tenth would be lost, so the file is refused.
 constexpr int32_t kNineDigitLimit = 100000000;
 constexpr int32_t kLastFractionDivisor = 100000000;  // eight fraction digits; later ones are dropped
+// The bytes a piece keeps back for the next: the start of "@PJL" cut by the piece's end.
+constexpr size_t kHeldBack = 3;
 
 bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
 bool is_letter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Eight digit values (0 to 9), the first in the lowest byte, as one number.
+uint32_t eight_digits(uint64_t v) {
+    v = v * 10 + (v >> 8);
+    v = ((v & 0x000000FF000000FFull) * 0x000F424000000064ull + ((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull) >>
+        32;
+    return static_cast<uint32_t>(v);
+}
+
+// A number of one to nine digits with its sign that ends within the piece; a longer one, or one
+// that the piece's end may cut, is left to the byte-by-byte road. Up to seven digits are taken
+// eight bytes at a time.
+bool take_plain_number(const char*& at, const char* end, int32_t& value, bool& negative) {
+    const char* p = at;
+    negative = p < end && *p == '-';
+    if (negative) ++p;
+    if constexpr (std::endian::native == std::endian::little) {
+        if (end - p >= 8) {
+            uint64_t chunk = 0;
+            std::memcpy(&chunk, p, 8);
+            const uint64_t digits = chunk ^ 0x3030303030303030ull;  // a digit's byte becomes its value
+            const uint64_t others = ((digits + 0x7676767676767676ull) | digits) & 0x8080808080808080ull;
+            if (others != 0) {
+                const int length = std::countr_zero(others) / 8;
+                if (length == 0) return false;
+                const auto v = static_cast<int32_t>(eight_digits(digits << (64 - 8 * length)));
+                value = negative ? -v : v;
+                at = p + length;
+                return true;
+            }
+        }
+    }
+    const char* const first = p;
+    int32_t v = 0;
+    for (; p < end && p - first < 10; ++p) {
+        const unsigned digit = static_cast<unsigned>(static_cast<uint8_t>(*p)) - '0';
+        if (digit > 9) break;
+        v = v * 10 + static_cast<int32_t>(digit);
+    }
+    if (p == first || p == end || p - first == 10) return false;
+    value = negative ? -v : v;
+    at = p;
+    return true;
+}
 }  // namespace
 
 void Reader::read_plot_file(const std::string& path) {
     const bool notice = !(s_.auto_detect_files == 1 && s_.pause_on_new_file == 0);
-    read_whole_file(path, notice, [this](std::string_view bytes) {
-        read_stream(bytes);
+    read_in_pieces(path, notice);
+}
+
+void Reader::read_in_pieces(const std::string& path, bool show_notice) {
+    std::unique_ptr<platform::files::InputFile> file;
+    std::vector<char> buffer;
+    size_t got = 0;
+    try {
+        file = std::make_unique<platform::files::InputFile>(path);
+        buffer.resize(piece_size + kHeldBack);
+        got = file->read(buffer.data(), piece_size);
+    } catch (const platform::RuntimeError&) {
+        begin_read(false);
+        platform::MsgBox("Cannot read file " + path);
+        return;
+    }
+    if (got == 0) {
+        begin_read(false);
+        platform::MsgBox("File " + path + " is empty");
+        return;
+    }
+    begin_read(show_notice);
+    bool readable = true, held = true;
+    try {
+        // A piece that ends at "@", "@P" or "@PJ" hands those bytes on to the next.
+        for (size_t carried_over = 0;;) {
+            const bool ends = got < piece_size;
+            const size_t size = carried_over + got;
+            const size_t taken = read_stream(std::string_view(buffer.data(), size), ends);
+            if (ends || must_stop()) break;
+            carried_over = size - taken;
+            std::memmove(buffer.data(), buffer.data() + taken, carried_over);
+            got = file->read(buffer.data() + carried_over, piece_size);
+        }
         finish_file();
-    });
+    } catch (const platform::RuntimeError&) {
+        readable = false;
+    } catch (const std::bad_alloc&) {
+        held = false;
+    }
+    file.reset();
+    std::vector<char>().swap(buffer);
+    if (links_.hide_notice) links_.hide_notice();
+    if (!readable)
+        refuse_file("Cannot read file " + path);
+    else if (!held)
+        refuse_file("File " + path + " is too large to be held in memory and cannot be plotted");
+    else if (store_.overflowed())
+        refuse_file("File " + path + " needs more than 2000001 vectors and cannot be plotted");
+    else if (coordinates_overflowed)
+        refuse_file("File " + path + " has coordinates out of range and cannot be plotted");
 }
 
 void Reader::read_whole_file(const std::string& path, bool show_notice,
@@ -88,45 +185,137 @@ void Reader::begin_read(bool show_notice) {
     param_digit_seen = y_digit_seen = 0;
     param_x = param_y = 0;
     in_comment = raw_mode = dt_pending = label_mode = escape_mode = escape_numbers = escape_percent = 0;
-    sm_pending = blank_separated = 0;
+    sm_pending = blank_separated = skipping_job_line = 0;
     previous_param_x = previous_param_y = 0;
     label_count = 0;
     gerber_point_pending = gerber_skip_x = 0;
     dmpl_prev_letter = 0;
     dmpl_circle_pending = 0;
     line_type = 0;
+    decide_roads();
 }
 
-void Reader::read_stream(std::string_view bytes) {
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        auto c = static_cast<uint8_t>(bytes[i]);
-        current_char = c;
-        if (is_digit(c) && (in_comment | raw_mode) == 0) {  // the most frequent case first
-            add_parameter_digit(c - '0');
-            previous_char = c;
-            continue;
-        }
-        if (in_comment) {
-            if (c == ';') in_comment = mnemonic_started = 0;
-        } else if (raw_mode) {
-            raw_char(c);
-        } else if (c != '@' || !skip_job_line(bytes, i)) {
+size_t Reader::read_stream(std::string_view bytes, bool file_ends) {
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    const char* p = skipping_job_line ? pass_job_line(begin, end) : begin;
+    while (p < end) {
+        const auto c = static_cast<uint8_t>(*p);
+        if ((in_comment | raw_mode) == 0) {
+            if (is_digit(c) || c == '-') {
+                if (plain_pairs_ && pen_pairs_ready()) {
+                    const char* after = read_pen_pairs(p, end);
+                    if (after != p) {
+                        p = after;
+                        if (must_stop()) return bytes.size();
+                        continue;
+                    }
+                }
+                if (c != '-') {
+                    p = read_digits(p, end);
+                    continue;
+                }
+            }
+            // A line of the printer-job language that drivers put round a plot ("@PJL ENTER
+            // LANGUAGE=HPGL2") says nothing about the drawing: it is passed over up to its line
+            // feed.
+            if (c == '@' && file_language == 0) {
+                const auto left = static_cast<size_t>(end - p);
+                if (left < 4 && !file_ends) return static_cast<size_t>(p - begin);
+                if (left >= 4 && std::memcmp(p, "@PJL", 4) == 0) {
+                    end_hpgl_parameter();
+                    mnemonic_started = 0;
+                    skipping_job_line = 1;
+                    p = pass_job_line(p, end);
+                    if (must_stop()) return bytes.size();
+                    continue;
+                }
+            }
             classify_char(c);
+        } else if (in_comment) {
+            if (c == ';') in_comment = mnemonic_started = 0;
+        } else {
+            raw_char(c);
         }
-        previous_char = static_cast<uint8_t>(bytes[i]);
-        if (must_stop()) return;
+        previous_char = c;
+        ++p;
+        if (must_stop()) return bytes.size();
     }
+    return bytes.size();
 }
 
-// A line of the printer-job language that drivers put round a plot ("@PJL ENTER
-// LANGUAGE=HPGL2") says nothing about the drawing: it is passed over up to its line feed.
-bool Reader::skip_job_line(std::string_view bytes, size_t& at) {
-    if (file_language != 0 || bytes.compare(at, 4, "@PJL") != 0) return false;
-    end_hpgl_parameter();
-    mnemonic_started = 0;
-    const size_t line_feed = bytes.find('\n', at);
-    at = line_feed == std::string_view::npos ? bytes.size() - 1 : line_feed;
-    return true;
+const char* Reader::pass_job_line(const char* p, const char* end) {
+    const auto* line_feed = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    if (line_feed == nullptr) {
+        if (p < end) previous_char = static_cast<uint8_t>(end[-1]);
+        return end;
+    }
+    skipping_job_line = 0;
+    previous_char = '\n';
+    return line_feed + 1;
+}
+
+const char* Reader::read_digits(const char* p, const char* end) {
+    const bool second = second_param == 1;
+    if (second ? y_in_fraction : x_in_fraction) {
+        for (; p < end && is_digit(static_cast<uint8_t>(*p)); ++p) add_parameter_digit(*p - '0');
+    } else {
+        int32_t& accum = second ? y_accum : x_accum;
+        int32_t a = accum;
+        for (; p < end; ++p) {
+            const unsigned digit = static_cast<unsigned>(static_cast<uint8_t>(*p)) - '0';
+            if (digit > 9) break;
+            if (a < kNineDigitLimit)
+                a = a * 10 + static_cast<int32_t>(digit);
+            else
+                coordinates_overflowed = true;
+        }
+        accum = a;
+        (second ? y_digit_seen : param_digit_seen) = 1;
+        blank_separated = 0;
+    }
+    previous_char = static_cast<uint8_t>(p[-1]);
+    return p;
+}
+
+// The pairs read here are read as the byte-by-byte road reads them: a pair closes at the comma,
+// semicolon or line feed after its y, the command then has no numbers in hand.
+bool Reader::pen_pairs_ready() const {
+    const auto& mnemonic = carried.mnemonic;
+    return file_language == 0 && mnemonic[0] == 'P' && (mnemonic[1] == 'D' || mnemonic[1] == 'U') &&
+           relative_mode == 0 &&
+           (second_param | param_digit_seen | y_digit_seen | x_negative | y_negative | x_in_fraction |
+            y_in_fraction) == 0 &&
+           x_accum == 0 && y_accum == 0 &&
+           shown_info_[static_cast<size_t>(InfoLabel::Format)] == info_text::kHpgl &&
+           shown_info_[static_cast<size_t>(InfoLabel::Resolution)] == info_text::kPlotterUnit;
+}
+
+const char* Reader::read_pen_pairs(const char* p, const char* end) {
+    for (;;) {
+        const char* q = p;
+        int32_t x = 0, y = 0;
+        bool x_minus = false, y_minus = false;
+        if (!take_plain_number(q, end, x, x_minus) || *q != ',') return p;
+        ++q;
+        if (!take_plain_number(q, end, y, y_minus)) return p;
+        const char closer = *q;
+        if (closer != ',' && closer != ';' && closer != '\n') return p;
+        previous_param_x = param_x;
+        previous_param_y = param_y;
+        param_x = x;
+        param_y = y;
+        if (x_minus) x_fraction = -x_fraction;
+        if (y_minus) y_fraction = -y_fraction;
+        param_digit_seen = y_digit_seen = 1;
+        pen_pair_step();
+        mnemonic_complete = mnemonic_started = 0;
+        param_digit_seen = y_digit_seen = 0;
+        blank_separated = 0;
+        previous_char = static_cast<uint8_t>(closer);
+        p = q + 1;
+        if (closer != ',' || must_stop() || p == end || !(is_digit(static_cast<uint8_t>(*p)) || *p == '-')) return p;
+    }
 }
 
 void Reader::classify_char(uint8_t c) {

@@ -1,6 +1,5 @@
 #include "plotfiles/vector_store.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 #include "platform/runtime.h"
@@ -28,14 +27,11 @@ const std::string& command_name(Cmd code) {
     return code < names.size() ? names[code] : names[0];
 }
 
-void VectorStore::grow() {
-    size_t want = std::max<size_t>(65536, entries_.size() * 2);
-    entries_.resize(std::min<size_t>(want, kCapacity));
-}
+void VectorStore::allocate() { entries_.reset(new Vector[static_cast<size_t>(kCapacity)]); }
 
 void VectorStore::next_vector() {
-    size_t i = static_cast<size_t>(vector_read_index);
-    Vector v = vector_read_index >= 0 && i < entries_.size() ? entries_[i] : Vector{0, 0, cmd::None};
+    const int32_t i = vector_read_index;
+    const Vector v = entries_ && i >= 0 && i < vector_count ? entries_[static_cast<size_t>(i)] : Vector{0, 0, cmd::None};
     next_cmd = v.command;
     next_x = v.x;
     next_y = v.y;

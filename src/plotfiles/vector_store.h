@@ -3,6 +3,7 @@
 // saving read it back in order with next_vector.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,7 +52,7 @@ public:
             overflowed_ = true;
             return;
         }
-        if (entries_.size() <= static_cast<size_t>(vector_count)) grow();
+        if (!entries_) allocate();
         entries_[static_cast<size_t>(vector_count)] = Vector{x, y, command};
         ++vector_count;
     }
@@ -59,6 +60,7 @@ public:
     // compares with vector_count first. Past the written entries it reads an empty Vector.
     void next_vector();
 
+    // Entry `index`, below vector_count.
     const Vector& at(int32_t index) const { return entries_[static_cast<size_t>(index)]; }
     bool overflowed() const { return overflowed_; }
     void clear_overflow() { overflowed_ = false; }
@@ -66,8 +68,10 @@ public:
     void mark_overflowed() { overflowed_ = true; }
 
 private:
-    void grow();
-    std::vector<Vector> entries_;
+    // The whole capacity, once, at the first Vector: it is never moved or copied, and only the
+    // part written is ever brought into memory.
+    void allocate();
+    std::unique_ptr<Vector[]> entries_;
     bool overflowed_ = false;
 };
 

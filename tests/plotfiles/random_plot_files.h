@@ -17,12 +17,17 @@ namespace plotfiles_test {
 
 class RandomPlotFile {
 public:
-    explicit RandomPlotFile(uint32_t seed) : random_(seed) { wide_ = chance(10); }
+    // `telling_job_lines`: printer-job lines that hold text of plot commands, so that a job line
+    // read as plot commands shows in the drawing.
+    explicit RandomPlotFile(uint32_t seed, bool telling_job_lines = false)
+        : random_(seed), telling_job_lines_(telling_job_lines) {
+        wide_ = chance(10);
+    }
 
     // A file of about `commands` commands.
     std::string make(int commands) {
         std::string f;
-        if (chance(10)) f += "@PJL ENTER LANGUAGE=HPGL2\n";
+        if (chance(10)) f += telling_job_lines_ ? "@PJL COMMENT SP1;PD500,500;\n" : "@PJL ENTER LANGUAGE=HPGL2\n";
         if (chance(10)) f += "\x1b%-12345X";
         for (int k = 0; k < commands; ++k) command(f);
         if (chance(10)) f.resize(f.size() - pick(0, static_cast<int>(f.size() / 4)));  // cut off anywhere
@@ -134,7 +139,8 @@ private:
         } else if (kind <= 86) {
             f += "SM" + std::string(1, static_cast<char>(pick(33, 126))) + ";";
         } else if (kind <= 87) {
-            f += "@PJL SET RESOLUTION=600\n";
+            f += telling_job_lines_ ? "@PJL COMMENT PD" + number() + "," + number() + ";\n"
+                                    : std::string("@PJL SET RESOLUTION=600\n");
         } else if (kind <= 88) {
             f += static_cast<char>(pick(0, 255));  // a stray byte
         } else if (kind <= 89) {
@@ -196,6 +202,7 @@ private:
     }
 
     std::mt19937 random_;
+    bool telling_job_lines_;
     int language_ = 0;
     bool wide_ = false;
 };

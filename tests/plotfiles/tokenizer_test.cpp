@@ -35,6 +35,10 @@ TEST(Tokenizer, CutsTheStreamIntoCommandsAndPairs) {
         {"PU0,0;LB\x03PD10,10;", {"PU,0,0", "PD,10,10"}},  // an empty label draws nothing
         // Commands are case-sensitive and "+" is no sign.
         {"pd10,10;PD+20,20;PD30,30;", {"PD,30,30"}},
+        // Numbers of every length up to nine digits, with and without their sign, leading zeros.
+        {"PD1,-12,123,-1234,12345,123456;PD-1234567,12345678,-123456789,0000000000007;PD0012,-0,9,98;",
+         {"PD,1,-12", "PD,123,-1234", "PD,12345,123456", "PD,-1234567,12345678", "PD,-123456789,7", "PD,12,0",
+          "PD,9,98"}},
     });
 }
 
@@ -133,7 +137,7 @@ TEST(Tokenizer, AnUnreadableOrEmptyFileGivesAMessageAndAnEmptyDrawing) {
 
 // A file that the memory cannot hold (here 4 GiB under a limit of the address space) is refused
 // like an unreadable one: a message, and an empty store where the last drawing was.
-TEST(Tokenizer, AFileTooLargeForTheMemoryIsRefused) {
+TEST(Tokenizer, AFileLargerThanTheMemoryLeftIsReadInPieces) {
 #ifdef MARLO_ADDRESS_SANITIZER
     GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves";
 #endif
@@ -142,19 +146,19 @@ TEST(Tokenizer, AFileTooLargeForTheMemoryIsRefused) {
         TestRuntime rt;
         read_stream(rt, "IN;SP1;PD100,0;");
         const std::string path = "C:\\marlo_plot_files\\huge.plt";
-        rt.write_file(path, "IN;");
-        std::filesystem::resize_file(rt.host_path(path), 4ull << 30);  // sparse: no disk is used
+        rt.write_file(path, "IN;SP1;PU0,0;");
+        std::filesystem::resize_file(rt.host_path(path), 100ull << 20);  // sparse: no disk is used
+        std::ofstream(rt.host_path(path), std::ios::binary | std::ios::app) << "PD100,0;";
         long pages = 0;
         std::ifstream("/proc/self/statm") >> pages;
-        const rlim_t headroom = 512ull << 20;
+        const rlim_t headroom = 64ull << 20;
         const rlimit limit{static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + headroom,
                            RLIM_INFINITY};
         ::setrlimit(RLIMIT_AS, &limit);
-        rt.host.expect_message("File " + path + " is too large to be held in memory and cannot be plotted");
         reader().reset_reading_for_file();
         reader().read_plot_file(path);
-        const bool refused = vector_store().vector_count == 0 && rt.host.pending_answers() == 0;
-        std::_Exit(refused ? 0 : 1);
+        const bool read = stored() == Records({"SP,1,0", "PU,0,0", "PD,100,0"}) && rt.host.messages().empty();
+        std::_Exit(read ? 0 : 1);
     };
     EXPECT_EXIT(read_under_a_limit(), ::testing::ExitedWithCode(0), "");
 }
