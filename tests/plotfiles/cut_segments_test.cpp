@@ -123,20 +123,6 @@ TEST(CutSegments, RedundantPointRemovalLeavesOutOnlyInteriorPoints) {
 
 namespace {
 
-constexpr int kHoleDiameter = 240;  // 6 mm, under the 10 mm of a hole
-
-// A closed hexagon from its left point round (cx, cy): a hole.
-std::string hole_at(Point centre) {
-    std::string text = "PU" + pair_text({centre.x - kHoleDiameter / 2, centre.y}) + ";";
-    for (int i = 1; i <= 6; ++i) {
-        const double a = 3.14159265358979 * (1 - 2.0 * i / 6);
-        const Point p{centre.x + static_cast<int>(std::lround(kHoleDiameter / 2.0 * std::cos(a))),
-                      centre.y + static_cast<int>(std::lround(kHoleDiameter / 2.0 * std::sin(a)))};
-        text += "PD" + pair_text(p) + ";";
-    }
-    return text;
-}
-
 std::string stroke(std::initializer_list<Point> points) {
     std::string text = "PU" + pair_text(*points.begin()) + ";";
     for (auto p = points.begin() + 1; p != points.end(); ++p) text += "PD" + pair_text(*p) + ";";
@@ -176,7 +162,7 @@ HoleFile random_hole_file(std::mt19937& random, bool cross_first) {
                 break;
             default: break;  // a hole alone
         }
-        f.text += cross_first ? near + hole_at(c) : hole_at(c) + near;
+        f.text += cross_first ? near + drawn_hole(c.x, c.y) : drawn_hole(c.x, c.y) + near;
         f.text += stroke({{c.x + 900, c.y}, {c.x + 900, c.y + 1500}, {c.x + 1800, c.y + 1500}});
     }
     f.text += "PU0,0;SP0;";

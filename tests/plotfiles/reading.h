@@ -2,6 +2,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -49,6 +50,18 @@ inline Records read_fresh(const std::string& bytes, const std::function<void()>&
     set_new_installation_defaults(cfg());
     settings();
     return read_stream(rt, bytes);
+}
+
+// A closed hexagon 6 mm across round (cx, cy), drawn from its left point: a drill hole as pattern
+// systems draw it.
+inline std::string drawn_hole(int cx, int cy) {
+    std::string text = "PU" + std::to_string(cx - 120) + "," + std::to_string(cy) + ";";
+    for (int i = 1; i <= 6; ++i) {
+        const double a = 3.14159265358979 * (1 - 2.0 * i / 6);
+        text += "PD" + std::to_string(cx + static_cast<int>(std::lround(120 * std::cos(a)))) + "," +
+                std::to_string(cy + static_cast<int>(std::lround(120 * std::sin(a)))) + ";";
+    }
+    return text;
 }
 
 // An empty store and a road as at the start of a run, with the label state at its defaults: what

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 
 #include "platform/convert.h"
@@ -196,17 +195,6 @@ TEST(PlotStreamWriter, ModelOneFileFromReadingToStream) {
 }
 
 namespace {
-
-// A closed hexagon of 6 mm round (cx, cy) from its left point, as pattern systems draw a drill hole.
-std::string drawn_hole(int cx, int cy) {
-    std::string text = "PU" + std::to_string(cx - 120) + "," + std::to_string(cy) + ";";
-    for (int i = 1; i <= 6; ++i) {
-        const double a = 3.14159265358979 * (1 - 2.0 * i / 6);
-        text += "PD" + std::to_string(cx + static_cast<int>(std::lround(120 * std::cos(a)))) + "," +
-                std::to_string(cy + static_cast<int>(std::lround(120 * std::sin(a)))) + ";";
-    }
-    return text;
-}
 
 // What the cutter does for each cut and punch of the stream: "tool N" for a cut with tool N in
 // hand, 0 when none was chosen (the plot before parked it); "label tool N" for a cut inside the
