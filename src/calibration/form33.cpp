@@ -25,12 +25,11 @@ Form33::Form33() : Form("Form33", "Offset Adjustment") {
 // The plotter holds X in plotter units with a bias of 500 (no offset), the cutter's Y without.
 void Form33::Form_Load() {
     set_captions(33, 1, Label1, Label3, Label2, Command1);
-    if (!device_port_ready()) {
-        unload();
+    if (!dialog_reading(*this, [] {
+            forms::get<Form1>().version();
+            query_version();
+        }))
         return;
-    }
-    forms::get<Form1>().version();
-    query_version();
     const auto& f = link().reply_fields;
     if (cfg().plotter_model < 5) {
         Label2.set_caption(kNoteStart +

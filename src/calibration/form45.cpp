@@ -18,14 +18,13 @@ Form45::Form45() : Form("Form45", "Frame to Frame Adjust") {
 // The plotter's value is read only after a good start-up read of the settings file.
 void Form45::Form_Load() {
     set_captions(45, 1, Label1, Label2, Command1);
-    if (!device_port_ready()) {
-        unload();
-        return;
-    }
     auto& main = forms::get<Form1>();
-    if (main.f_load != 1) return;
-    main.version();
-    query_control_settings();
+    const bool read = dialog_reading(*this, [&main] {
+        if (main.f_load != 1) return;
+        main.version();
+        query_control_settings();
+    });
+    if (!read || main.f_load != 1) return;
     Text1.set_text(platform::CStr((platform::Val(link().reply_fields[2]) - 500) / 40));
     Label1.set_caption("X Adjustment in mm between -5 to +5mm in 0.1mm steps");
 }

@@ -20,11 +20,7 @@ Form6::Form6() : Form("Form6", "Enter Calibration") {
 
 void Form6::Form_Load() {
     set_captions(6, 1, Label1, Label2, Label5, Command1);
-    if (!device_port_ready()) {
-        unload();
-        return;
-    }
-    ratios_ = calibration::read_ratios();
+    if (!dialog_reading(*this, [this] { ratios_ = calibration::read_ratios(); })) return;
     Text4.set_text(platform::number_text(ratios_.x));
     Text5.set_text(platform::number_text(ratios_.y));
     const bool mm = cfg().calibration_units == 1;

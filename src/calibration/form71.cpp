@@ -23,11 +23,7 @@ Form71::Form71() : Form("Form71", "Precision Calibration") {
 }
 
 void Form71::Form_Load() {
-    if (!device_port_ready()) {
-        unload();
-        return;
-    }
-    ratios_ = calibration::read_ratios();
+    if (!dialog_reading(*this, [this] { ratios_ = calibration::read_ratios(); })) return;
     Text3.set_text(platform::number_text(ratios_.x));
     Text4.set_text(platform::number_text(ratios_.y));
     Text1.set_text(platform::number_text(kLength / 40));

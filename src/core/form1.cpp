@@ -305,8 +305,7 @@ void Form1::Command6_Click() {
     do_once = 0;
     flash_reading_notice();
     if (cfg().plotter_model == 5 || cfg().plotter_model == 6) {
-        if (!device_port_ready()) return;
-        version();
+        if (!device_port_ready() || !read_plotter_settings([this] { version(); })) return;
         if (ver_at_most(20.3)) {
             platform::MsgBox("No Controls for this Model");
             return;
@@ -321,8 +320,7 @@ void Form1::plotter_controls_Click() { show_plotter_controls(); }
 
 // "Plotter Size", also the menu's "Size": the oldest firmware has its size set already.
 void Form1::Command7_Click() {
-    if (!device_port_ready()) return;
-    version();
+    if (!device_port_ready() || !read_plotter_settings([this] { version(); })) return;
     if (ver_below(10)) {
         platform::MsgBox("Setting for your Plotter Model/Firmware is already set");
         return;
@@ -333,8 +331,7 @@ void Form1::Command7_Click() {
 // "Ink/Sensor Control": the jet sensor of the refillable inkjet plotters, for the report and its
 // settings only.
 void Form1::Command10_Click() {
-    if (!device_port_ready()) return;
-    version();
+    if (!device_port_ready() || !read_plotter_settings([this] { version(); })) return;
     if (!ver_from(80.0, 85.0)) {
         platform::MsgBox("Only for refilable Inkjet");
         return;
@@ -460,6 +457,7 @@ void Form1::version() {
         do_once = 255;
         return;
     }
+    end_reading_if_any("Incorrect response from Plotter");
     platform::MsgBox("Incorrect response from Plotter");
     platform::end_program();
 }

@@ -76,8 +76,7 @@ void Form1::Command1_Click() { show_help({2, 1, 1, 1, 2, 1, 1, 0}); }
 void Form1::Command8_Click() { show_help({2, 1, 2, 1, 1, 1, 2, 1}); }
 
 void Form1::read_version_Click() {
-    if (!device_port_ready()) return;
-    version();
+    if (!device_port_ready() || !read_plotter_settings([this] { version(); })) return;
     platform::MsgBox("Plotter Firmware version = " + platform::CStr(ver));
 }
 

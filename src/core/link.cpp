@@ -83,6 +83,8 @@ void baud_hunt(const std::string& command) {
     forms::get<Form38>().unload();
 }
 
+const char* const kNoData = "No Data from Plotter, Check Connections and Port Numbers";
+
 void retry_or_end(const std::string& command) {
     shut_port();
     open_port();
@@ -92,7 +94,8 @@ void retry_or_end(const std::string& command) {
     platform::sleep_ms(500);
     query_once(command);
     if (link().reply_status == 0) return;
-    MsgBox("No Data from Plotter, Check Connections and Port Numbers, Program will Close");
+    end_reading_if_any(kNoData);
+    MsgBox(std::string(kNoData) + ", Program will Close");
     platform::end_program();
 }
 
@@ -115,6 +118,29 @@ void refuse(const char* message) {
 }  // namespace
 
 Link& link() { return platform::instance<Link>(); }
+
+bool read_plotter_settings(const std::function<void()>& reading) {
+    struct Depth {
+        Depth() { ++link().reading_settings; }
+        ~Depth() { --link().reading_settings; }
+    } depth;
+    try {
+        reading();
+    } catch (const PlotterSilent&) {
+        close_port();
+        forms::get<Form12>().hide();
+        return false;
+    }
+    return true;
+}
+
+void end_reading_if_any(const std::string& message) {
+    if (link().reading_settings == 0) return;
+    close_port();
+    forms::get<Form12>().hide();
+    MsgBox(message);
+    throw PlotterSilent();
+}
 
 bool plot_being_sent() { return forms::get<Form1>().now_sending == 1; }
 
@@ -278,9 +304,13 @@ void query_plotter(const std::string& command) {
     if (!no_plotter_to_ask() && !scanner_addressed()) {
         if (l.reply_status == 255) l.no_reply = 255;
         auto& c = cfg();
-        if (c.usb_connection == 0 && c.plotter_model == 4 && l.no_reply == 255) baud_hunt(command);
+        const bool hunt = c.usb_connection == 0 && c.plotter_model == 4 && l.no_reply == 255;
+        if (hunt) baud_hunt(command);
         if (l.no_reply == 255) retry_or_end(command);
         if (c.plotter_model == 4) save_config();
+        // After its hunt the inkjet plotter goes on with whatever reply it has, except where its
+        // settings are being read: values it never gave would be shown as its own.
+        if (hunt && l.reply_status != 0) end_reading_if_any(kNoData);
     }
     forms::get<Form12>().hide();
 }

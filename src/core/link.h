@@ -4,6 +4,8 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <stdexcept>
 #include <string>
 
 // Run values of the link (module-level, not in the settings file).
@@ -23,6 +25,7 @@ struct Link {
     int32_t frame_join = 500;
     bool refused = false;     // an exchange was refused in the event numbered refused_event
     uint64_t refused_event = 0;
+    int reading_settings = 0; // readings of the device's settings under way (read_plotter_settings)
 };
 
 Link& link();
@@ -50,6 +53,18 @@ bool refuse_without_port();
 // True when an exchange of the event in hand was refused by one of the two above: the reply
 // fields then hold nothing new, and no conclusion is drawn from them.
 bool exchange_refused();
+
+// A plotter that gave no valid answer while its settings were being read for a dialog or a report.
+class PlotterSilent : public std::runtime_error {
+public:
+    PlotterSilent() : std::runtime_error("No Data from Plotter") {}
+};
+// Runs a reading of the device's settings for a dialog or a report. A plotter that gives no valid
+// answer (after the link's retries, or the inkjet plotter's baud hunt) or an impossible firmware
+// version ends the reading, not the program: the operator is told, and the result is false.
+bool read_plotter_settings(const std::function<void()>& reading);
+// Inside such a reading: tells the operator and ends it. Outside one the caller ends the program.
+void end_reading_if_any(const std::string& message);
 
 // Port text by baud code: 3840 and 1920 run at 38400, any other code at 9600.
 std::string port_settings(int32_t baud_code);

@@ -1,8 +1,11 @@
 #include "core/reports.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <tuple>
 
+#include "core/firmware.h"
 #include "core/form1.h"
 #include "core/form12.h"
 #include "core/link.h"
@@ -193,18 +196,67 @@ void tools_and_punches(ReportFile& out, const Settings& s) {
 
 // ---- Plotter settings ----
 
-using Reply = std::array<std::string, 101>;
+// A query's reply as this report read it. Only the fields the reply itself carried were read: a
+// query that was refused or got no valid reply read none, and what earlier replies left in the
+// shared fields is never shown as stored in the plotter.
+struct Reply {
+    std::array<std::string, 101> fields{};
+    size_t read = kMaxReplyFields;  // fields 1 to `read`; a query not asked reads as all 0
+};
 
-// The fields of a query's reply, kept while later queries overwrite the shared ones.
-Reply ask(void (*query)()) {
-    query();
-    return link().reply_fields;
+const char* const kNotRead = "not read";
+
+// The number of fields a reply carries, its closing CR not counted.
+size_t fields_in(const std::string& reply) {
+    if (reply.empty()) return 0;
+    size_t n = 1;
+    for (size_t k = 0; k + 1 < reply.size(); ++k) n += reply[k] == ',' ? 1 : 0;
+    return std::min(n, kMaxReplyFields);
 }
 
-double value(const Reply& r, size_t n) { return platform::Val(r[n]); }
+Reply ask(void (*query)()) {
+    query();
+    const Link& l = link();
+    Reply r{l.reply_fields, 0};
+    if (l.reply_status == 0 && !exchange_refused()) r.read = fields_in(l.reply_text);
+    return r;
+}
+
+std::optional<double> value(const Reply& r, size_t n) {
+    if (n > r.read) return std::nullopt;
+    return platform::Val(r.fields[n]);
+}
+
+// A field as the report shows it, worked by `f` and followed by `unit`; "not read" alone when the
+// plotter did not give it.
+template <class F>
+std::string shown_as(const Reply& r, size_t n, F f, const std::string& unit = "") {
+    auto v = value(r, n);
+    return v ? Str(f(*v)) + unit : kNotRead;
+}
+
+std::string shown(const Reply& r, size_t n, const std::string& unit = "") {
+    return shown_as(r, n, [](double v) { return v; }, unit);
+}
+
+// A switch read from a field: ON where the test holds.
+template <class Test>
+std::string on_off(const std::string& label, const Reply& r, size_t n, Test on) {
+    auto v = value(r, n);
+    return v ? on_off(label, on(*v)) : label + " = " + kNotRead;
+}
+
+// The firmware version as the report's own reading of "!O;" gives it (field 5, ten times it).
+std::string firmware_shown(const Reply& firmware) {
+    auto v = value(firmware, 5);
+    if (!v) return kNotRead;
+    double version = *v / 10;
+    if (version > 100) version /= 10;
+    return Str(version);
+}
 
 void model_and_calibration(ReportFile& out, const Settings& s, const Reply& firmware) {
-    out.line("Plotters Firmware Version " + Str(forms::get<Form1>().ver));
+    out.line("Plotters Firmware Version " + firmware_shown(firmware));
     out.line();
     std::string model;
     if (s.plotter_model == 4) model = "Model = Inkora ";
@@ -216,8 +268,13 @@ void model_and_calibration(ReportFile& out, const Settings& s, const Reply& firm
     out.line("---Calibration Settings :-");
     for (auto [axis, field, label] : {std::tuple{"X", 2, "X Calbration Factor = "},
                                       std::tuple{"Y", 3, "Y Calibration Factor = "}}) {
-        double factor = value(firmware, static_cast<size_t>(field)) / 10000;
-        // A factor of 0 (or none read) has no rectangle length: shown as 0.
+        auto read = value(firmware, static_cast<size_t>(field));
+        if (!read) {
+            out.line(label + std::string(kNotRead));
+            continue;
+        }
+        double factor = *read / 10000;
+        // A factor of 0 has no rectangle length: shown as 0.
         double rectangle = factor == 0 ? 0 : platform::Int(800 / factor);
         out.line(label + Str(factor) + " (" + axis + " value entered for 800mm rectangle = " + Str(rectangle) + ")");
     }
@@ -225,33 +282,41 @@ void model_and_calibration(ReportFile& out, const Settings& s, const Reply& firm
 
 void cutter_inkjet_head(ReportFile& out, const Reply& machine, const Reply& blade) {
     out.line("---Inkjet Settings :-");
-    out.line("'Test' clean Strip Length = " + Str(value(blade, 9)) + "cm");
-    out.line(value(machine, 4) < 0 ? "Number Of Heads = 1" : "Number Of Heads = 2");
-    out.line("Twin Head Offset = " + Str(value(machine, 4)));
-    out.line("Center Line Offset = " + Str(value(machine, 5)));
-    out.line("Inkjet Line Width = " + Str(value(machine, 1)));
+    out.line("'Test' clean Strip Length = " + shown(blade, 9, "cm"));
+    auto twin = value(machine, 4);
+    out.line(!twin ? std::string("Number Of Heads = ") + kNotRead : *twin < 0 ? "Number Of Heads = 1" : "Number Of Heads = 2");
+    out.line("Twin Head Offset = " + shown(machine, 4));
+    out.line("Center Line Offset = " + shown(machine, 5));
+    out.line("Inkjet Line Width = " + shown(machine, 1));
     static const std::array<const char*, 4> primes{
         "Inkjet Prime Type = None", "Inkjet Prime Type = Single Mark as each Frame Starts",
         "Inkjet Prime Type = Spit - moves to top left and Spits Ink on to spare area of Bed",
         "Inkjet Prime Type = Spit and Mark"};
-    line_by_code(out, primes, value(machine, 6));
+    if (auto prime = value(machine, 6)) {
+        line_by_code(out, primes, *prime);
+    } else {
+        out.line(std::string("Inkjet Prime Type = ") + kNotRead);
+    }
 }
 
 void cutter_alignment(ReportFile& out, const Settings& s, const Reply& firmware) {
     bool inkjet = s.plotter_model == 6 && s.autofeed_inkjet_head == 1;
-    std::string x = Str((value(firmware, 4) - 500) / 40);
-    std::string y = Str(value(firmware, 1) / 40);
-    out.line((inkjet ? "X Blade to Ink Alignment = " : "X Blade to Punch Alignment = ") + x);
-    out.line((inkjet ? "Y Blade to Ink Alignment = " : "Y Blade to Punch Alignment = ") + y);
+    out.line((inkjet ? "X Blade to Ink Alignment = " : "X Blade to Punch Alignment = ") +
+             shown_as(firmware, 4, [](double v) { return (v - 500) / 40; }));
+    out.line((inkjet ? "Y Blade to Ink Alignment = " : "Y Blade to Punch Alignment = ") +
+             shown_as(firmware, 1, [](double v) { return v / 40; }));
 }
 
-std::string tool_set(double blade_code) {
-    if (blade_code == 0) return "Set For Drag Knife and Pen";
-    if (blade_code == 1) return "For Oscillating Blade";
-    if (blade_code == 3) return "Set For Drag Knife and Inkjet";
-    if (blade_code == 4) return "Set For Oscillating Blade and Pen";
+std::string tool_set(std::optional<double> blade_code) {
+    if (!blade_code) return std::string("Tool Set = ") + kNotRead;
+    if (*blade_code == 0) return "Set For Drag Knife and Pen";
+    if (*blade_code == 1) return "For Oscillating Blade";
+    if (*blade_code == 3) return "Set For Drag Knife and Inkjet";
+    if (*blade_code == 4) return "Set For Oscillating Blade and Pen";
     return "Set For Wheel and Punch";
 }
+
+double in_mm(double units) { return units / 40; }
 
 // Returns the control settings reply, which also holds the plot-size code.
 Reply cutter_settings(ReportFile& out, const Settings& s, const Reply& firmware) {
@@ -259,31 +324,38 @@ Reply cutter_settings(ReportFile& out, const Settings& s, const Reply& firmware)
     cutter_alignment(out, s, firmware);
     out.line("---Control Settings :-");
     out.line(tool_set(value(align, 5)));
-    out.line("Maximum Curve Angle for Speed up = " + Str(value(align, 2)));
+    out.line("Maximum Curve Angle for Speed up = " + shown(align, 2));
     Reply control = ask(query_control_settings);
     Reply option = ask(query_option_settings);
-    out.line(value(control, 6) == 1 ? "Enable Tags = ON, Gap = " + Str(value(option, 2) / 40) + "mm, Line = " +
-                                          Str(value(option, 3) / 40) + "mm"
-                                    : "Enable Tags = OFF");
-    out.line("Auto Roll Feed, Pull Speed = " + Str(value(control, 3)));
-    out.line("Vacuum Rise Time = " + Str(value(control, 1)));
-    out.line("Vacuum Decay Time = " + Str(value(align, 4)));
-    out.line(on_off("Vacuum Double ON/OFF", value(align, 3) == 20 || value(align, 3) == 30));
-    out.line("X Frame Join Adjust = " + Str((value(control, 2) - 500) / 40));
+    auto tags = value(control, 6);
+    if (!tags) {
+        out.line(std::string("Enable Tags = ") + kNotRead);
+    } else if (*tags == 1) {
+        out.line("Enable Tags = ON, Gap = " + shown_as(option, 2, in_mm, "mm") + ", Line = " + shown_as(option, 3, in_mm, "mm"));
+    } else {
+        out.line("Enable Tags = OFF");
+    }
+    out.line("Auto Roll Feed, Pull Speed = " + shown(control, 3));
+    out.line("Vacuum Rise Time = " + shown(control, 1));
+    out.line("Vacuum Decay Time = " + shown(align, 4));
+    out.line(on_off("Vacuum Double ON/OFF", align, 3, [](double v) { return v == 20 || v == 30; }));
+    out.line("X Frame Join Adjust = " + shown_as(control, 2, [](double v) { return (v - 500) / 40; }));
     Reply machine = ask(query_machine_settings);
-    if (value(machine, 6) == 1) out.line("Vacuum Sync = OFF");
-    if (value(machine, 6) == 2)
+    auto sync = value(machine, 6);
+    if (!sync) out.line(std::string("Vacuum Sync = ") + kNotRead);
+    if (sync == 1.0) out.line("Vacuum Sync = OFF");
+    if (sync == 2.0)
         out.line("Vacuum Sync = ON, Switches Multiple Vacuum Pumps in Sync with Cutting on tables longer than 2.2M");
     out.line("---Blade Settings :-");
     Reply blade = ask(query_blade_settings);
-    out.line("Drag Knife Swing Offset = " + Str(value(control, 5) / 40));
-    out.line("Oscilating Knife Over Cut = " + Str(value(blade, 2) / 40) + "mm");
-    out.line("Oscilating Knife Lift for Angles Greater than = " + Str(value(blade, 4)));
-    out.line("Oscilating Knife Algnment Offset = " + Str(value(blade, 8) / 2.5));
-    out.line("Wheel Blade Under cut = " + Str(value(blade, 1) / 40) + "mm");
-    out.line("Wheel Blade Lift for Angles Greater than = " + Str(value(blade, 3)));
-    out.line("Wheel Blade Alignment Offset = " + Str(value(blade, 8)));
-    if (value(align, 5) == 3) cutter_inkjet_head(out, machine, blade);
+    out.line("Drag Knife Swing Offset = " + shown_as(control, 5, in_mm));
+    out.line("Oscilating Knife Over Cut = " + shown_as(blade, 2, in_mm, "mm"));
+    out.line("Oscilating Knife Lift for Angles Greater than = " + shown(blade, 4));
+    out.line("Oscilating Knife Algnment Offset = " + shown_as(blade, 8, [](double v) { return v / 2.5; }));
+    out.line("Wheel Blade Under cut = " + shown_as(blade, 1, in_mm, "mm"));
+    out.line("Wheel Blade Lift for Angles Greater than = " + shown(blade, 3));
+    out.line("Wheel Blade Alignment Offset = " + shown(blade, 8));
+    if (value(align, 5) == 3.0) cutter_inkjet_head(out, machine, blade);
     return control;
 }
 
@@ -295,51 +367,69 @@ Reply plotter_machine_settings(const Settings& s) {
     return Reply{};
 }
 
-void take_up_lines(ReportFile& out, double code) {
+void take_up_lines(ReportFile& out, std::optional<double> code) {
     static const std::array<std::pair<const char*, const char*>, 4> lines{{
         {"Paper Take-up = Off", "Feed Encoder Fitted = Off"},
         {"Paper Take-up = ON", "Feed Encoder Fitted = Off"},
         {"Paper Take-up = OFF", "Feed Encoder Fitted = ON"},
         {"Paper Take-up = ON", "Feed Encoder Fitted = ON"},
     }};
-    if (code < 0 || code > 3 || code != platform::Int(code)) return;
-    out.line(lines[static_cast<size_t>(code)].first);
-    out.line(lines[static_cast<size_t>(code)].second);
+    if (!code) {
+        out.line(std::string("Paper Take-up = ") + kNotRead);
+        out.line(std::string("Feed Encoder Fitted = ") + kNotRead);
+        return;
+    }
+    if (*code < 0 || *code > 3 || *code != platform::Int(*code)) return;
+    out.line(lines[static_cast<size_t>(*code)].first);
+    out.line(lines[static_cast<size_t>(*code)].second);
 }
 
-int inkjet_heads(double head2, double head3, double head4) {
-    if (head4 > 1) return 4;
-    if (head3 > 1) return 3;
-    if (head2 > 1) return 2;
-    return 1;
+// Up to firmware 50.0 "!e;" field 2 is the fourth head's offset; above it, the centre line's.
+std::string inkjet_heads(const Reply& option, const Reply& machine, const Reply& align) {
+    const bool fourth_head = !ver_above(50.0);
+    auto head2 = value(option, 3), head3 = value(machine, 2);
+    auto head4 = fourth_head ? value(align, 2) : std::optional<double>(0);
+    if (!head2 || !head3 || !head4) return kNotRead;
+    return Str(*head4 > 1 ? 4 : *head3 > 1 ? 3 : *head2 > 1 ? 2 : 1);
 }
 
 Reply plotter_settings(ReportFile& out, const Settings& s) {
     out.line("---Control Settings :-");
     Reply control = ask(query_control_settings);
     Reply machine = plotter_machine_settings(s);
-    out.line(std::string("Plotter Key Pad sets Line width = ") + (value(control, 5) == 1 ? "ON" : "OFF") +
-             ", Width set = " + Str(value(control, 2)));
+    auto key_pad = value(control, 5);
+    out.line(std::string("Plotter Key Pad sets Line width = ") + (!key_pad ? kNotRead : *key_pad == 1 ? "ON" : "OFF") +
+             ", Width set = " + shown(control, 2));
     take_up_lines(out, value(control, 6));
-    out.line("'Test' Strip Length = " + Str(value(machine, 6)) + "cm");
-    out.line(on_off("Use Paper Take-up Senosor (If Fitted)", value(control, 3) == 1));
-    out.line(value(machine, 3) > 0 ? "Enable under Bed Capping = ON, Align Cap Postion = " + Str(value(machine, 3)) + "mm"
-                                   : "Enable Under Bed Capping = OFF");
-    out.line(on_off("Enable After Plot Paper Feed", value(machine, 5) == 1));
+    out.line("'Test' Strip Length = " + shown(machine, 6, "cm"));
+    out.line(on_off("Use Paper Take-up Senosor (If Fitted)", control, 3, [](double v) { return v == 1; }));
+    auto cap = value(machine, 3);
+    if (!cap) {
+        out.line(std::string("Enable Under Bed Capping = ") + kNotRead);
+    } else {
+        out.line(*cap > 0 ? "Enable under Bed Capping = ON, Align Cap Postion = " + Str(*cap) + "mm"
+                          : "Enable Under Bed Capping = OFF");
+    }
+    out.line(on_off("Enable After Plot Paper Feed", machine, 5, [](double v) { return v == 1; }));
     if (s.baud_div10 == 960) out.line("Serial Port Baud Rate = 9600");
     if (s.baud_div10 == 3840) out.line("Serial Port Baud Rate = 38400");
     Reply option = ask(query_option_settings);
-    out.line(value(option, 1) >= 2 ? "Emulation Type = AP300" : "Emulation Type = Normal");
+    auto emulation = value(option, 1);
+    out.line(!emulation ? std::string("Emulation Type = ") + kNotRead
+                        : *emulation >= 2 ? "Emulation Type = AP300" : "Emulation Type = Normal");
     Reply align = ask(query_alignment_settings);
-    out.line(value(align, 4) == 1 ? "Keypad Type = LCD" : "Keypad Type = LED");
-    out.line("Number of Inkjet Heads = " + Str(inkjet_heads(value(option, 3), value(machine, 2), value(align, 2))));
-    out.line("Gap between Head 1 and 2 = " + Str(value(option, 3)));
-    out.line("Gap between Head 2 and 3 = " + Str(value(machine, 2)));
-    out.line("Gap between Head 3 and 4 = " + Str(value(align, 2)));
-    out.line("Centre line Offset High Speed = " + Str(value(align, 2)));
-    out.line("Centre line Offset = " + Str(value(align, 3)));
-    out.line("Edge Offset = " + Str(value(align, 1) * 0.1874));
-    out.line(value(align, 6) == 3 ? "Heat Seal Paper Selected" : "Normal paper Selected");
+    auto keypad = value(align, 4);
+    out.line(!keypad ? std::string("Keypad Type = ") + kNotRead : *keypad == 1 ? "Keypad Type = LCD" : "Keypad Type = LED");
+    out.line("Number of Inkjet Heads = " + inkjet_heads(option, machine, align));
+    out.line("Gap between Head 1 and 2 = " + shown(option, 3));
+    out.line("Gap between Head 2 and 3 = " + shown(machine, 2));
+    out.line("Gap between Head 3 and 4 = " + shown(align, 2));
+    out.line("Centre line Offset High Speed = " + shown(align, 2));
+    out.line("Centre line Offset = " + shown(align, 3));
+    out.line("Edge Offset = " + shown_as(align, 1, [](double v) { return v * 0.1874; }));
+    auto paper = value(align, 6);
+    out.line(!paper ? std::string("Paper Type = ") + kNotRead
+                    : *paper == 3 ? "Heat Seal Paper Selected" : "Normal paper Selected");
     return control;
 }
 
@@ -383,11 +473,15 @@ const SizeTable kStaticCutterSizes{nullptr,
                                    nullptr,
                                    "3300mm x 1820mm(Table Size 3)"};
 
-void plotter_size(ReportFile& out, int16_t model, double code) {
+void plotter_size(ReportFile& out, int16_t model, std::optional<double> read) {
     const SizeTable& table = model == 5 ? kStaticCutterSizes : model == 6 ? kAutofeedSizes : kPlotterSizes;
-    code = platform::round_half_even(code);
-    const char* size = code >= 1 && code <= 17 ? table[static_cast<size_t>(code)] : nullptr;
     out.line("---Plotter Size Settings :-");
+    if (!read) {
+        out.line(std::string("Plotter Size set to :- ") + kNotRead);
+        return;
+    }
+    const double code = platform::round_half_even(*read);
+    const char* size = code >= 1 && code <= 17 ? table[static_cast<size_t>(code)] : nullptr;
     out.line(std::string("Plotter Size set to :- ") + (size ? size : "None"));
 }
 
@@ -420,13 +514,17 @@ void write_plotter_report(ReportFile& out) {
         return;
     }
     forms::get<Form12>().show();
-    forms::get<Form1>().version();
-    Reply firmware = ask(query_version);
-    model_and_calibration(out, s, firmware);
-    Reply control = link().reply_fields;
-    if (s.plotter_model == 5 || s.plotter_model == 6) control = cutter_settings(out, s, firmware);
-    if (s.plotter_model >= 1 && s.plotter_model <= 4) control = plotter_settings(out, s);
-    plotter_size(out, s.plotter_model, value(control, 4));
+    // A plotter that stops answering ends the report where it stopped, not the program.
+    const bool answered = read_plotter_settings([&] {
+        forms::get<Form1>().version();
+        Reply firmware = ask(query_version);
+        model_and_calibration(out, s, firmware);
+        Reply control{{}, 0};
+        if (s.plotter_model == 5 || s.plotter_model == 6) control = cutter_settings(out, s, firmware);
+        if (s.plotter_model >= 1 && s.plotter_model <= 4) control = plotter_settings(out, s);
+        plotter_size(out, s.plotter_model, value(control, 4));
+    });
+    if (!answered) out.line("No more settings were read: No Data from Plotter, Check Connections and Port Numbers");
     forms::get<Form12>().unload();
 }
 

@@ -63,6 +63,12 @@ bool device_port_ready() {
     return !refuse_while_sending() && plotter_done_drawing();
 }
 
+bool dialog_reading(platform::Form& dialog, const std::function<void()>& reading) {
+    if (device_port_ready() && read_plotter_settings(reading)) return true;
+    dialog.unload();
+    return false;
+}
+
 bool open_device_port() {
     if (!device_port_ready()) return false;
     open_port();  // tells the operator itself when the port does not open

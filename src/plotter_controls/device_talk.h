@@ -3,6 +3,7 @@
 // with its wait, and the reply fields as numbers.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <stdexcept>
@@ -10,6 +11,7 @@
 #include <vector>
 
 namespace platform {
+class Form;
 class TextBox;
 }
 
@@ -21,6 +23,10 @@ bool device_port_ready();
 // been sent: it answers no query until it has, and the link would take the silence for a dead
 // line. Its status is asked once after each plot.
 bool plotter_done_drawing();
+// The reading of the device with which a dialog opens: run when there is a plotter to ask. When
+// there is none, or it does not answer (the operator told), the dialog closes, the rest of the
+// program goes on, and the result is false.
+bool dialog_reading(platform::Form& dialog, const std::function<void()>& reading);
 // Opens the plotter port for a dialog's commands; false (the operator told) when it is not open.
 bool open_device_port();
 // Opens the port, sends each command as one output and closes the port again; sends nothing (the

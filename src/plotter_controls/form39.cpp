@@ -101,18 +101,17 @@ void Form39::Command4_Click() { forms::get<Form65>().show(); }
 
 void Form39::Form_Load() {
     set_language_captions();
-    if (!device_port_ready()) {
-        unload();
-        return;
-    }
     set_shown(cfg().plotter_model == 6, Label13, Label8, Text8);
     const int32_t width = cfg().frame_width;
     (width == 600 ? Option1 : Option2).set_value(true);
     (width == 900 || width == 850 ? Option4 : Option3).set_value(true);
     clear_changed_flags();
-    read_control_settings();
-    read_option_settings();
-    if (ver_at_least(75.0)) read_later_firmware_settings();
+    const bool read = dialog_reading(*this, [this] {
+        read_control_settings();
+        read_option_settings();
+        if (ver_at_least(75.0)) read_later_firmware_settings();
+    });
+    if (!read) return;
     if (cfg().autofeed_inkjet_head == 1) hide_all(Frame3, Check2);
     // Every flag, the framing choice's and the vacuum sync's too: only the operator's changes are
     // sent, so a save never puts back what the cutter or the settings already hold.

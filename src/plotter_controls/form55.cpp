@@ -16,17 +16,16 @@ Form55::Form55() : Form("Form55", "Drag Blade Settings") {
 // keeps them.
 void Form55::Form_Load() {
     set_captions(39, 1, Label1, Label2);
-    if (!device_port_ready()) {
-        unload();
-        return;
-    }
-    query_control_settings();
-    Text1.set_text(blade_field_over(5, 40));
-    if (ver_above(76.2)) {
-        query_blade_settings();
-        Text2.set_text(blade_field(6));
-        Text3.set_text(blade_field(7));
-    }
+    const bool read = dialog_reading(*this, [this] {
+        query_control_settings();
+        Text1.set_text(blade_field_over(5, 40));
+        if (ver_above(76.2)) {
+            query_blade_settings();
+            Text2.set_text(blade_field(6));
+            Text3.set_text(blade_field(7));
+        }
+    });
+    if (!read) return;
     offset_changed = 0;
     delays_changed = 0;
 }

@@ -20,11 +20,7 @@ Form56::Form56() : Form("Form56", "Oscillating Blade Settings") {
 }
 
 void Form56::Form_Load() {
-    if (!device_port_ready()) {
-        unload();
-        return;
-    }
-    query_blade_settings();
+    if (!dialog_reading(*this, query_blade_settings)) return;
     Text1.set_text(blade_field_over(2, 40));
     Text2.set_text(blade_field(4));
     Text3.set_text(blade_field(6));

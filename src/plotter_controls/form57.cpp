@@ -14,11 +14,7 @@ Form57::Form57() : Form("Form57", "Wheel Blade Settings") {
 }
 
 void Form57::Form_Load() {
-    if (!device_port_ready()) {
-        unload();
-        return;
-    }
-    query_blade_settings();
+    if (!dialog_reading(*this, query_blade_settings)) return;
     Text1.set_text(blade_field_over(1, 40));
     Text2.set_text(blade_field(3));
     Text3.set_text(blade_field(10));

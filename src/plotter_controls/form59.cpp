@@ -10,11 +10,7 @@ Form59::Form59() : Form("Form59", "Punch Settings") {
 }
 
 void Form59::Form_Load() {
-    if (!device_port_ready()) {
-        unload();
-        return;
-    }
-    query_blade_settings();
+    if (!dialog_reading(*this, query_blade_settings)) return;
     Text1.set_text(blade_field(5));
     rotation_changed = 0;
 }

@@ -42,27 +42,26 @@ void Form65::Form_Load() {
     prime_changed = 0;
     const int32_t width = cfg().plot_width_mm;
     Text8.set_text(width != 0 ? std::to_string(width) : "1820");
-    if (!device_port_ready()) {
-        unload();
-        return;
-    }
-    query_machine_settings();
-    const auto& f = link().reply_fields;
-    const double prime = platform::Val(f[6]);
-    platform::OptionButton* const primes[] = {&Option1, &Option2, &Option3, &Option4};
-    if (prime >= 0 && prime <= 3 && prime == std::floor(prime)) primes[static_cast<size_t>(prime)]->set_value(true);
-    const double offset = platform::Val(f[4]);
-    Text2.set_text(platform::CStr(offset));
-    (offset < 0 ? Option7 : Option8).set_value(true);
-    set_shown(offset >= 0, Text2, Command2);
-    fill_line_widths(Combo3);
-    if (platform::is_plain_number(f[1])) show_line_width(Combo3, platform::Val(f[1]));
-    Text3.set_text(f[5]);
-    query_blade_settings();
-    Text1.set_text(link().reply_fields[9]);
+    const bool read = dialog_reading(*this, [this] {
+        query_machine_settings();
+        const auto& f = link().reply_fields;
+        const double prime = platform::Val(f[6]);
+        platform::OptionButton* const primes[] = {&Option1, &Option2, &Option3, &Option4};
+        if (prime >= 0 && prime <= 3 && prime == std::floor(prime)) primes[static_cast<size_t>(prime)]->set_value(true);
+        const double offset = platform::Val(f[4]);
+        Text2.set_text(platform::CStr(offset));
+        (offset < 0 ? Option7 : Option8).set_value(true);
+        set_shown(offset >= 0, Text2, Command2);
+        fill_line_widths(Combo3);
+        if (platform::is_plain_number(f[1])) show_line_width(Combo3, platform::Val(f[1]));
+        Text3.set_text(f[5]);
+        query_blade_settings();
+        Text1.set_text(link().reply_fields[9]);
+    });
+    loading = 0;
+    if (!read) return;
     // A prime type that loading chose counts as changed: the save sends it again.
     head_offset_changed = line_width_changed = centre_offset_changed = strip_changed = 0;
-    loading = 0;
 }
 
 void Form65::Option7_Click() { head_count_chosen(false); }

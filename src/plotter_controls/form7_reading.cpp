@@ -43,12 +43,8 @@ bool usb_link() { return cfg().usb_connection != 0; }
 
 void Form7::Form_Load() {
     set_language_captions();
-    if (!device_port_ready()) {
-        unload();
-        return;
-    }
     try {
-        read_parameters();
+        dialog_reading(*this, [this] { read_parameters(); });
     } catch (const DataReadError&) {
         data_read_error();
     } catch (const platform::RuntimeError&) {

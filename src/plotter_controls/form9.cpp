@@ -87,11 +87,7 @@ void Form9::Form_Load() {
     Label2.set_visible(s.autofeed_inkjet_head == 1 && (s.plotter_model == 5 || s.plotter_model == 6));
     captions_by_model();
     size_at_load = 0;
-    if (!device_port_ready()) {
-        unload();
-        return;
-    }
-    query_control_settings();
+    if (!dialog_reading(*this, query_control_settings)) return;
     const std::string& field = link().reply_fields[4];
     const double index = platform::Val(field);
     // A reply that is no size index chooses no button.

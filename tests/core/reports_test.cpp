@@ -169,6 +169,26 @@ TEST(PlotterReport, WithoutAPlotterToAskSaysSoInsteadOfShowingValues) {
     EXPECT_EQ(run.device->received(), "");
 }
 
+// Replies shorter than the fields the report reads: what an earlier reply left is not shown as
+// stored in the plotter.
+TEST(PlotterReport, AFieldTheReplyDidNotCarryIsReportedAsNotRead) {
+    PlotterRun run(1, 52.1);
+    run.device->set_reply('E', {"2", "1", "0", "13", "4", "3"});
+    run.device->set_reply('e', {"100", "0", "-1", "1", "960", "3"});
+    ASSERT_TRUE(has_line(plotter_report(run), "Plotter Size set to :- 1800mm Wide"));
+    run.device->set_reply('E', {"2", "1"});
+    run.device->set_reply('e', {"100"});
+    const std::string report = plotter_report(run);
+    for (const char* line : {"Plotter Key Pad sets Line width = not read, Width set =  1", "Paper Take-up = not read",
+                             "Feed Encoder Fitted = not read", "Use Paper Take-up Senosor (If Fitted) = not read",
+                             "Keypad Type = not read",
+                             "Gap between Head 3 and 4 = not read", "Centre line Offset = not read",
+                             "Edge Offset =  18.74", "Paper Type = not read", "Plotter Size set to :- not read"})
+        EXPECT_TRUE(has_line(report, line)) << line << "\n" << report;
+    for (const char* earlier : {"1800mm Wide", "Keypad Type = LCD", "Heat Seal"})
+        EXPECT_EQ(report.find(earlier), std::string::npos) << earlier;
+}
+
 TEST(PlotterReport, ZeroOrMissingCalibrationFactorShowsZero) {
     PlotterRun run(2, 52.1);
     run.device->set_field('O', 2, "0,");
