@@ -103,7 +103,13 @@ FormWindow::FormWindow(Form& form, QtHost& host) : form_(form), host_(host) {
     content_->installEventFilter(this);
     build_menus();
     sync_all();
-    resize(sizeHint().expandedTo(content_->property("openingSize").toSize()).boundedTo(room_on_screen()));
+    // The layout as the form's state has it now (what the form hides takes no room).
+    if (QLayout* layout = content_->layout()) {
+        layout->invalidate();
+        layout->activate();
+    }
+    const QSize opening = content_->property("openingSize").toSize();
+    resize(size_for_width(opening.width()).expandedTo(opening).boundedTo(room_on_screen()));
     form_.on_control_changed = [this](Control& c) { sync(c); };
     form_.on_form_changed = [this](Form&) { sync_form(); };
 }
@@ -125,8 +131,15 @@ QWidget* FormWindow::widget_of(const std::string& control_name) const {
     return nullptr;
 }
 
-QSize FormWindow::sizeHint() const {
+QSize FormWindow::sizeHint() const { return size_for_width(content_->sizeHint().width()); }
+
+// The window's size at a width: as tall as its content is at that width (wrapped notes take fewer
+// lines on a wider window), within the screen.
+QSize FormWindow::size_for_width(int width) const {
     QSize s = content_->sizeHint().expandedTo(content_->minimumSizeHint());
+    s.setWidth(std::max(width, s.width()));
+    if (QLayout* layout = content_->layout(); layout && layout->hasHeightForWidth())
+        s.setHeight(std::max(layout->heightForWidth(s.width()), content_->minimumSizeHint().height()));
     if (menuBar()->isVisibleTo(this)) s.rheight() += menuBar()->sizeHint().height();
     return s.boundedTo(room_on_screen());
 }
@@ -144,8 +157,10 @@ bool FormWindow::stands_clear_of_controls() const { return content_->property("c
 // shrinks by itself, so nothing moves under the pointer.
 void FormWindow::grow_to_content() {
     if (!isVisible() || isMinimized() || isMaximized()) return;
-    const QSize wanted = size().expandedTo(sizeHint());
-    if (wanted != size()) resize(wanted);
+    const QSize wanted = size().expandedTo(size_for_width(width()));
+    if (wanted == size()) return;
+    resize(wanted);
+    host_.keep_on_screen(*this);
 }
 
 bool FormWindow::eventFilter(QObject* watched, QEvent* e) {

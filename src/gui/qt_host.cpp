@@ -216,31 +216,42 @@ QPoint kept_on_screen(QPoint at, QSize size, const QRect& area) {
 }
 }  // namespace
 
-// A window keeps the place it had. A new one opens centred over the window whose action opened it
-// (a window that reports on a plot stands over that window's drawing, clear of its controls);
-// with no such window it takes a place where it covers no window already on screen. It stays
-// on the screen.
+void QtHost::keep_on_screen(FormWindow& w) {
+    const QPoint at = kept_on_screen(w.pos(), w.size(), available_area());
+    if (at != w.pos()) w.move(at);
+}
+
+// A window that reports on work in progress stands over a drawing, clear of the controls beside
+// it, each time it shows. Any other window keeps the place it had; a new one opens centred over
+// the window whose action opened it, or with no such window takes a place where it covers no
+// window already on screen. Every window stays on the screen.
 void QtHost::place(platform::Form& form, FormWindow& w) {
     const QRect area = available_area();
-    if (auto kept = places_.find(&form); kept != places_.end()) {
-        w.move(kept_on_screen(kept->second, w.size(), area));
-        return;
-    }
     FormWindow* over = opener();
-    if (!over || over == &w) {
-        place_beside_others(w, area);
-        return;
-    }
-    QRect target = over->frameGeometry();
     if (w.stands_clear_of_controls()) {
-        const QRect drawing = over->drawing_area();
-        if (drawing.isValid()) {
+        // Over the drawing of the window that opened it, or of any window that shows one (the
+        // dialog whose button started the work may have closed by now).
+        FormWindow* drawing = over && over->drawing_area().isValid() ? over : nullptr;
+        for (auto& [f, other] : windows_)
+            if (!drawing && other.get() != &w && live_window(other.get()) && other->drawing_area().isValid())
+                drawing = other.get();
+        if (drawing) {
             // The drawing's top right corner, where a drawing seldom has anything yet.
-            const QPoint corner = drawing.topRight() + QPoint(-w.width() - 24, 24);
+            const QRect area_drawn = drawing->drawing_area();
+            const QPoint corner = area_drawn.topRight() + QPoint(-w.width() - 24, 24);
             w.move(kept_on_screen(corner, w.size(), area));
             return;
         }
     }
+    if (auto kept = places_.find(&form); kept != places_.end()) {
+        w.move(kept_on_screen(kept->second, w.size(), area));
+        return;
+    }
+    if (!over || over == &w) {
+        place_beside_others(w, area);
+        return;
+    }
+    const QRect target = over->frameGeometry();
     const QPoint centred = target.center() - QPoint(w.width() / 2, (w.height() + kFrameHeight) / 2);
     w.move(kept_on_screen(centred, w.size(), area));
 }
@@ -270,6 +281,8 @@ void QtHost::form_shown(platform::Form& form) {
     auto& w = windows_[&form];
     if (!w) {
         w = std::make_unique<FormWindow>(form, *this);
+        place(form, *w);
+    } else if (!w->isVisible() && w->stands_clear_of_controls()) {
         place(form, *w);
     }
     w->sync_all();

@@ -45,6 +45,8 @@ public:
     void window_closed(platform::Form& form);
     // The window that shows a text file opened for reading; null when it has none.
     QPlainTextEdit* text_view_of(const std::string& host_path);
+    // Moves a window that has grown back onto the screen, where it was not wholly on it.
+    void keep_on_screen(FormWindow& w);
     // Runs an operator's action in a window: what the action shows opens over that window.
     void run_action(FormWindow* window, const std::function<void()>& handler);
 

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
@@ -53,9 +54,9 @@ QSize needed(QWidget* w) {
 }
 
 // The text a box holds when the window opens can be read whole.
-bool text_fits(QLineEdit* edit) {
+bool text_fits(QLineEdit* edit, const QString& text) {
     const int room = edit->width() - 2 * edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) - 6;
-    return edit->fontMetrics().horizontalAdvance(edit->text()) <= room;
+    return edit->fontMetrics().horizontalAdvance(text) <= room;
 }
 
 // A caption label's control is the nearest thing to it, and close.
@@ -80,14 +81,14 @@ void check_caption(const std::string& name, QLabel* label, const std::vector<std
     }
 }
 
-// An option or check box without a caption of its own has a caption label.
-void check_uncaptioned(const std::string& name, QWidget* w, const std::vector<std::pair<std::string, QWidget*>>& shown,
-                       std::vector<std::string>& faults) {
+// An option or check box without a caption of its own has a caption label (which the window may
+// hide while it shows the box).
+void check_uncaptioned(const std::string& name, QWidget* w, gui::FormWindow& window, std::vector<std::string>& faults) {
     auto* button = qobject_cast<QAbstractButton*>(w);
     if (!button || (!qobject_cast<QCheckBox*>(w) && !qobject_cast<QRadioButton*>(w)) || !button->text().isEmpty())
         return;
-    for (auto& [other_name, other] : shown)
-        if (auto* label = qobject_cast<QLabel*>(other); label && label->buddy() == w) return;
+    for (QLabel* label : window.findChildren<QLabel*>())
+        if (label->buddy() == w) return;
     faults.push_back(name + " has no caption label beside it");
 }
 
@@ -106,9 +107,11 @@ void check_controls(gui::FormWindow& w, std::vector<std::string>& faults) {
         }
         if (!seen.contains(r) || !screen.contains(r)) faults.push_back(name + " lies outside the window or the screen");
         if (auto* label = qobject_cast<QLabel*>(widget)) check_caption(name, label, shown, faults);
-        if (auto* edit = qobject_cast<QLineEdit*>(widget); edit && !text_fits(edit))
+        if (auto* edit = qobject_cast<QLineEdit*>(widget); edit && !text_fits(edit, edit->text()))
             faults.push_back(name + " is too narrow for \"" + edit->text().toStdString() + "\"");
-        check_uncaptioned(name, widget, shown, faults);
+        if (auto* list = qobject_cast<QComboBox*>(widget); list && list->lineEdit() && !text_fits(list->lineEdit(), list->currentText()))
+            faults.push_back(name + " is too narrow for \"" + list->currentText().toStdString() + "\"");
+        check_uncaptioned(name, widget, w, faults);
     }
     for (size_t i = 0; i < shown.size(); ++i) {
         for (size_t j = i + 1; j < shown.size(); ++j) {

@@ -70,6 +70,8 @@ public:
     void close_all();
     // The prompts raised since the last call, answered with their default button.
     std::vector<std::string> take_prompts();
+    // How many prompts so far stood over a window that was being let go of.
+    int prompts_over_released() const { return over_released_; }
     // Lets the virtual clock run on to each timer as it falls due while Qt's event loop idles, so
     // that a plot goes out to the emulated device.
     void let_time_run();
@@ -84,6 +86,7 @@ private:
     QTimer answering_;
     QTimer time_running_;
     std::vector<std::string> prompts_;
+    int over_released_ = 0;
 };
 
 // Opens every window of every state in turn and hands each window on screen to the visitor.

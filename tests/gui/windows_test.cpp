@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -31,6 +32,9 @@
 #include "gui/test_app.h"
 #include "gui/window_tour.h"
 #include "plotfiles/form15.h"
+#include "core/form11.h"
+#include "plotter_controls/form65.h"
+#include "plotter_controls/form7.h"
 #include "viewer/form13.h"
 #include "viewer/form18.h"
 #include "viewer/form70.h"
@@ -406,15 +410,18 @@ TEST(Windows, ContinueOnAPausedEntryWhoseFileHasGoneSaysSoAndGoesOn) {
         QApplication::setActiveWindow(paused);  // as the window system still has it, for a while
     });
     operator_at_the_pause.start();
-    BoxWatch boxes;  // before the tour's own answers: this one looks first
     static_cast<QPushButton*>(vizor->widget_of("Command6"))->click();  // "Plot"
     gui::FormWindow* choice = run.host().window_of(forms::get<Form18>());
     ASSERT_NE(choice, nullptr);
     static_cast<QPushButton*>(choice->widget_of("Command3"))->click();  // "All Files in Queue"
-    for (int i = 0; i < 2000 && boxes.texts.empty(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::vector<std::string> prompts;
+    for (int i = 0; i < 2000 && prompts.empty(); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        prompts = run.take_prompts();
+    }
     ASSERT_NE(paused_window, nullptr) << "the run paused before the marked entry";
-    ASSERT_FALSE(boxes.texts.empty()) << "the missing file is reported";
-    EXPECT_EQ(boxes.over_released, 0) << "a box stood over the closed Paused window";
+    ASSERT_FALSE(prompts.empty()) << "the missing file is reported";
+    EXPECT_EQ(run.prompts_over_released(), 0) << "a box stood over the closed Paused window";
     EXPECT_FALSE(run.runtime().ended());
 }
 
@@ -440,4 +447,101 @@ TEST(Windows, TheFocusLeavesEveryEditableListWithoutARunTimeError) {
         });
     }
     EXPECT_GT(lists, 0);
+}
+
+namespace {
+
+QRect global_rect(QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+// Where each control of a window stands on the screen, for those on show.
+std::map<std::string, QRect> places_of(gui::FormWindow& w) {
+    std::map<std::string, QRect> places;
+    for (platform::Control* c : w.form().controls())
+        if (QWidget* widget = w.widget_of(c->name()); widget && widget->isVisible()) places[c->name()] = global_rect(widget);
+    return places;
+}
+
+// Clicks a button or option of a window through Qt and says which controls on show before and
+// after it stand elsewhere now.
+std::vector<std::string> moved_by_click(gui::FormWindow& w, const std::string& control) {
+    const auto before = places_of(w);
+    static_cast<QAbstractButton*>(w.widget_of(control))->click();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    std::vector<std::string> moved;
+    for (auto& [name, place] : places_of(w))
+        if (auto it = before.find(name); it != before.end() && it->second != place) moved.push_back(name);
+    return moved;
+}
+
+}  // namespace
+
+// A dialog opens centred over the window whose button or menu opened it, and stays on the screen.
+TEST(Windows, ADialogOpensCentredOverTheWindowThatOpenedIt) {
+    tour::Run run(state_named("pen-plotter"));
+    gui::FormWindow* vizor = run.open("Form13").front();
+    static_cast<QPushButton*>(vizor->widget_of("Command24"))->click();  // "Tools"
+    gui::FormWindow* tools = run.host().window_of(forms::get<Form15>());
+    ASSERT_NE(tools, nullptr);
+    const QPoint offset = tools->frameGeometry().center() - vizor->frameGeometry().center();
+    EXPECT_LT(offset.manhattanLength(), 40) << "Define Tools stands off the Vizor's centre by " << offset.x() << ","
+                                            << offset.y();
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(tools->frameGeometry()));
+
+    gui::FormWindow* main = run.open("Form1").front();
+    for (QAction* entry : main->menuBar()->actions())
+        if (entry->text() == "Settings") entry->menu()->actions().front()->trigger();  // "Plotter Port"
+    gui::FormWindow* port = run.host().window_of(forms::get<form2>());
+    ASSERT_NE(port, nullptr);
+    const QPoint from_main = port->frameGeometry().center() - main->frameGeometry().center();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(port->frameGeometry()));
+    // Centred, unless the screen's edge holds it back.
+    if (port->frameGeometry().left() > screen.left() && port->frameGeometry().top() > screen.top()) {
+        EXPECT_LT(from_main.manhattanLength(), 40);
+    }
+}
+
+// The progress window of a plot from the Vizor stands over the drawing, clear of the panel with
+// its "Pause" and "Abort Plot".
+TEST(Windows, TheProgressWindowStandsClearOfTheVizorsPanel) {
+    tour::Run run(state_named("pen-plotter"));
+    gui::FormWindow* vizor = run.open("Form13").front();
+    static_cast<QPushButton*>(vizor->widget_of("Command6"))->click();  // "Plot"
+    if (gui::FormWindow* choice = run.host().window_of(forms::get<Form18>()))
+        static_cast<QPushButton*>(choice->widget_of("Command2"))->click();  // "Displayed File Only"
+    gui::FormWindow* progress = run.host().window_of(forms::get<form11>());
+    ASSERT_NE(progress, nullptr);
+    ASSERT_TRUE(progress->isVisible());
+    QWidget* panel = vizor->widget_of("Command20")->parentWidget();  // "Pause" and its neighbours
+    EXPECT_FALSE(progress->frameGeometry().intersects(global_rect(panel)));
+    EXPECT_TRUE(vizor->drawing_area().intersects(progress->frameGeometry()));
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(progress->frameGeometry()));
+}
+
+// What shows or hides under the operator's hand moves nothing else: the Vizor's measure readout
+// and keypad, the heads of the plotter's and of the cutter's inkjet settings.
+TEST(Windows, ControlsThatShowOrHideMoveNothingElse) {
+    {
+        tour::Run run(state_named("pen-plotter"));
+        gui::FormWindow* vizor = run.open("Form13").front();
+        const QSize canvas = vizor->widget_of("Picture1")->size();
+        for (const char* button : {"Command9", "Command3", "Command10"}) {  // "Measure", "Keypad", "Hide"
+            EXPECT_EQ(moved_by_click(*vizor, button), std::vector<std::string>{}) << button;
+            EXPECT_EQ(vizor->widget_of("Picture1")->size(), canvas) << button;
+        }
+    }
+    {
+        tour::Run run(state_named("inkora-54.5-4heads"));
+        gui::FormWindow* controls = run.open("Form7").front();
+        ASSERT_EQ(controls->form().name(), "Form7");
+        for (const char* heads : {"Option7", "Option8", "Option16", "Option17"})
+            EXPECT_EQ(moved_by_click(*controls, heads), std::vector<std::string>{}) << heads;
+    }
+    {
+        tour::Run run(state_named("autofeed-cutter"));
+        gui::FormWindow* inkjet = run.open("Form65").front();
+        ASSERT_EQ(inkjet->form().name(), "Form65");
+        for (const char* heads : {"Option7", "Option8"})
+            EXPECT_EQ(moved_by_click(*inkjet, heads), std::vector<std::string>{}) << heads;
+    }
 }
