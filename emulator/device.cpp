@@ -495,6 +495,14 @@ void Device::power_cycle(int64_t now_ms) {
     note(now_, "", "power cycle");
 }
 
+void Device::panel_pause(bool paused, int64_t now_ms) {
+    advance(now_ms);
+    paused_ = paused;
+    anchor_ = now_;
+    worked_since_anchor_ = 0;
+    note(now_, "", paused ? "panel pause" : "panel continue");
+}
+
 std::vector<std::string> Device::meanings() const {
     std::vector<std::string> out;
     for (const auto& e : log_) out.push_back(e.meaning);

@@ -131,6 +131,9 @@ public:
     void emit(std::string_view bytes, int64_t now_ms);
     // Switched off and on: the working values become the stored ones, everything in flight is lost.
     void power_cycle(int64_t now_ms);
+    // The operator's pause and continue on the device's own panel: it stops working off its
+    // buffer, which fills and holds the host with XOFF, and later starts again.
+    void panel_pause(bool paused, int64_t now_ms);
 
     // What it holds and what it saw.
     const std::string& received() const { return received_; }

@@ -27,6 +27,13 @@ MemoryPort::~MemoryPort() { close(); }
 // Puts the pending bytes that the line has carried by now into the device, each at its own time,
 // and lets the device work up to now.
 void MemoryPort::catch_up(int64_t now) {
+    if (line_->stalled) {
+        anchor_ = now;  // the line carries again from when it is freed
+        carried_ = 0;
+    } else if (!line_->paced && !pending_.empty()) {
+        device_->receive(std::string(pending_.begin(), pending_.end()), now);
+        pending_.clear();
+    }
     while (!pending_.empty()) {
         int64_t due = anchor_ + ((carried_ + 1) * 1000 + bytes_per_second_ - 1) / bytes_per_second_;
         if (due > now) break;
@@ -77,11 +84,11 @@ void MemoryPort::write(std::string_view bytes) {
     fail_when_unplugged();
     int64_t now = platform::now_ms();
     line_->writes.push_back({now, std::string(bytes)});
-    if (!line_->paced) {
+    catch_up(now);
+    if (!line_->paced && !line_->stalled) {
         device_->receive(bytes, now);
         return;
     }
-    catch_up(now);
     if (pending_.empty()) {
         anchor_ = now;
         carried_ = 0;

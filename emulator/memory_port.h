@@ -25,6 +25,9 @@ struct Line {
     bool paced = false;
     // The cable is pulled (a USB adapter unplugged): every output and input of the open port fails.
     bool unplugged = false;
+    // The far end takes nothing and says nothing (a device that stops reading without XOFF, a
+    // USB adapter that hangs): what the program writes stays in its port's output buffer.
+    bool stalled = false;
     // Every output of the program, in order.
     std::vector<LineWrite> writes;
     // How often the program opened its port on this line.
@@ -53,7 +56,7 @@ private:
     std::shared_ptr<Line> line_;
     int listener_ = 0;
     int64_t bytes_per_second_ = 960;
-    std::deque<char> pending_;  // written, not yet on the line (paced lines only)
+    std::deque<char> pending_;  // written, not yet on the line (paced or stalled lines)
     int64_t anchor_ = 0;        // when the line started on the bytes now pending
     int64_t carried_ = 0;       // bytes carried since then
 };

@@ -23,6 +23,7 @@ public:
     platform::Label Label9{this, "Label9",
                            "For Faster Throughput use higher Baud, Change in Main Menu 'Plotter Controls '-  'Baud Rate'  "};
     platform::CommandButton Command3{this, "Command3", "Abort Plot"};
+    platform::Label Label10{this, "Label10", ""};  // what holds the plot when the line takes nothing
 
     form11();
     void Form_Load() override;

@@ -29,6 +29,14 @@ constexpr char kEsc = 27;
 // all its buffer held at the end of the send, which takes a plotter minutes.
 constexpr int64_t kTimingReplyWaitMs = 600000;
 constexpr double kSecondsPerDay = 86400;
+// The most characters of a file name the plotter is given as its label.
+constexpr size_t kLabelLength = 32;
+// How long the line may take nothing before the operator hears of it. A plotter paused at its
+// panel holds the plot with XOFF for as long as its operator needs (paper, pens), so a hold is only
+// shown; a line that takes nothing without XOFF has lost its plotter, and the plot stops.
+constexpr int64_t kLineStillMs = 30000;
+const char* const kHeldNote = "Plotter has taken nothing for 30 seconds: paused at its panel, or out of paper?";
+const char* const kStillStopped = "Plot stopped: the plotter took nothing for 30 seconds";
 
 // The plot file being sent: read whole when the send starts and held until the plot ends.
 struct PlotInput {
@@ -38,6 +46,14 @@ struct PlotInput {
     bool open = false;
     bool sent_whole = false;  // its last character went out: the plot is complete
     bool at_end() const { return next >= data.size(); }
+
+    // The watch on the line: since when it has taken nothing (or held the plot with XOFF), what
+    // the port still held after the last block, and what the status line said before a note.
+    int64_t still_since = 0;
+    bool held = false;
+    size_t unsent_after_block = 0;
+    bool noted = false;
+    std::string status_before;
 };
 
 PlotInput& input() { return platform::instance<PlotInput>(); }
@@ -67,8 +83,23 @@ std::string viewer_width() {
 // Plotter units of a length as the device commands carry them: a plain whole number.
 std::string units(double v) { return platform::number_text(platform::round_half_even(v)); }
 
+// What holds the plot, in the progress windows and the queue window's status line; an empty
+// note clears it and gives the status line back.
+void show_line_note(const std::string& note) {
+    PlotInput& in = input();
+    progress().Label10.set_caption(note);
+    forms::get<Form63>().Label1.set_caption(note);
+    if_loaded<Form8>([&](Form8& q) {
+        if (!note.empty() && !in.noted) in.status_before = q.Text1.text();
+        if (!note.empty()) q.Text1.set_text(note);
+        if (note.empty() && in.noted && q.Text1.text() == kHeldNote) q.Text1.set_text(in.status_before);
+    });
+    in.noted = !note.empty();
+}
+
 void close_plot_file() {
     PlotInput& in = input();
+    if (in.noted) show_line_note("");
     in.open = false;
     in.data.clear();
     in.data.shrink_to_fit();
@@ -133,18 +164,31 @@ bool on_port(Fn&& work) {
     }
 }
 
-// The name the plotter shows: a file name of more than four characters loses its extension.
+// The name the plotter shows: a file name of more than four characters loses its extension. The
+// name comes from whoever dropped the file: the label carries printable characters only (chr 3
+// would end it and let the rest command the plotter), within the label length.
 std::string announced_name(const std::string& name) {
     size_t dot = name.find('.');
     bool inner_dot = dot != std::string::npos && dot + 1 < name.size();
-    if (name.size() > 4 && inner_dot) return name.substr(0, dot);
-    return name;
+    std::string label = name.size() > 4 && inner_dot ? name.substr(0, dot) : name;
+    if (label.size() > kLabelLength) label.resize(kLabelLength);
+    for (char& c : label)
+        if (c < ' ' || c > '~') c = '_';
+    return label;
+}
+
+// The marker length goes out as a plain number: anything after it would be read as commands.
+std::string announced_length() {
+    const std::string text = viewer_length();
+    if (text.empty()) return text;
+    bool plain = text.find_first_not_of("0123456789.-") == std::string::npos;
+    return plain ? text : platform::number_text(platform::Val(text));
 }
 
 void announce_file() {
     if (cfg().plotter_model >= 5) return;
     port_output("LD" + announced_name(forms::get<Form8>().current_file) + '\x03');
-    port_output("ML" + viewer_length() + ";");
+    port_output("ML" + announced_length() + ";");
 }
 
 // Port number 99: the plot goes into the output file instead of to a plotter.
@@ -196,6 +240,29 @@ void look_at_plotter(platform::MSComm& port) {
             w.Option3.set_value(true);
             log("Err ");
     }
+}
+
+// Before each block: the line has moved when the plotter's XOFF or XON changed the state, or, not
+// held, when the port holds less than after the last block. A hold is shown once it has lasted;
+// a line that takes nothing without XOFF fails like a port that fails.
+void watch_the_line(platform::MSComm& port) {
+    PlotInput& in = input();
+    const int64_t now = platform::now_ms();
+    const bool held = link().xoff_held == 1;
+    const auto unsent = static_cast<size_t>(port.OutBufferCount());
+    if (held != in.held || (!held && (unsent == 0 || unsent < in.unsent_after_block))) {
+        in.held = held;
+        in.still_since = now;
+        if (in.noted) show_line_note("");
+        return;
+    }
+    if (now - in.still_since < kLineStillMs) return;
+    if (held) {
+        if (!in.noted) show_line_note(kHeldNote);
+        return;
+    }
+    if_loaded<Form8>([](Form8& q) { q.Text1.set_text(kStillStopped); });
+    throw RuntimeError(platform::kErrDeviceIO, "Device I/O error");
 }
 
 void send_block(platform::MSComm& port, size_t budget) {
@@ -397,6 +464,9 @@ bool plot_file(const std::string& path) {
     in.next = 0;
     in.open = true;
     in.sent_whole = false;
+    in.still_since = platform::now_ms();
+    in.held = false;
+    in.unsent_after_block = 0;
     s.file_size = static_cast<double>(in.data.size());
     progress().Text2.set_text(platform::Str(platform::Int(s.file_size / 100) / 10) + " KB");
     if (file_port()) return write_output_copy();
@@ -431,10 +501,14 @@ void send_next_chunk() {
         return;
     }
     platform::MSComm& port = f1.MSComm1;
+    bool on_the_line = false;
     if (!on_port([&] {
             look_at_plotter(port);
+            watch_the_line(port);
             if (link().xoff_held == 0) send_block(port, static_cast<size_t>(std::max<int16_t>(f1.new_block, 1)));
+            in.unsent_after_block = static_cast<size_t>(port.OutBufferCount());
             if (f1.time_find == 1 && in.at_end()) time_the_plot(port);
+            on_the_line = port.OutBufferCount() == 0;
         }))
         return;
     // An abort while the timed plot waited has ended the plot already.
@@ -444,7 +518,8 @@ void send_next_chunk() {
         double p = 100 / sender().file_size * sender().bytes_sent;
         if (p < 1000) show_progress(p);
     }
-    if (in.at_end()) finish_file();
+    // The plot is complete once the line has taken its last character, not when the port has.
+    if (in.at_end() && on_the_line) finish_file();
 }
 
 void end_plot() {

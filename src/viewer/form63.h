@@ -7,6 +7,7 @@ class Form63 : public platform::Form {
 public:
     platform::ProgressBar ProgressBar1{this, "ProgressBar1"};
     platform::TextBox Text1{this, "Text1"};
+    platform::Label Label1{this, "Label1", ""};  // what holds the plot when the line takes nothing
 
     Form63();
 };

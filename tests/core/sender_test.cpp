@@ -181,6 +181,42 @@ TEST(Sender, AnnouncesTheFileToPlottersButNotToCutters) {
     }
 }
 
+// The file name and the marker length come from outside (a dropped file's name, a file's extent):
+// the label carries printable ASCII only, cut to the label length, and the length a plain number,
+// so neither can end early and command the plotter.
+TEST(Sender, TheAnnouncingLinesCarryNoCommandsWhateverTheNameAndLength) {
+    struct Case {
+        const char* name;
+        std::string current_file;
+        const char* length;  // the viewer's Text6
+        std::string label;
+        const char* ml;
+    };
+    const Case cases[] = {
+        {"control bytes and above 127", "a\x1bK\nb\xe9\x7f.plt", "886", "a_K_b__", "886"},
+        {"label terminator", std::string("x\x03!@7269;.plt"), "886", "x_!@7269;", "886"},
+        {"long name cut", std::string(40, 'n') + ".plt", "886", std::string(32, 'n'), "886"},
+        {"length with commands", "ka1850.p20", "1000;!@7269;", "ka1850", "1000"},
+        {"length with a fraction", "ka1850.p20", "12.5", "ka1850", "12.5"},
+        {"no length", "ka1850.p20", "", "ka1850", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SendRun run(4, 80.0);
+        forms::get<Form8>().current_file = c.current_file;
+        forms::get<Form13>().Text6.set_text(c.length);
+        run.send(run.file("x.plt", "PU0,0;"));
+        ASSERT_TRUE(run.run_to_end());
+        EXPECT_EQ(run.outputs(), (std::vector<std::string>{"LD" + c.label + '\x03', "ML" + std::string(c.ml) + ";", "PU0,0;"}));
+        run.rt.run_for(1000);
+        run.device->advance(run.rt.clock.now_ms());  // the port is closed: nothing else tells it the time
+        const auto meanings = run.device->meanings();
+        ASSERT_EQ(meanings.size(), 3u);
+        EXPECT_EQ(meanings[0], "label " + c.label);
+        EXPECT_EQ(meanings[2], "plot PU 0,0");
+    }
+}
+
 TEST(Sender, TheLastByteOfEachBatchFromThePlotterHoldsOrResumesTheSend) {
     SendRun run;
     run.send(run.file("long.plt", plot_stream(5000)));
