@@ -188,7 +188,7 @@ int64_t Writer::shift_of(const Piece& piece) const { return int64_t{frame_ - pie
 void Writer::write_frames() {
     const int32_t L = s_.frame_break_length;
     int32_t largest_x = 0;
-    while (frame_overflow != 0 && !too_many_frames_) {
+    while (frame_overflow != 0 && !refused()) {
         largest_x = 0;
         frame_overflow = 0;
         output_command(cmd::FeedG, L);
@@ -210,7 +210,7 @@ void Writer::write_frames() {
             }
         }
     }
-    if (!too_many_frames_) output_command(cmd::FeedA, largest_x);
+    if (!refused()) output_command(cmd::FeedA, largest_x);
     clear_spill();
 }
 

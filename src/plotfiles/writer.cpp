@@ -82,7 +82,7 @@ bool Writer::make_plot_stream() {
     out_.clear();
     out_.reserve(static_cast<size_t>(store_.vector_count) * 16 + 256);
     frames_in_force_ = decide_frame_breaks();
-    too_many_frames_ = false;
+    too_many_frames_ = too_long_ = false;
     tool_groups_reset();
     store_.vector_read_index = 0;
 
@@ -99,12 +99,18 @@ bool Writer::make_plot_stream() {
     if (length < s_.frame_break_length && s_.plotter_model < 5 && *links_.frame_break_internal == 1)
         output_command(cmd::FeedA, length);
     if (frames_in_force_ && frame_overflow == 255) write_frames();
-    if (frames_in_force_ && too_many_frames_) {
-        out_.clear();
+    too_long_ = too_long_ || out_.size() > kMostStreamBytes;
+    if (refused()) {
+        std::string().swap(out_);
         clear_spill();
-        platform::MsgBox("The plot needs more than " + std::to_string(kMostFrames) +
-                         " frames, more than any sheet could hold, and was not written: look for a stray point far "
-                         "out in the file, and check the Frame Break length");
+        if (too_many_frames_)
+            platform::MsgBox("The plot needs more than " + std::to_string(kMostFrames) +
+                             " frames, more than any sheet could hold, and was not written: look for a stray point "
+                             "far out in the file, and check the Frame Break length");
+        else
+            platform::MsgBox("The plot needs more than " + std::to_string(kMostStreamBytes / 1000000) +
+                             " MB of plotter commands, more than any sheet could hold, and was not written: look for "
+                             "long lines far out in the file, and check the Frame Break length");
         return false;
     }
     output_vector(cmd::PU, 0, 0);
@@ -307,6 +313,7 @@ void Writer::frame_end_steps() {
     if (s_.frame_pause == 1) platform::MsgBox("Frame end - Paused\rClick OK for next Frame");
     ++frame_number;
     if (s_.plotter_model == 6) write_line("PU0,0;");
+    if (out_.size() > kMostStreamBytes) too_long_ = true;
 }
 
 // The speeds of the set-up go out at once whatever ordering is on.

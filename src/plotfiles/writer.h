@@ -85,6 +85,10 @@ public:
     // shortest frame the frame size dialog takes), so a plot that would need more comes from a
     // stray far point or a wrong frame length, and is refused instead of filling the memory.
     static constexpr int32_t kMostFrames = 100000;
+    // The most a plot stream may hold: room for every Vector the store takes, cut at frame edges
+    // several times over (37 hours at 9600 baud). Long lines across many frames, each within the
+    // frame cap, would otherwise cut into a stream of gigabytes; such a plot is refused too.
+    static constexpr size_t kMostStreamBytes = 128000000;
 
 private:
     struct Record {
@@ -153,6 +157,8 @@ private:
     std::vector<Record> plain_spill_;
     int32_t frame_ = 1;                // the frame being written, from 1
     bool too_many_frames_ = false;     // a spilled record lay beyond kMostFrames
+    bool too_long_ = false;            // the stream outgrew kMostStreamBytes
+    bool refused() const { return too_many_frames_ || too_long_; }
     uint8_t previous_beyond_ = 0;
     uint8_t current_beyond_ = 0;
     int32_t previous_x_ = 0, previous_y_ = 0;

@@ -114,6 +114,40 @@ TEST(FrameBreaks, APlotOfMoreFramesThanAnySheetHoldsIsRefused) {
     EXPECT_EQ(Lines(lines.end() - 4, lines.end()), Lines({"PD20000,0;", "!A20000;", "PU0,0;", "SP0;"}));
 }
 
+// Long strokes each crossing many frames, all within the frame cap, cut into a stream of hundreds
+// of megabytes (days at the line rate, and the memory to hold it while it is made): refused
+// whole in the same way, and the plot after it is written as usual.
+TEST(FrameBreaks, APlotOfMoreCommandsThanAnySheetHoldsIsRefused) {
+    const std::string message =
+        "The plot needs more than 128 MB of plotter commands, more than any sheet could hold, and was not written: "
+        "look for long lines far out in the file, and check the Frame Break length";
+    struct Case {
+        const char* name;
+        int32_t length;  // the frame break length
+        int32_t stroke;  // 2,000 strokes this long, side by side
+    };
+    for (const Case& c : {Case{"1 mm frames, 99,975 of them", 40, 3999000}, Case{"500 mm frames", 20000, 99999999}}) {
+        SCOPED_TRACE(c.name);
+        FrameRun run;
+        cfg().frame_break_length = c.length;
+        run.rt.write_file(kPlotStream, "PU0,0;\r\n");
+        std::vector<std::string> strokes;
+        for (int i = 0; i < 2000; ++i) {
+            const std::string y = std::to_string(40 * i);
+            strokes.push_back("PU,0," + y);
+            strokes.push_back("PD," + std::to_string(c.stroke) + "," + y);
+        }
+        run.store(strokes);
+        run.rt.host.expect_message(message);
+        EXPECT_FALSE(run.w.write_plot_output(kPlotStream));
+        EXPECT_FALSE(std::filesystem::exists(run.rt.host_path(kPlotStream))) << "no stream to send, not even the last";
+        EXPECT_TRUE(run.w.stream().empty());
+        EXPECT_EQ(run.rt.host.pending_answers(), 0u);
+        run.press_plot();
+        EXPECT_EQ(run.write({"SP,1,0"}), Lines({"!Z0;", "!B30400;", "PU0,0;", "SP0;"})) << "the plot after it";
+    }
+}
+
 namespace {
 // One short segment in each frame of 20000 units, at heights that differ from frame to frame.
 std::vector<std::string> one_segment_a_frame(int frames) {
