@@ -64,17 +64,27 @@ void Reader::split_vector(Cmd command, int32_t x, int32_t y) {
 }
 
 // The spill of the last file is forgotten at the first spill of this one. The second half starts
-// with the tool its first stroke was drawn with, not the one the first half ends with.
+// with the tool its first stroke was drawn with, not the one the first half ends with. The spill
+// goes into the store at the end of the file, so it counts against the store from the start: a
+// file whose halves would not fit is refused as the store refuses one.
 void Reader::split_spill(Cmd command, int32_t x, int32_t y) {
     if (split_spill_open == 0) {
         split_records_.clear();
         split_spill_open = 1;
         if (split_tool != 0 && command != cmd::SP) split_records_.push_back(Vector{split_tool, 0, cmd::SP});
     }
+    if (split_records_.size() + static_cast<size_t>(store_.vector_count) >= VectorStore::kCapacity) {
+        store_.mark_overflowed();
+        return;
+    }
     split_records_.push_back(Vector{x, y, command});
 }
 
 void Reader::split_finish() {
+    if (must_stop()) {  // the file is refused: nothing to replay, no spill file to leave
+        std::vector<Vector>().swap(split_records_);
+        return;
+    }
     const int32_t S = split_limit();
     const int64_t A = total_extent_x, B = file_extent_x;
     int64_t offset = 0;

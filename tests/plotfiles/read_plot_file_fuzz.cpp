@@ -1,10 +1,13 @@
 // libFuzzer target: any bytes as a plot file. The first two bytes choose the reading options so
 // that every path of the point cleaning, the punches, the notches, the merge and the split is
-// reached.
+// reached; when the second asks for it, a third chooses the frame break length and the plot
+// stream is written with frame breaks, as the plot run writes what was read.
 #include <cstdint>
 
 #include "fuzz_support.h"
 #include "plotfiles/reader.h"
+#include "plotfiles/window_links.h"
+#include "plotfiles/writer.h"
 
 namespace {
 
@@ -38,12 +41,30 @@ void choose_notch_and_punch_options(uint8_t o) {
     s.no_punch = (o >> 6) & 1;
 }
 
+// Frame breaks of 10 mm to 2.5 m for the stream written after the reading; an input window in
+// the file turns them off as the viewer does.
+void choose_frame_breaks(uint8_t o) {
+    cfg().frame_break_length = 400 + 400 * o;
+    auto& links = plotfiles::writer_links();
+    links.unlinked.frame_break = 255;
+    links.unlinked.frames_made = 0;
+    plotfiles::window_links().frame_breaks_off = [] { plotfiles::writer_links().unlinked.frame_break = 0; };
+    plotfiles::writer().reset_for_plot();
+}
+
+bool write_with_frames = false;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto choose = [](const uint8_t*& bytes, size_t& left) {
         choose_options(fuzz::option_byte(bytes, left));
-        choose_notch_and_punch_options(fuzz::option_byte(bytes, left));
+        const uint8_t o = fuzz::option_byte(bytes, left);
+        choose_notch_and_punch_options(o);
+        write_with_frames = (o >> 7) & 1;
+        if (write_with_frames) choose_frame_breaks(fuzz::option_byte(bytes, left));
     };
-    return fuzz::read_input(data, size, "input.plt", choose, [](const std::string& path) { plotfiles::read_plot_file(path); });
+    fuzz::read_input(data, size, "input.plt", choose, [](const std::string& path) { plotfiles::read_plot_file(path); });
+    if (write_with_frames) plotfiles::write_plot_output("C:\\fuzz\\plot.tmp");
+    return 0;
 }

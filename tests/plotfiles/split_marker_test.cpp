@@ -77,6 +77,22 @@ TEST(SplitMarker, CommandsAreKeptForBothHalvesAndPunchesGoWithTheirHalf) {
                   Records({"PU,3324,0", "PD,3524,8000", "!*,3024,3000"}));
 }
 
+// The far half is held until the end of the file and then stored: it counts against the store
+// from the start, and a file whose halves together would overflow it is refused as soon as they
+// do, with the store's message (a coordinate out of range further on is never reached), and
+// leaves no spill file.
+TEST(SplitMarker, AFarHalfBeyondWhatTheStoreHoldsRefusesTheFileAtOnce) {
+    TestRuntime rt;
+    split_at(100);
+    cfg().line_type_gap = cfg().line_type_length = 200;
+    rt.host.expect_message("File C:\\marlo_plot_files\\test.plt needs more than 2000001 vectors and cannot be plotted");
+    // Three dashed lines of 7.5 km across the paper, each within what the store holds.
+    EXPECT_EQ(read_stream(rt, "IN;SP1;LT3;PU100,100;PR;PD0,301001000;PD0,301001000;PD0,301001000;LT;PD0,1500000000;"),
+              Records{});
+    EXPECT_FALSE(platform::files::exists(platform::files::current_directory() + "split.tmp"));
+    EXPECT_EQ(read_stream(rt, "PU0,0;PD1000,3000;"), Records({"PU,0,0", "PD,1000,3000"})) << "the next file";
+}
+
 TEST(SplitMarker, AMarkerWithinTheSplitWidthIsLeftWhole) {
     TestRuntime rt;
     split_at(800);
