@@ -287,14 +287,20 @@ bool read_config() {
 }
 
 void save_config() {
-    const std::string& path = config_file().fig_file_name;
+    ConfigFile& file = config_file();
+    const std::string& path = file.fig_file_name;
     try {
         files::write_text_atomic(path, config_text(cfg()));
+        file.told = false;
     } catch (const std::exception& e) {
-        platform::MsgBox("Settings not saved: '" + path + "' could not be written (" + e.what() +
-                         "), the previous settings file is kept");
+        if (!file.told || file.told_event != platform::outer_event_number()) {
+            file.told = true;
+            file.told_event = platform::outer_event_number();
+            platform::MsgBox("Settings not saved: '" + path + "' could not be written (" + e.what() +
+                             "), the previous settings file is kept");
+        }
     }
-    if (config_file().after_save) config_file().after_save();
+    if (file.after_save) file.after_save();
 }
 
 void make_config_folder() { make_folder_ignoring_failure(files::folder_of(config_file().fig_file_name)); }

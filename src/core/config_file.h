@@ -1,6 +1,7 @@
 // The settings file: 113 values, one a line, in a fixed order, read once at start-up and rewritten
 // whole after every change.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -11,6 +12,10 @@
 struct ConfigFile {
     std::string fig_file_name;
     std::function<void()> after_save;
+    // Whether, and in which event, the operator was told that a save failed: one event (start-up,
+    // a dialog's OK) saves again and again, and one box says it for all of them.
+    bool told = false;
+    uint64_t told_event = 0;
 };
 ConfigFile& config_file();
 

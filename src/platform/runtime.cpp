@@ -68,6 +68,12 @@ void end_program() {
 uint64_t event_number() { return g_events; }
 
 namespace {
+uint64_t g_outer_event = 0;
+}  // namespace
+
+uint64_t outer_event_number() { return g_outer_event; }
+
+namespace {
 
 int g_depth = 0;  // dispatches under way, one inside another
 
@@ -92,6 +98,7 @@ void dispatch(const std::function<void()>& handler) {
         Depth() { ++g_depth; }
         ~Depth() { --g_depth; }
     } depth;
+    if (g_depth == 1) g_outer_event = g_events;
     run_trapped(handler);
     if (g_depth != 1 || !has_runtime() || rt().ended()) return;
     std::function<void()> after = rt().after_event();

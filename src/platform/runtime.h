@@ -101,6 +101,9 @@ T& instance() {
 void dispatch(const std::function<void()>& handler);
 // Counts the events dispatched so far: a procedure tells apart the event in hand from an earlier one.
 uint64_t event_number();
+// The number of the outermost event being served: the events served inside it (while a message
+// box waits, say) count as part of it.
+uint64_t outer_event_number();
 
 }  // namespace platform
 

@@ -12,6 +12,7 @@
 #include "core/form2.h"
 #include "core/form3.h"
 #include "core/form5.h"
+#include "platform/convert.h"
 #include "platform/process.h"
 #include "support/start_up.h"
 #include "support/test_runtime.h"
@@ -242,6 +243,45 @@ TEST(StartUp, TemporaryFilesOfAKilledSaveAreRemoved) {
     start_marlo(rt);
     for (const char* f : left) EXPECT_FALSE(std::filesystem::exists(rt.host_path(f))) << f;
     EXPECT_TRUE(std::filesystem::exists(rt.host_path("C:\\marlo_config\\notes.tmp~draft")));
+}
+
+// Every save of the settings fails, as on a full disk.
+struct FullDisk {
+    FullDisk() {
+        platform::files::testing::before_rename = [](const std::filesystem::path&) {
+            throw platform::RuntimeError(platform::kErrDiskFull, "Disk full");
+        };
+    }
+    ~FullDisk() { platform::files::testing::before_rename = nullptr; }
+};
+
+// Start-up and the first-installation dialogs save the settings again and again in one event: the
+// operator hears of the full disk once for it, and once again for a later change.
+TEST(StartUp, AFullDiskIsToldOnceAnEvent) {
+    const std::string not_saved =
+        "Settings not saved: 'C:\\marlo_config\\marloc.cfg' could not be written (Disk full), the previous settings "
+        "file is kept";
+    for (bool first_installation : {true, false}) {
+        SCOPED_TRACE(first_installation);
+        TestRuntime rt;
+        if (!first_installation) write_settings_file(rt);
+        FullDisk full;
+        rt.host.allow_ok_messages(true);
+        auto told = [&] {
+            auto m = rt.host.messages();
+            return std::count(m.begin(), m.end(), not_saved);
+        };
+        EXPECT_FALSE(start_marlo(rt));
+        EXPECT_EQ(told(), 1);
+        ASSERT_FALSE(rt.event([] {
+            save_config();
+            platform::dispatch([] {});  // an event served while the box waited
+            save_config();
+        }));
+        EXPECT_EQ(told(), 2);
+        ASSERT_FALSE(rt.event([] { save_config(); }));
+        EXPECT_EQ(told(), 3);
+    }
 }
 
 TEST(StartUp, CaptionsComeFromTheChosenLanguage) {
