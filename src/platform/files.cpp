@@ -113,9 +113,9 @@ fs::path temp_beside(const fs::path& target) {
            (target.filename().string() + ".tmp~" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
 }
 
-// Writes the whole file and has the system put it on the disk before returning, so that once it
-// is renamed over the old one it is whole even after a power cut.
-void write_synced(const fs::path& p, std::string_view bytes) {
+// Writes the whole file and, `to_disk`, has the system put it on the disk before returning, so that
+// once it is renamed over the old one it is whole even after a power cut.
+void write_whole(const fs::path& p, std::string_view bytes, bool to_disk) {
     int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) fail_from_errno(errno);
     auto fail_closing = [fd](int err) {
@@ -128,7 +128,7 @@ void write_synced(const fs::path& p, std::string_view bytes) {
         if (n <= 0) fail_closing(n < 0 ? errno : ENOSPC);
         done += static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0) fail_closing(errno);
+    if (to_disk && ::fsync(fd) != 0) fail_closing(errno);
     if (::close(fd) != 0) fail_from_errno(errno);
 }
 
@@ -313,13 +313,14 @@ size_t InputFile::read(char* into, size_t most) {
     return done;
 }
 
-void write_bytes_atomic(std::string_view p, std::string_view bytes) {
+namespace {
+void replace_file(std::string_view p, std::string_view bytes, bool to_disk) {
     fs::path target = host_path(p);
     std::error_code ec;
     if (!fs::is_directory(target.parent_path(), ec)) fail(kErrPathNotFound, "Path not found");
     fs::path temp = temp_beside(target);
     try {
-        write_synced(temp, bytes);
+        write_whole(temp, bytes, to_disk);
         if (testing::before_rename) testing::before_rename(temp);
     } catch (...) {
         fs::remove(temp, ec);
@@ -331,8 +332,13 @@ void write_bytes_atomic(std::string_view p, std::string_view bytes) {
         fs::remove(temp, ignored);
         fail_from_errno(ec.value());
     }
-    sync_folder(target.parent_path());
+    if (to_disk) sync_folder(target.parent_path());
 }
+}  // namespace
+
+void write_bytes_atomic(std::string_view p, std::string_view bytes) { replace_file(p, bytes, true); }
+
+void write_bytes_replacing(std::string_view p, std::string_view bytes) { replace_file(p, bytes, false); }
 
 void remove_write_temporaries(std::string_view folder) {
     std::error_code ec;

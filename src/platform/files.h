@@ -61,6 +61,9 @@ private:
 // Writes a temporary file beside the target, puts it on the disk and renames it over the old one,
 // so a failure, a crash or a power cut never leaves half a file: the old one stays whole.
 void write_bytes_atomic(std::string_view windows_path, std::string_view bytes);
+// The same without waiting for the disk: the program never meets half a file, but a power cut may
+// lose the new one. For files made anew before each use, such as the plot stream.
+void write_bytes_replacing(std::string_view windows_path, std::string_view bytes);
 // Removes the temporary files that a write killed before its rename left in the folder.
 void remove_write_temporaries(std::string_view windows_folder);
 void append_bytes(std::string_view windows_path, std::string_view bytes);

@@ -110,13 +110,7 @@ void Writer::write_tool_group(const std::vector<Record>& lines) {
 
 // ---- Shared ---------------------------------------------------------------------------------------
 
-void Writer::write_held_line(const Record& r) {
-    out_ += command_name(r.command);
-    write_integer(r.x);
-    out_ += ',';
-    write_integer(r.y);
-    out_ += r.command == cmd::Punch ? ";\r\n" : "\r\n";
-}
+void Writer::write_held_line(const Record& r) { append_pair(r.command, r.x, r.y, r.command == cmd::Punch ? ";\r\n" : "\r\n"); }
 
 // A stream that ends without its closing "SP0;" (an inkjet run before its last entry) would
 // leave what was collected unwritten.

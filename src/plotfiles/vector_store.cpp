@@ -29,15 +29,6 @@ const std::string& command_name(Cmd code) {
 
 void VectorStore::allocate() { entries_.reset(new Vector[static_cast<size_t>(kCapacity)]); }
 
-void VectorStore::next_vector() {
-    const int32_t i = vector_read_index;
-    const Vector v = entries_ && i >= 0 && i < vector_count ? entries_[static_cast<size_t>(i)] : Vector{0, 0, cmd::None};
-    next_cmd = v.command;
-    next_x = v.x;
-    next_y = v.y;
-    ++vector_read_index;
-}
-
 VectorStore& vector_store() { return platform::instance<VectorStore>(); }
 
 std::string vector_record(Cmd command, int32_t x, int32_t y) {

@@ -58,7 +58,14 @@ public:
     }
     // Copies entry vector_read_index into next_cmd, next_x, next_y and moves on; the caller
     // compares with vector_count first. Past the written entries it reads an empty Vector.
-    void next_vector();
+    void next_vector() {
+        const int32_t i = vector_read_index;
+        const Vector v = entries_ && i >= 0 && i < vector_count ? entries_[static_cast<size_t>(i)] : Vector{0, 0, cmd::None};
+        next_cmd = v.command;
+        next_x = v.x;
+        next_y = v.y;
+        ++vector_read_index;
+    }
 
     // Entry `index`, below vector_count.
     const Vector& at(int32_t index) const { return entries_[static_cast<size_t>(index)]; }

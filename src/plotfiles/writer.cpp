@@ -2,8 +2,10 @@
 // lines, and the three small writers all lines go through.
 #include "plotfiles/writer.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/controls.h"
@@ -21,6 +23,38 @@ const Cmd kResetCommand = command_code("!Z");
 const Cmd kSpeedCommand = command_code("!V");
 
 bool is_frame_end(Cmd command) { return command == cmd::FeedG || command == cmd::FeedA; }
+
+// The longest two-value line: a two-letter command, two 32-bit numbers with their signs, ",", ";"
+// and CR LF. The stream is made room for once, from the number of vectors.
+constexpr size_t kLongestPairLine = 2 + 11 + 1 + 11 + 3;
+
+constexpr auto kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[static_cast<size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        pairs[static_cast<size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// The decimal text of v written backwards so that it ends at `end`; where it starts.
+char* number_ending_at(char* end, int32_t v) {
+    uint32_t rest = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+    while (rest >= 100) {
+        const uint32_t two = rest % 100;
+        rest /= 100;
+        end -= 2;
+        std::memcpy(end, &kDigitPairs[2 * two], 2);
+    }
+    if (rest >= 10) {
+        end -= 2;
+        std::memcpy(end, &kDigitPairs[2 * rest], 2);
+    } else {
+        *--end = static_cast<char>('0' + rest);
+    }
+    if (v < 0) *--end = '-';
+    return end;
+}
 
 // The main window's last tool written when no tool is in hand: the next "SP" is written whatever it is.
 constexpr int16_t kNoToolInHand = 100;
@@ -68,7 +102,7 @@ bool Writer::write_plot_output(const std::string& path) {
         return false;
     }
     try {
-        platform::files::write_bytes_atomic(path, out_);
+        platform::files::write_bytes_replacing(path, out_);
     } catch (const platform::RuntimeError& e) {
         platform::MsgBox("Plot File Write Error " + std::string(e.what()));
         remove_stale_stream(path);
@@ -80,7 +114,7 @@ bool Writer::write_plot_output(const std::string& path) {
 bool Writer::make_plot_stream() {
     ++plot_serial;
     out_.clear();
-    out_.reserve(static_cast<size_t>(store_.vector_count) * 16 + 256);
+    out_.reserve(static_cast<size_t>(store_.vector_count) * kLongestPairLine + 256);
     frames_in_force_ = decide_frame_breaks();
     too_many_frames_ = too_long_ = false;
     tool_groups_reset();
@@ -333,12 +367,24 @@ void Writer::write_line(std::string_view text) {
     out_ += "\r\n";
 }
 
-void Writer::write_pair_line(Cmd command, int32_t x, int32_t y) {
-    out_ += command_name(command);
-    write_integer(x);
-    out_ += ',';
-    write_integer(y);
-    out_ += ";\r\n";
+void Writer::write_pair_line(Cmd command, int32_t x, int32_t y) { append_pair(command, x, y, ";\r\n"); }
+
+void Writer::append_pair(Cmd command, int32_t x, int32_t y, std::string_view ending) {
+    char text[40];
+    char* const end = text + sizeof text;
+    char* p = end - ending.size();
+    std::memcpy(p, ending.data(), ending.size());
+    p = number_ending_at(p, y);
+    *--p = ',';
+    p = number_ending_at(p, x);
+    const std::string& name = command_name(command);
+    if (name.size() <= static_cast<size_t>(p - text)) {
+        p -= name.size();
+        std::memcpy(p, name.data(), name.size());
+    } else {
+        out_ += name;
+    }
+    out_.append(p, end);
 }
 
 void Writer::write_value_line(Cmd command, double value) {

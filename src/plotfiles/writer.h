@@ -114,6 +114,8 @@ private:
 
     // The line forms: command x "," y ";" and command value ";".
     void write_pair_line(Cmd command, int32_t x, int32_t y);
+    // command x "," y and the ending, without allocating.
+    void append_pair(Cmd command, int32_t x, int32_t y, std::string_view ending);
     void write_value_line(Cmd command, double value);
     void write_number(double value);
     void write_integer(int64_t value);

@@ -48,6 +48,9 @@ TEST(Files, MissingFilesAndFoldersAreErrorsTheCallerSees) {
     EXPECT_EQ(number([] { files::read_bytes("C:\\marlo\\nothing.plt"); }), 53);
     EXPECT_EQ(number([] { files::read_bytes("C:\\no_folder\\nothing.plt"); }), 76);
     EXPECT_EQ(number([] { files::write_bytes_atomic("C:\\no_folder\\x.cfg", "x"); }), 76);
+    EXPECT_EQ(number([] { files::write_bytes_replacing("C:\\no_folder\\plot.tmp", "x"); }), 76);
+    EXPECT_EQ(number([] { files::InputFile("C:\\marlo\\nothing.plt"); }), 53);
+    EXPECT_EQ(number([] { files::InputFile("C:\\no_folder\\nothing.plt"); }), 76);
     EXPECT_EQ(number([] { files::remove_file("C:\\marlo\\nothing.plt"); }), 53);
     EXPECT_EQ(number([] { files::file_length("C:\\marlo\\nothing.plt"); }), 53);
     files::make_folder("C:\\new_folder");
@@ -63,6 +66,28 @@ TEST(Files, AnInterruptedRewriteLeavesTheOldFileWhole) {
     files::testing::before_rename = nullptr;
     EXPECT_EQ(files::read_bytes("C:\\marlo_config\\marloc.cfg"), "old 1\r\nold 2\r\n");
     EXPECT_EQ(files::list_files("C:\\marlo_config"), std::vector<std::string>{"marloc.cfg"}) << "no temporary left";
+
+    // A file made anew before each use is replaced whole the same way, without waiting for the disk.
+    files::write_bytes_replacing("C:\\marlo_config\\plot.tmp", "PU0,0;\r\n");
+    files::testing::before_rename = [](const fs::path&) { throw std::runtime_error("power cut"); };
+    EXPECT_THROW(files::write_bytes_replacing("C:\\marlo_config\\plot.tmp", "PD5,5;\r\n"), std::runtime_error);
+    files::testing::before_rename = nullptr;
+    EXPECT_EQ(files::read_bytes("C:\\marlo_config\\plot.tmp"), "PU0,0;\r\n");
+    files::write_bytes_replacing("C:\\marlo_config\\plot.tmp", "PD5,5;\r\n");
+    EXPECT_EQ(files::read_bytes("C:\\marlo_config\\plot.tmp"), "PD5,5;\r\n");
+    EXPECT_EQ(files::list_files("C:\\marlo_config").size(), 2u) << "no temporary left";
+}
+
+TEST(Files, AFileIsReadInPiecesToItsEnd) {
+    TestRuntime rt;
+    files::make_folders("C:\\marlo_plot_files");
+    files::write_bytes_atomic("C:\\marlo_plot_files\\a.plt", "PU0,0;PD10,10;");
+    files::InputFile file("C:\\marlo_plot_files\\A.PLT");
+    char piece[8];
+    std::string read;
+    for (size_t got; (got = file.read(piece, sizeof piece)) > 0;) read.append(piece, got);
+    EXPECT_EQ(read, "PU0,0;PD10,10;");
+    EXPECT_EQ(file.read(piece, sizeof piece), 0u);
 }
 
 TEST(Files, EightBitTextsSurviveARoundTrip) {
