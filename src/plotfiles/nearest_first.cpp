@@ -6,7 +6,11 @@
 // ends on the last polyline with a distance below K when that one comes after the first that
 // rounds to K, and on the first that rounds to K otherwise. The tree finds m, that first index
 // and that last index; the distance is a non-decreasing function of the squared distance, so
-// both searches can skip whole boxes.
+// both searches can skip whole boxes. Where the boxes cannot be skipped (starts all about one
+// distance from the point, as the spokes of a wheel drawn in towards its hub), a step of the tree
+// would cost more than looking at every polyline: the tree gives up after as much work as the
+// plain look would take, and the step looks at every polyline left, squared distances against
+// two thresholds, which costs less than the plain rule's step.
 #include "plotfiles/nearest_first.h"
 
 #include <algorithm>
@@ -48,8 +52,10 @@ public:
         build(0, static_cast<uint32_t>(items_.size()), -1);
     }
 
-    // The polyline the rule takes from point q.
-    uint32_t take_nearest(OrderPoint from) {
+    // The polyline the rule takes from point q, or kNoIndex when finding it would have taken more
+    // than `budget` boxes and starts looked at.
+    uint32_t take_nearest(OrderPoint from, int64_t budget) {
+        budget_ = budget;
         const int64_t qx = folded(from.x), qy = folded(from.y);
         Squared nearest = std::numeric_limits<Squared>::max();
         find_nearest(0, qx, qy, nearest);
@@ -58,14 +64,26 @@ public:
             return platform::round_half_even(distance_of(n)) <= K;
         });
         const int64_t below = last_within(qx, qy, [K](Squared n) { return distance_of(n) < K; });
+        if (budget_ < 0) return kNoIndex;
         const uint32_t taken = below > first ? static_cast<uint32_t>(below) : first;
         remove(taken);
         return taken;
     }
 
+    void remove(uint32_t i) {
+        alive_[i] = 0;
+        for (int32_t at = static_cast<int32_t>(leaf_of_[i]); at >= 0;) {
+            Node& n = nodes_[static_cast<size_t>(at)];
+            --n.alive;
+            refresh_indices(n);
+            at = n.parent;
+        }
+    }
+
+    static constexpr uint32_t kNoIndex = std::numeric_limits<uint32_t>::max();
+
 private:
     static constexpr uint32_t kLeafSize = 8;
-    static constexpr uint32_t kNoIndex = std::numeric_limits<uint32_t>::max();
 
     struct Node {
         int64_t x0, x1, y0, y1;  // bounding box of its starts
@@ -130,16 +148,6 @@ private:
         }
     }
 
-    void remove(uint32_t i) {
-        alive_[i] = 0;
-        for (int32_t at = static_cast<int32_t>(leaf_of_[i]); at >= 0;) {
-            Node& n = nodes_[static_cast<size_t>(at)];
-            --n.alive;
-            refresh_indices(n);
-            at = n.parent;
-        }
-    }
-
     // The nearest and farthest a start in the box can be from q.
     static Squared box_low(const Node& n, int64_t qx, int64_t qy) {
         const int64_t dx = std::max({int64_t{0}, n.x0 - qx, qx - n.x1});
@@ -153,9 +161,15 @@ private:
     }
     Squared item_distance(uint32_t i, int64_t qx, int64_t qy) const { return squared(xs_[i] - qx, ys_[i] - qy); }
 
-    void find_nearest(int32_t at, int64_t qx, int64_t qy, Squared& best) const {
+    // Each box entered and each start of a leaf looked at counts against the step's budget.
+    bool spent(const Node& n) {
+        budget_ -= n.left < 0 ? 1 + int64_t{n.end} - n.begin : 1;
+        return budget_ < 0;
+    }
+
+    void find_nearest(int32_t at, int64_t qx, int64_t qy, Squared& best) {
         const Node& n = nodes_[static_cast<size_t>(at)];
-        if (n.alive == 0 || box_low(n, qx, qy) >= best) return;
+        if (n.alive == 0 || box_low(n, qx, qy) >= best || spent(n)) return;
         if (n.left < 0) {
             for (uint32_t k = n.begin; k < n.end; ++k)
                 if (alive_[items_[k]]) best = std::min(best, item_distance(items_[k], qx, qy));
@@ -171,15 +185,15 @@ private:
     // The smallest polyline index whose squared distance satisfies `within` (a test that holds up
     // to some distance and not beyond).
     template <class Within>
-    uint32_t first_within(int64_t qx, int64_t qy, const Within& within) const {
+    uint32_t first_within(int64_t qx, int64_t qy, const Within& within) {
         uint32_t best = kNoIndex;
         first_within(0, qx, qy, within, best);
         return best;
     }
     template <class Within>
-    void first_within(int32_t at, int64_t qx, int64_t qy, const Within& within, uint32_t& best) const {
+    void first_within(int32_t at, int64_t qx, int64_t qy, const Within& within, uint32_t& best) {
         const Node& n = nodes_[static_cast<size_t>(at)];
-        if (n.alive == 0 || n.min_index >= best || !within(box_low(n, qx, qy))) return;
+        if (n.alive == 0 || n.min_index >= best || spent(n) || !within(box_low(n, qx, qy))) return;
         if (within(box_high(n, qx, qy))) {
             best = n.min_index;
             return;
@@ -197,15 +211,15 @@ private:
 
     // The largest such index, -1 when there is none.
     template <class Within>
-    int64_t last_within(int64_t qx, int64_t qy, const Within& within) const {
+    int64_t last_within(int64_t qx, int64_t qy, const Within& within) {
         int64_t best = -1;
         last_within(0, qx, qy, within, best);
         return best;
     }
     template <class Within>
-    void last_within(int32_t at, int64_t qx, int64_t qy, const Within& within, int64_t& best) const {
+    void last_within(int32_t at, int64_t qx, int64_t qy, const Within& within, int64_t& best) {
         const Node& n = nodes_[static_cast<size_t>(at)];
-        if (n.alive == 0 || int64_t{n.max_index} <= best || !within(box_low(n, qx, qy))) return;
+        if (n.alive == 0 || int64_t{n.max_index} <= best || spent(n) || !within(box_low(n, qx, qy))) return;
         if (within(box_high(n, qx, qy))) {
             best = n.max_index;
             return;
@@ -221,11 +235,83 @@ private:
         last_within(n.left, qx, qy, within, best);
     }
 
+    int64_t budget_ = 0;
     std::vector<int64_t> xs_, ys_;
     std::vector<uint32_t> items_;
     std::vector<uint8_t> alive_;
     std::vector<uint32_t> leaf_of_;
     std::vector<Node> nodes_;
+};
+
+// The starts left, looked at one by one: the step of the plain rule in squared distances.
+class StartScan {
+public:
+    explicit StartScan(const std::vector<OrderPoint>& starts) {
+        for (uint32_t i = 0; i < starts.size(); ++i) {
+            xs_.push_back(folded(starts[i].x));
+            ys_.push_back(folded(starts[i].y));
+            index_.push_back(i);
+            place_.push_back(i);
+        }
+        squared_.resize(starts.size());
+    }
+
+    size_t left() const { return index_.size(); }
+
+    uint32_t take_nearest(OrderPoint from) {
+        const int64_t qx = folded(from.x), qy = folded(from.y);
+        const size_t count = index_.size();
+        Squared nearest = std::numeric_limits<Squared>::max();
+        for (size_t k = 0; k < count; ++k) {
+            squared_[k] = squared(xs_[k] - qx, ys_[k] - qy);
+            nearest = std::min(nearest, squared_[k]);
+        }
+        const double K = platform::round_half_even(distance_of(nearest));
+        // The tests of the rule as thresholds on the squared distance, where they change.
+        const Squared rounds_to_k = last_where(nearest, [K](Squared n) {
+            return platform::round_half_even(distance_of(n)) <= K;
+        });
+        const bool any_below = distance_of(nearest) < K;
+        const Squared below_k = any_below ? last_where(nearest, [K](Squared n) { return distance_of(n) < K; }) : 0;
+        uint32_t first = std::numeric_limits<uint32_t>::max();
+        int64_t below = -1;
+        for (size_t k = 0; k < count; ++k) {
+            if (squared_[k] <= rounds_to_k) first = std::min(first, index_[k]);
+            if (any_below && squared_[k] <= below_k) below = std::max(below, int64_t{index_[k]});
+        }
+        return below > first ? static_cast<uint32_t>(below) : first;
+    }
+
+    // The polyline is no longer looked at.
+    void remove(uint32_t i) {
+        const uint32_t k = place_[i], last = static_cast<uint32_t>(index_.size() - 1);
+        xs_[k] = xs_[last];
+        ys_[k] = ys_[last];
+        index_[k] = index_[last];
+        place_[index_[k]] = k;
+        xs_.pop_back();
+        ys_.pop_back();
+        index_.pop_back();
+    }
+
+private:
+    // The largest squared distance from `from` up for which `holds` (true at `from`, then false for
+    // good) still holds.
+    template <class Holds>
+    static Squared last_where(Squared from, const Holds& holds) {
+        Squared low = from, high = std::numeric_limits<Squared>::max();
+        if (holds(high)) return high;
+        while (high - low > 1) {
+            const Squared middle = low + (high - low) / 2;
+            (holds(middle) ? low : high) = middle;
+        }
+        return low;
+    }
+
+    std::vector<int64_t> xs_, ys_;
+    std::vector<uint32_t> index_;  // the polyline at each place
+    std::vector<uint32_t> place_;  // the place of each polyline
+    std::vector<Squared> squared_;
 };
 
 }  // namespace
@@ -258,14 +344,34 @@ std::vector<uint32_t> order_by_plain_rule(const PolylineEnds& batch) {
     return order;
 }
 
+// A step of the tree may cost as much as looking at every start left; after a step it gave up on,
+// the next steps look at every start, and the tree is tried again after twice as many each time
+// it gives up once more.
 std::vector<uint32_t> order_nearest_first(const PolylineEnds& batch) {
     std::vector<uint32_t> order;
     if (batch.starts.empty()) return order;
     order.reserve(batch.starts.size());
     StartTree tree(batch.starts);
+    StartScan scan(batch.starts);
     OrderPoint current{0, 0};
+    size_t scan_steps = 0, backoff = 1;
     for (size_t step = 0; step < batch.starts.size(); ++step) {
-        const uint32_t taken = tree.take_nearest(current);
+        uint32_t taken = StartTree::kNoIndex;
+        if (scan_steps == 0) {
+            taken = tree.take_nearest(current, static_cast<int64_t>(scan.left()));
+            if (taken == StartTree::kNoIndex) {
+                scan_steps = backoff;
+                backoff = std::min<size_t>(backoff * 2, 4096);
+            } else {
+                backoff = 1;
+            }
+        }
+        if (taken == StartTree::kNoIndex) {
+            taken = scan.take_nearest(current);
+            tree.remove(taken);
+            --scan_steps;
+        }
+        scan.remove(taken);
         order.push_back(taken);
         current = batch.ends[taken];
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "plotfiles/nearest_first.h"
@@ -131,6 +132,29 @@ TEST(PlotOrder, IndexedOrderEqualsThePlainRuleOnRandomMarkers) {
                 batch.ends.push_back({clamp(int64_t{start.x} + step(random)), clamp(int64_t{start.y} + step(random))});
             }
             EXPECT_EQ(order_nearest_first(batch), order_by_plain_rule(batch));
+        }
+    }
+}
+
+// The spokes of wheels: drawn in towards the hub every start lies about one distance from where the
+// last spoke ended, and the tree cannot skip any box; the order is still the plain rule's.
+TEST(PlotOrder, IndexedOrderEqualsThePlainRuleOnTheSpokesOfAWheel) {
+    const double pi = 3.14159265358979;
+    for (int32_t centre : {0, 40000}) {
+        for (bool from_hub : {true, false}) {
+            for (int spokes : {7, 600, 1201}) {
+                PolylineEnds batch;
+                for (int k = 0; k < spokes; ++k) {
+                    const double a = 2 * pi * k / spokes;
+                    const OrderPoint hub{centre, centre};
+                    const OrderPoint rim{static_cast<int32_t>(std::lround(centre + 40000 * std::cos(a))),
+                                         static_cast<int32_t>(std::lround(centre + 40000 * std::sin(a)))};
+                    batch.starts.push_back(from_hub ? hub : rim);
+                    batch.ends.push_back(from_hub ? rim : hub);
+                }
+                EXPECT_EQ(order_nearest_first(batch), order_by_plain_rule(batch))
+                    << spokes << " spokes about " << centre << (from_hub ? ", from the hub" : ", to the hub");
+            }
         }
     }
 }
