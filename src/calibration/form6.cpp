@@ -18,12 +18,16 @@ Form6::Form6() : Form("Form6", "Enter Calibration") {
     Command1.on_click = [this] { Command1_Click(); };
 }
 
+// The square is plotted in inches only when inches were chosen; with the units never chosen it
+// is the 800 mm square, and its sides are asked in mm.
+bool Form6::square_in_mm() { return cfg().calibration_units != 2; }
+
 void Form6::Form_Load() {
     set_captions(6, 1, Label1, Label2, Label5, Command1);
     if (!dialog_reading(*this, [this] { ratios_ = calibration::read_ratios(); })) return;
     Text4.set_text(platform::number_text(ratios_.x));
     Text5.set_text(platform::number_text(ratios_.y));
-    const bool mm = cfg().calibration_units == 1;
+    const bool mm = square_in_mm();
     nominal_ = mm ? 800 : 32;
     const std::string unit = mm ? "mm" : "Inch";
     Label3.set_caption(unit);
@@ -36,10 +40,12 @@ void Form6::Form_Load() {
 // may be settling a store.
 void Form6::Command1_Click() {
     if (!device_port_ready()) return;
-    const bool mm = cfg().calibration_units == 1;
+    const bool mm = square_in_mm();
     const double low = mm ? 780 : 31, high = mm ? 820 : 33;
     const std::string range = mm ? "range 780 to 820mm" : "range 31 to 33 inch";
-    const double x = platform::Val(Text1.text()), y = platform::Val(Text2.text());
+    // An entry that is no number as a whole is refused like one out of range.
+    const double x = calibration::typed_number(Text1.text()).value_or(low - 1);
+    const double y = calibration::typed_number(Text2.text()).value_or(low - 1);
     bool accepted = true;
     if (x < low || x > high) {
         platform::MsgBox("X measurement incorrect, " + range);

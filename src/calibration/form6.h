@@ -22,6 +22,7 @@ public:
     void Command1_Click();
 
 private:
+    static bool square_in_mm();
     calibration::Ratios ratios_;  // the plotter's factors when the dialog loaded
     double nominal_ = 800;        // side of the square: 800 mm or 32 inch
 };

@@ -41,9 +41,11 @@ int Form71::out_of_range(const std::string& axis, double low, double high) {
 void Form71::Command2_Click() {
     if (!device_port_ready()) return;
     const double length = kLength / 40, width = kWidth / 40;
-    const double x = platform::Val(Text1.text()), y = platform::Val(Text2.text());
-    int answer = 0;
     const double x_low = platform::round_half_even(length - 60), x_high = length + 60;
+    // An entry that is no number as a whole is refused like one out of range.
+    const double x = calibration::typed_number(Text1.text()).value_or(x_low - 1);
+    const double y = calibration::typed_number(Text2.text()).value_or(width - 21);
+    int answer = 0;
     if (x < x_low || x > x_high) answer = out_of_range("X", x_low, x_high);
     if (y < width - 20 || y > width + 20) answer = out_of_range("Y", width - 20, width + 20);
     if (answer == 0) {

@@ -91,6 +91,12 @@ bool OptionButton::value() const {
     return s_.value;
 }
 
+void OptionButton::click() {
+    touch();
+    if (!common_.enabled) return;
+    set_value(true);
+}
+
 void OptionButton::set_value(bool v) {
     touch();
     if (!v) {

@@ -103,7 +103,8 @@ public:
     // True clears the other options of the same container and runs the click handler;
     // false only clears this option.
     void set_value(bool v);
-    void click() { set_value(true); }
+    // The operator's click, which a disabled option does not take.
+    void click();
     std::function<void()> on_click;
 };
 

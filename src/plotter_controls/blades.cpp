@@ -8,32 +8,46 @@
 #include "plotter_controls/device_talk.h"
 #include "plotter_controls/form39.h"
 
-bool BladeCommands::number_in(const platform::TextBox& box, const std::string& what) {
-    if (!refused_ && !typed_number(box, what)) refused_ = true;
+namespace {
+
+// The range of a box whose number goes to the cutter times scale.
+Range before_scale(double scale) {
+    const Range wire;
+    return {wire.low / scale, wire.high / scale};
+}
+
+constexpr Range kDelays{0, 32000};  // "Range 0 - 32000"
+
+}  // namespace
+
+bool BladeCommands::number_in(const platform::TextBox& box, const std::string& what, Range range) {
+    if (!refused_ && !typed_number(box, what, range)) refused_ = true;
     return !refused_;
 }
 
-BladeCommands& BladeCommands::typed(const char* letter, const platform::TextBox& box, const std::string& what) {
-    if (number_in(box, what)) commands_.push_back(std::string("!") + letter + platform::trim(box.text()) + ";");
+BladeCommands& BladeCommands::typed(const char* letter, const platform::TextBox& box, const std::string& what,
+                                    Range range) {
+    if (number_in(box, what, range))
+        commands_.push_back(std::string("!") + letter + platform::trim(box.text()) + ";");
     return *this;
 }
 
 BladeCommands& BladeCommands::scaled(const char* letter, const platform::TextBox& box, double scale,
                                      const std::string& what) {
-    if (number_in(box, what)) commands_.push_back(device_command(letter, box_number(box) * scale));
+    if (number_in(box, what, before_scale(scale))) commands_.push_back(device_command(letter, box_number(box) * scale));
     return *this;
 }
 
 BladeCommands& BladeCommands::whole(const char* letter, const platform::TextBox& box, double scale,
                                     const std::string& what) {
-    if (number_in(box, what))
+    if (number_in(box, what, before_scale(scale)))
         commands_.push_back(device_command(letter, platform::round_half_even(box_number(box) * scale)));
     return *this;
 }
 
 BladeCommands& BladeCommands::delays(const platform::TextBox& up, const platform::TextBox& down,
                                      const std::string& tool) {
-    return typed("g", up, tool + " Up Delay").typed("h", down, tool + " Down Delay");
+    return typed("g", up, tool + " Up Delay", kDelays).typed("h", down, tool + " Down Delay", kDelays);
 }
 
 bool store_groups(const std::vector<BladeCommands>& groups) {

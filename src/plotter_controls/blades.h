@@ -6,13 +6,15 @@
 #include <vector>
 
 #include "platform/controls.h"
+#include "plotter_controls/device_talk.h"
 
 // The commands of one group, built box by box; the first box refused (the operator told which)
-// stops it, and a refused group sends nothing.
+// stops it, and a refused group sends nothing. A box goes only when it holds a number within the
+// range the cutter takes: the one its caption gives, else what its field holds on the wire.
 class BladeCommands {
 public:
     // "!" + letter + the box's text + ";".
-    BladeCommands& typed(const char* letter, const platform::TextBox& box, const std::string& what);
+    BladeCommands& typed(const char* letter, const platform::TextBox& box, const std::string& what, Range range = {});
     // "!" + letter + the box's number times scale, in its shortest form + ";".
     BladeCommands& scaled(const char* letter, const platform::TextBox& box, double scale, const std::string& what);
     // The same, to the nearest whole number.
@@ -23,7 +25,7 @@ public:
     const std::vector<std::string>& commands() const { return commands_; }
 
 private:
-    bool number_in(const platform::TextBox& box, const std::string& what);
+    bool number_in(const platform::TextBox& box, const std::string& what, Range range);
     std::vector<std::string> commands_;
     bool refused_ = false;
 };

@@ -8,6 +8,7 @@
 #include "platform/runtime.h"
 #include "plotter_controls/device_talk.h"
 #include "plotter_controls/form35.h"
+#include "viewer/form13.h"
 
 namespace {
 
@@ -41,8 +42,9 @@ void Form34::Form_Load() {
     settings_changed = 0;
 }
 
-bool Form34::jet_report() {
-    if (!device_port_ready()) return false;
+bool Form34::jet_report() { return device_port_ready() && ask_jet_report(); }
+
+bool Form34::ask_jet_report() {
     query_jet_test();
     const auto& l = link();
     if (l.reply_status != 0) {
@@ -61,7 +63,7 @@ void Form34::Command4_Click() { jet_report(); }
 
 void Form34::make_check_scan() {
     jet_error = 0;
-    if (!jet_report()) return;
+    if (!ask_jet_report()) return;
     for (size_t head = 2; head <= 4; ++head)
         if (platform::Val(link().reply_fields[head]) > cfg().max_bad_jets) jet_error = 1;
 }
@@ -85,10 +87,11 @@ void Form34::Command7_Click() {
     scan.Command2_Click();
 }
 
+// "Ignore/Plot": the plot that the jet report held goes on.
 void Form34::Command5_Click() {
     hide();
     unload();
-    platform::MsgBox("Plotting from the Jet Sensor window is not available in this version of Marlo yet");
+    forms::get<Form13>().plot_form13();
 }
 
 void Form34::Command1_Click() {

@@ -43,7 +43,8 @@ public:
     void Command9_Click();
     void Check1_Click();
     void Text4_Change();
-    // The jet report, and whether a head has more jets not working than the limit allows.
+    // The jet report, and whether a head has more jets not working than the limit allows; asked by
+    // the plot run, which has made sure of its plotter.
     void make_check_scan();
 
     uint8_t jet_error = 0;         // set by make_check_scan when a head is over the limit
@@ -52,4 +53,5 @@ public:
 private:
     // Asks for the jet report and shows it; false when no report came.
     bool jet_report();
+    bool ask_jet_report();
 };

@@ -18,10 +18,15 @@
 
 namespace {
 
-std::string box_text(const platform::TextBox& box) { return platform::number_text(box_number(box)); }
-
 constexpr double kJoinLimit = 5;  // mm either way
 const char* const kJoinRefused = "X Frame Join entry incorrect, range +/- 5mm";
+
+// What the cutter takes, as the dialog's captions give it; the tag sizes are plotter units on the
+// wire.
+constexpr Range kTagMm{-32768.0 / 40, 32767.0 / 40};
+constexpr Range kPullSpeed{50, 300};
+constexpr Range kVacuumSeconds{0, 60};
+constexpr Range kCurveAngle{-1, 30};
 
 }  // namespace
 
@@ -91,8 +96,13 @@ void Form39::send_vacuum_sync() {
 }
 
 void Form39::send_curve_angle() {
+    auto angle = typed_command("c", Text6, "Maximum Curve Angle", kCurveAngle);
+    if (!angle) {
+        entry_error = 1;
+        return;
+    }
     if (!open_for_group()) return;
-    port_output(device_command("c", box_number(Text6)));
+    port_output(*angle);
     store();
     close_port();
     curve_changed = 0;
@@ -106,13 +116,27 @@ void Form39::send_blade_code() {
     blade_code = -1;
 }
 
+// A value that is no number the cutter takes keeps the whole group back, and the dialog open for
+// the operator to mend it.
 int Form39::send_tags_and_speeds() {
+    auto gap = typed_value(Text2, "Tag Gap", kTagMm);
+    auto line = gap ? typed_value(Text3, "Tag Line", kTagMm) : std::nullopt;
+    auto pull = line ? typed_value(Text4, "Pull Speed", kPullSpeed) : std::nullopt;
+    auto rise = pull ? typed_value(Text5, "Vacuum Rise Time", kVacuumSeconds) : std::nullopt;
+    // Firmware up to 75.8 has no decay time: its box is hidden, and left empty it goes as 0.
+    const bool no_decay = !Text7.visible() && platform::trim(Text7.text()).empty();
+    auto decay = !rise ? std::nullopt
+                 : no_decay ? std::optional<double>(0)
+                            : typed_value(Text7, "Vacuum Decay Time", kVacuumSeconds);
+    if (!decay) {
+        entry_error = 1;
+        return 0;
+    }
     if (!open_for_group()) return 0;
-    port_output("!C" + platform::number_text(box_number(Text2) * 40) + "," +
-                platform::number_text(box_number(Text3) * 40) + ";");
+    port_output("!C" + platform::number_text(*gap * 40) + "," + platform::number_text(*line * 40) + ";");
     port_output(device_command("K", Check1.value()));
-    port_output("!a" + box_text(Text4));
-    port_output("!D" + box_text(Text5));
+    port_output("!a" + platform::number_text(*pull));
+    port_output("!D" + platform::number_text(*rise));
     int sensor_code = 0;
     const int16_t model = cfg().plotter_model;
     if (model == 6) {
@@ -122,7 +146,7 @@ int Form39::send_tags_and_speeds() {
     } else if (model == 5) {
         port_output("!N0;");
     }
-    port_output("!d" + box_text(Text7));
+    port_output("!d" + platform::number_text(*decay));
     store();
     close_port();
     tags_changed = 0;

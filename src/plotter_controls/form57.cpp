@@ -32,7 +32,7 @@ void Form57::Command1_Click() {
     if (wheel_changed == 1)
         wheel.whole("U", Text1, 40, "Under Cut")
             .typed("J", Text2, "Lift Angle")
-            .typed("{", Text3, "Toe In")
+            .typed("{", Text3, "Toe In", {0, 10})
             .whole("l", Text6, 1, "Wheel offset");
     if (delays_changed == 1) delays.delays(Text4, Text5, "Wheel");
     if (store_groups({wheel, delays})) unload();

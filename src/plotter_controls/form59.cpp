@@ -17,6 +17,6 @@ void Form59::Form_Load() {
 
 void Form59::Command1_Click() {
     BladeCommands rotation;
-    if (rotation_changed == 1) rotation.typed("t", Text1, "Punch Rotation");
+    if (rotation_changed == 1) rotation.typed("t", Text1, "Punch Rotation", {0, 360});
     if (store_groups({rotation})) unload();
 }

@@ -73,15 +73,14 @@ void Form65::head_count_chosen(bool twin) {
     head_offset_changed = 1;
     const double offset = box_number(Text2);
     if (twin || offset > 0) Text2.set_text(platform::CStr(twin ? std::fabs(offset) : -offset));
-    send_to_device({device_command("v", box_number(Text2))});
+    send_to_device(commands_of({typed_command("v", Text2, "Twin Head Offset")}));
     set_shown(twin, Text2, Command2);
 }
 
 std::vector<std::string> Form65::changed_offsets(bool head_first) {
-    std::vector<std::string> out;
-    if (centre_offset_changed == 1) out.push_back(device_command("j", box_number(Text3)));
-    if (head_offset_changed == 1) out.insert(head_first ? out.begin() : out.end(), device_command("v", box_number(Text2)));
-    return out;
+    auto centre = centre_offset_changed == 1 ? typed_command("j", Text3, "Centre Line Offset") : std::nullopt;
+    auto twin = head_offset_changed == 1 ? typed_command("v", Text2, "Twin Head Offset") : std::nullopt;
+    return head_first ? commands_of({twin, centre}) : commands_of({centre, twin});
 }
 
 void Form65::Command1_Click() {
@@ -94,11 +93,15 @@ void Form65::Command1_Click() {
     if (!open_device_port()) return;
     cfg().plot_width_mm = platform::CLng(platform::Val(width));
     save_config();
-    if (centre_offset_changed == 1) port_output(device_command("j", box_number(Text3)));
+    if (centre_offset_changed == 1) {
+        if (auto centre = typed_command("j", Text3, "Centre Line Offset")) port_output(*centre);
+    }
     if (strip_changed == 1) {
         if (auto strip = test_strip_command(Text1)) port_output(*strip);
     }
-    if (head_offset_changed == 1) port_output(device_command("v", box_number(Text2)));
+    if (head_offset_changed == 1) {
+        if (auto twin = typed_command("v", Text2, "Twin Head Offset")) port_output(*twin);
+    }
     if (prime_changed == 1) {
         const platform::OptionButton* const primes[] = {&Option1, &Option2, &Option3, &Option4};
         for (int type = 0; type < 4; ++type)

@@ -114,11 +114,14 @@ void Form9::captions_by_model() {
         case 6: caption(kAutofeedSizes); break;
         default: break;
     }
+    // A size this model does not have cannot be chosen.
+    for (int index = 1; index <= 18; ++index)
+        size_option(index)->set_enabled(size_option(index)->caption() != "N/A");
 }
 
 int Form9::selected_size() {
     for (int index = 1; index <= 18; ++index)
-        if (size_option(index)->value()) return index;
+        if (size_option(index)->value() && size_option(index)->enabled()) return index;
     return 0;
 }
 

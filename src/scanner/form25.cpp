@@ -45,7 +45,11 @@ void Form25::Form_Load() {
 }
 
 void Form25::Command1_Click() {
-    double x = platform::Val(Text1.text()), y = platform::Val(Text2.text());
+    // An entry that is no number as a whole is refused like one out of range.
+    auto measured = [](const platform::TextBox& box) {
+        return platform::is_plain_number(box.text()) ? platform::Val(box.text()) : kLowest - 1;
+    };
+    const double x = measured(Text1), y = measured(Text2);
     bool error = false;
     if (x < kLowest || x > kHighest) {
         platform::MsgBox("X measurement incorrect, range 420 to 580mm");

@@ -39,9 +39,11 @@ void Form26::Form_Load() {
 
 void Form26::Command1_Click() {
     auto& main = forms::get<Form1>();
+    // An entry that is no number as a whole is refused like one out of range.
+    const bool number = platform::is_plain_number(Text1.text());
     double x = platform::Val(Text1.text());
     bool error = false;
-    if (x < -kLargestJoin || x > kLargestJoin) {
+    if (!number || x < -kLargestJoin || x > kLargestJoin) {
         platform::MsgBox("X frame to Frame entry incorrect, range +/- 6mm");
         error = true;
     } else {

@@ -239,6 +239,9 @@ public:
     // Starts the plot of the file on show; the sheet-size and the cutter's plot options dialogs go
     // on with it. The registration-mark search runs here first when the sensor is in use.
     void main_plot();
+    // "Make Scan before each Plot" on the refillable inkjet plotters: with more jets not firing than
+    // the limit allows, the plot waits in the jet sensor window, whose "Ignore/Plot" goes on with it.
+    bool jet_check_holds_plot();
     // Prunes the last-plotted folder, reads the firmware version once per program run and starts
     // the run over the file on show or the whole queue (asking which when the queue holds more).
     void plot_form13();

@@ -7,6 +7,7 @@
 
 #include "calibration/form47.h"
 #include "calibration/form54.h"
+#include "core/firmware.h"
 #include "core/form1.h"
 #include "core/form11.h"
 #include "core/link.h"
@@ -22,6 +23,7 @@
 #include "plotfiles/reader.h"
 #include "plotfiles/vector_store.h"
 #include "plotfiles/writer.h"
+#include "plotter_controls/form34.h"
 #include "viewer/form13.h"
 #include "viewer/form18.h"
 #include "viewer/form41.h"
@@ -200,7 +202,22 @@ void Form13::main_plot() {
     }
     Form1& main = forms::get<Form1>();
     if (cfg().plotter_model == 4 && !file_port() && main.do_once == 0) main.version();
+    if (jet_check_holds_plot()) return;
     plot_form13();
+}
+
+bool Form13::jet_check_holds_plot() {
+    const Settings& c = cfg();
+    if (c.plotter_model != 4 || c.scan_before_plot != 1 || file_port() || !ver_from(80.0, 85.0)) return false;
+    Form34& sensor = forms::get<Form34>();
+    sensor.make_check_scan();
+    if (sensor.jet_error != 1) return false;
+    sensor.Label8.set_visible(true);
+    sensor.Command5.set_visible(true);
+    sensor.Command1.set_caption("Exit");
+    press_dialog_ = &sensor;
+    sensor.show();
+    return true;
 }
 
 void Form13::plot_form13() {

@@ -102,6 +102,7 @@ TEST(CalibrationEntry, MeasurementsOutOfRangeAreRefusedXFirstAndTheDialogStays) 
         {1, "779.9", "800", {mmX}},
         {1, "800", "820.1", {mmY}},
         {1, "900", "abc", {mmX, mmY}},
+        {1, "800 ;IN;", "800", {mmX}},
         {2, "30.9", "33.1", {"X measurement incorrect, range 31 to 33 inch", "Y measurement incorrect, range 31 to 33 inch"}},
     };
     for (const Case& c : cases) {
@@ -118,6 +119,25 @@ TEST(CalibrationEntry, MeasurementsOutOfRangeAreRefusedXFirstAndTheDialogStays) 
     EntryRun inch(1, 2);
     inch.enter("31", "33");
     EXPECT_EQ(inch.sent(), (Outputs{"!M10322,9696;", "!&6595;"})) << "the bounds themselves are accepted";
+}
+
+// Units never chosen (code 0) plot the 800 mm square: its sides are asked in mm, and the true
+// sides keep the factors the plotter holds.
+TEST(CalibrationEntry, UnitsNeverChosenAskInTheMillimetresTheSquareWasPlottedIn) {
+    EntryRun run(1, 0);
+    auto& menu = forms::get<Form23>();
+    run.show(menu);
+    run.click(menu.Command1);
+    run.settle();
+    EXPECT_EQ(drawn_size(*run.device), std::make_pair(32000.0, 32000.0));
+    run.enter("800", "800");
+    EXPECT_EQ(run.dialog.Label3.caption(), "mm");
+    EXPECT_EQ(run.sent(), (Outputs{"!M10000,10000;", "!&6595;"}));
+    run.settle();
+    EXPECT_EQ(run.device->stored().fields.at('O')[1], "10000");
+    run.show(run.dialog);
+    EXPECT_EQ(run.dialog.Text4.text(), "1");
+    EXPECT_EQ(run.dialog.Text1.text(), "800");
 }
 
 TEST(CalibrationEntry, ModelThreeGetsNoStoreCommand) {
@@ -197,11 +217,13 @@ TEST(PrecisionCalibration, OutOfRangeAsksRetryOrCancel) {
     auto& d = forms::get<Form71>();
     run.show(d);
     run.mark();
-    d.Text1.set_text("1939.9");
-    run.rt.host.expect_message(x_text, platform::vbRetry);
-    run.click(d.Command2);
-    EXPECT_EQ(run.rt.host.shown().back().buttons, platform::vbRetryCancel);
-    EXPECT_TRUE(d.visible()) << "Retry leaves the entries for correction";
+    for (const char* x : {"1939.9", "2000;IN;"}) {
+        d.Text1.set_text(x);
+        run.rt.host.expect_message(x_text, platform::vbRetry);
+        run.click(d.Command2);
+        EXPECT_EQ(run.rt.host.shown().back().buttons, platform::vbRetryCancel);
+        EXPECT_TRUE(d.visible()) << "Retry leaves the entries for correction";
+    }
     d.Text1.set_text("2060");
     d.Text2.set_text("821");
     run.rt.host.expect_message(y_text, platform::vbCancel);

@@ -150,6 +150,40 @@ TEST(BladeDialogs, EntriesThatAreNoNumberAreRefused) {
     EXPECT_EQ(osc_run.click(oscillating().Command2), "") << "no test figure either";
 }
 
+// Beyond the range a label gives, or what the cutter's field holds, nothing goes either.
+TEST(BladeDialogs, EntriesOutOfTheCuttersRangeAreRefused) {
+    const std::string nines(300, '9');
+    struct Case {
+        const char* blade;
+        const char* box;
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Option7", "Text3", "11", "Toe In must be a number from 0 to 10, value entered not sent"},
+        {"Option7", "Text4", "32001", "Wheel Up Delay must be a number from 0 to 32000, value entered not sent"},
+        {"Option7", "Text1", nines, "Under Cut must be a number from -819.2 to 819.175, value entered not sent"},
+        {"Option5", "Text1", "5 ;IN;", "Knife Offset must be a number, value entered not sent"},
+    };
+    for (const Case& c : cases) {
+        BladeRun run(c.blade);
+        const emulator::Profile before = run.kept();
+        platform::Form* dialog = blade_dialog_on_show();
+        ASSERT_NE(dialog, nullptr);
+        static_cast<platform::TextBox*>(dialog->find_control(c.box))->set_text(c.text);
+        run.rt.host.expect_message(c.message);
+        EXPECT_EQ(run.click(*static_cast<platform::CommandButton*>(dialog->find_control("Command1"))), "") << c.message;
+        EXPECT_EQ(run.kept().fields, before.fields) << c.message;
+    }
+    CutterRun run(5, 80.0);
+    ASSERT_TRUE(run.act([] { cutter_controls().Command3.click(); }));
+    run.wire();
+    forms::get<Form59>().Text1.set_text("361");
+    run.rt.host.expect_message("Punch Rotation must be a number from 0 to 360, value entered not sent");
+    ASSERT_TRUE(run.act([] { forms::get<Form59>().Command1.click(); }));
+    EXPECT_EQ(run.wire(), "");
+}
+
 TEST(BladeDialogs, TestButtonsSetTheBladeWithoutStoringIt) {
     BladeRun osc_run("Option9");
     oscillating().Text5.set_text("12");

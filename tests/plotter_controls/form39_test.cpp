@@ -302,6 +302,34 @@ TEST(CutterControls, FrameJoinWithinFiveMillimetres) {
     EXPECT_EQ(run.save(), "!x300;!&6595;");
 }
 
+// Values the cutter takes only within the ranges its captions give: one outside keeps its group
+// back and the dialog open for the operator to mend it; the other groups go.
+TEST(CutterControls, TypedValuesOutOfTheCuttersRangeKeepTheirGroupBack) {
+    struct Case {
+        platform::TextBox Form39::*box;
+        std::string text;
+        const char* message;
+        const char* wire;
+    };
+    const Case cases[] = {
+        {&Form39::Text4, "301", "Pull Speed must be a number from 50 to 300, value entered not sent", ""},
+        {&Form39::Text5, "5 ;IN;", "Vacuum Rise Time must be a number, value entered not sent", ""},
+        {&Form39::Text7, "61", "Vacuum Decay Time must be a number from 0 to 60, value entered not sent", ""},
+        {&Form39::Text2, std::string(300, '9'), "Tag Gap must be a number from -819.2 to 819.175, value entered not sent",
+         ""},
+        {&Form39::Text6, "31", "Maximum Curve Angle must be a number from -1 to 30, value entered not sent", ""},
+    };
+    for (const Case& c : cases) {
+        CutterRun run(5, 78.0);
+        const emulator::Profile before = run.kept();
+        (cutter_controls().*c.box).set_text(c.text);
+        run.rt.host.expect_message(c.message);
+        EXPECT_EQ(run.save(), c.wire) << c.message;
+        EXPECT_TRUE(cutter_controls().visible()) << c.message;
+        EXPECT_EQ(run.kept().fields, before.fields) << c.message;
+    }
+}
+
 TEST(CutterControls, EveryGroupInItsOrderWithOneWait) {
     CutterRun run(6, 80.0);
     Form39& f = cutter_controls();

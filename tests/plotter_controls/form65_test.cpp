@@ -116,4 +116,17 @@ TEST(InkjetHead, TestPatterns) {
     EXPECT_TRUE(forms::get<Form40>().visible());
 }
 
+// An offset goes only when the whole entry is a number the cutter takes.
+TEST(InkjetHead, OffsetsThatAreNoNumberTheCutterTakesAreNotSent) {
+    InkjetHeadRun run;
+    ASSERT_TRUE(run.act([] { head().Option8.click(); }));
+    run.wire();
+    head().Text2.set_text(std::string(300, '9'));
+    head().Text3.set_text("4 ;IN;");
+    run.rt.host.expect_message("Centre Line Offset must be a number, value entered not sent");
+    run.rt.host.expect_message("Twin Head Offset must be a number from -32768 to 32767, value entered not sent");
+    ASSERT_TRUE(run.click(&Form65::Command1));
+    EXPECT_EQ(run.wire(), "!+2;!L4;!&6595;");
+}
+
 }  // namespace

@@ -76,17 +76,16 @@ TEST(PlotterSize, WidthAndFrameLengthByModelAndSize) {
         int32_t length;  // mm; 1111 = unchanged
     };
     const Case cases[] = {
-        {1, 3, 0, 1234, 500},    {4, 13, 0, 1234, 2000},  {3, 7, 0, 1234, 500},     {5, 16, 0, 900, 15000},
-        {5, 9, 0, 850, 15000},   {5, 4, 0, 1234, 15000},  {6, 10, 0, 600, 600},     {6, 17, 0, 3300, 3300},
-        {6, 2, 0, 1234, 2000},   {6, 8, 0, 1234, 4600},   {6, 18, 1, 870, 870},     {5, 5, 1, 870, 15000},
-        // Only what this choice set loses the inkjet head's 30 mm; a size without a length keeps
-        // the frame lengths the program had.
-        {6, 2, 1, 1234, 1970},   {6, 14, 0, 1234, 1111},  {6, 6, 1, 1234, 1111},    {5, 4, 1, 1234, 15000},
+        {1, 3, 0, 1234, 500},  {1, 5, 0, 1234, 2000},   {4, 13, 0, 1234, 2000}, {5, 15, 0, 900, 15000},
+        {5, 17, 0, 3300, 15000}, {5, 4, 0, 1234, 15000}, {6, 10, 0, 600, 600},  {6, 9, 0, 850, 850},
+        {6, 18, 1, 870, 870},  {5, 15, 1, 870, 15000},
+        // Only what this choice set loses the inkjet head's 30 mm.
+        {5, 4, 1, 1234, 15000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("model " + std::to_string(c.model) + " size " + std::to_string(c.index) +
                      (c.inkjet_head ? " with the inkjet head" : ""));
-        SizeRun run(c.model, 80.0, "1", c.inkjet_head);
+        SizeRun run(c.model, c.model == 4 ? 50.0 : 80.0, "1", c.inkjet_head);
         cfg().frame_break_length = 1111 * 40;
         run.choose_and_save(c.index);
         EXPECT_EQ(run.wire(), "!P" + std::to_string(c.index) + ";!&6595;") << "stored on every model";
@@ -96,6 +95,22 @@ TEST(PlotterSize, WidthAndFrameLengthByModelAndSize) {
             EXPECT_EQ(viewer::display().frame_advance_length, c.length * 40);
         }
     }
+}
+
+// A size the model does not have ("N/A") cannot be chosen: the plotter keeps its own.
+TEST(PlotterSize, SizesTheModelDoesNotHaveCannotBeChosen) {
+    {
+        SizeRun run(5, 80.0, "1");
+        EXPECT_FALSE(dialog().size_option(5)->enabled());
+        EXPECT_TRUE(dialog().size_option(4)->enabled());
+        run.choose_and_save(5);
+        EXPECT_EQ(run.wire(), "");
+        ASSERT_TRUE(run.act([&] { run.main.Command7.click(); }));
+        EXPECT_TRUE(dialog().size_option(1)->value()) << "the size the cutter still holds";
+        EXPECT_EQ(run.device->stored().fields.at('E')[3], "1");
+    }
+    SizeRun run(3, 80.0, "1");
+    for (int index = 1; index <= 18; ++index) EXPECT_FALSE(dialog().size_option(index)->enabled()) << index;
 }
 
 TEST(PlotterSize, CaptionsByModelAndFirmware) {

@@ -140,6 +140,7 @@ TEST_F(ScannerDialogs, ScaleFactorsComeFromTheMeasuredCard) {
         {"580", nullptr, "!M8620,10000;"},
         {"419", "X measurement incorrect, range 420 to 580mm", nullptr},
         {"580.1", "X measurement incorrect, range 420 to 580mm", nullptr},
+        {"505 ;IN;", "X measurement incorrect, range 420 to 580mm", nullptr},
     };
     for (const Case& c : cases) {
         auto& dialog = forms::get<Form25>();
@@ -261,6 +262,7 @@ TEST_F(ScannerDialogs, MatchScansSendsTheJoinAndTheChangedThresholdAndMismatch) 
         {"0", "2.5", "-128", {"CCD Treshold entry incorrect, range 0 to 127", "Y mis-match entry incorrect, range +/- 127 units"},
          "!X500;"},
         {"0", "0", "x", {"Y mis-match entry incorrect, range +/- 127 units"}, "!X500;!L0;"},
+        {"1.5 ;IN;", "60", "0", {"X frame to Frame entry incorrect, range +/- 6mm"}, ""},
     };
     for (const Case& c : cases) {
         auto& dialog = forms::get<Form26>();

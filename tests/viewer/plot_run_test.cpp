@@ -8,6 +8,7 @@
 #include "core/form11.h"
 #include "calibration/form54.h"
 #include "plotfiles/form42.h"
+#include "plotter_controls/form34.h"
 #include "viewer/form18.h"
 #include "viewer/plotting.h"
 
@@ -618,6 +619,38 @@ TEST(PlotRun, TheFileOnShowIsPlottedWithItsOwnLengthAfterADemoPlot) {
     EXPECT_EQ(run.streams()[1].find("LDb\x03ML200;"), 0u);
     EXPECT_EQ(run.log_lines(), (std::vector<std::string>{"12/12/2026    10:00:00    Length =  20cm    b.plt"}));
     EXPECT_EQ(run.viewer.Text6.text(), "200");
+}
+
+
+// "Make Scan before each Plot" on the refillable inkjet plotter: a head with more jets not firing
+// than the limit holds the plot in the jet sensor window; "Ignore/Plot" sends it, "Exit" sends
+// nothing and the next press plots once the jets fire again.
+TEST(PlotRun, TooManyJetsNotFiringHoldThePlotUntilIgnorePlot) {
+    for (bool ignore : {true, false}) {
+        PlotRun run(4, {}, [](emulator::Profile& p) {
+            p.fields['O'][4] = "820";
+            p.command_replies["g0"] = {"0", "5", "0", "0", "0"};
+        });
+        cfg().scan_before_plot = 1;  // ticked in the jet sensor window in this run
+        run.plot_file("a.plt", marker(100, 50));
+        run.show({"a.plt"});
+        run.event([&] { run.viewer.Command6.click(); });
+        Form34& sensor = forms::get<Form34>();
+        ASSERT_TRUE(sensor.visible()) << ignore;
+        EXPECT_TRUE(sensor.Label8.visible() && sensor.Command5.visible());
+        EXPECT_EQ(sensor.Text1.text(), "5");
+        EXPECT_TRUE(run.streams().empty()) << "held";
+        run.event([&] { (ignore ? sensor.Command5 : sensor.Command1).click(); });
+        ASSERT_TRUE(run.run_to_end());
+        EXPECT_FALSE(sensor.loaded());
+        EXPECT_EQ(run.announced(), ignore ? std::vector<std::string>{"a"} : std::vector<std::string>{}) << ignore;
+        if (ignore) continue;
+        run.device->set_command_reply("g0", {"0", "1", "0", "0", "0"});
+        run.event([&] { run.viewer.Command6.click(); });
+        ASSERT_TRUE(run.run_to_end());
+        EXPECT_FALSE(sensor.visible());
+        EXPECT_EQ(run.announced(), std::vector<std::string>{"a"});
+    }
 }
 
 }  // namespace
