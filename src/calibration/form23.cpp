@@ -27,7 +27,6 @@ void set_visible(bool visible, Controls&... controls) {
 }  // namespace
 
 Form23::Form23() : Form("Form23", "Plotter Calibration ") {
-    hints.columns = 2;
     Command1.on_click = [this] { Command1_Click(); };
     Command2.on_click = [] { forms::get<Form6>().show(); };
     Command3.on_click = [this] {

@@ -63,7 +63,6 @@ void version_once() {
 }  // namespace
 
 Form47::Form47() : Form("Form47", "Scan settings") {
-    hints.columns = 2;
     Option1.on_click = [this] { Option1_Click(); };
     Option2.on_click = [this] { Option2_Click(); };
     Check1.on_click = [this] { if (form_loaded == 1) geometry_changed = 1; };

@@ -16,7 +16,6 @@
 using calibration::typed_number;
 
 Form51::Form51() : Form("Form51", "Special Calibration") {
-    hints.columns = 2;
     Command1.on_click = [this] { Command1_Click(); };
     Command2.on_click = [this] { Command2_Click(); };
     Command3.on_click = [this] { Command3_Click(); };

@@ -12,7 +12,6 @@
 #include "plotter_controls/device_talk.h"
 
 Form6::Form6() : Form("Form6", "Enter Calibration") {
-    hints.columns = 2;
     Text4.set_locked(true);
     Text5.set_locked(true);
     Command1.on_click = [this] { Command1_Click(); };

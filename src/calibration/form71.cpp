@@ -16,7 +16,6 @@ constexpr double kWidth = 32000;
 }  // namespace
 
 Form71::Form71() : Form("Form71", "Precision Calibration") {
-    hints.columns = 2;
     Text3.set_locked(true);
     Text4.set_locked(true);
     Command2.on_click = [this] { Command2_Click(); };

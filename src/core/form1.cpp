@@ -36,8 +36,6 @@
 Form1::Form1() : Form("Form1", "Halvard Systems") {
     // One click must never leave the operator without a window.
     platform::rt().set_after_event([this] { show_if_no_window(); });
-    hints.columns = 2;
-    hints.min_width = 560;
     Text1.set_locked(true);
     Command1.on_click = [this] { Command1_Click(); };
     Command2.on_click = [this] { Command2_Click(); };

@@ -9,7 +9,6 @@
 #include "platform/runtime.h"
 
 form11::form11() : Form("form11", "Progress") {
-    hints.columns = 2;
     Label9.set_visible(false);
     Command3.on_click = [this] { Command3_Click(); };
 }

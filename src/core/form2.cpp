@@ -27,7 +27,6 @@ std::optional<uint8_t> typed_port_number(const std::string& text) {
 }  // namespace
 
 form2::form2() : Form("form2", "Serial Port") {
-    hints.columns = 2;
     Check1.on_click = [this] { Check1_Click(); };
     Check2.on_click = [this] { Check2_Click(); };
     Check3.on_click = [this] { Check3_Click(); };

@@ -58,7 +58,8 @@ private:
     ControlKind kind_;
 };
 
-// Hints for the front end, which lays forms out from their declaration order.
+// Hints for the front end where a form has no design of its own: it then lays the form out from
+// its declaration order.
 struct LayoutHints {
     int columns = 1;             // controls of the form are flowed into this many columns
     bool fill_surface = false;   // a drawing surface takes the free space

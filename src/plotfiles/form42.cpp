@@ -13,7 +13,6 @@
 using platform::Str;
 
 Form42::Form42() : Form("Form42", "Plot Options") {
-    hints.columns = 2;
     Check1.on_click = [this] { Check1_Click(); };
     Check2.on_click = [this] { Check2_Click(); };
     Command1.on_click = [this] { Command1_Click(); };

@@ -32,7 +32,6 @@ Form1& main_window() { return forms::get<Form1>(); }
 }  // namespace
 
 Form58::Form58() : Form("Form58", "Hysteresis") {
-    hints.columns = 2;
     Command1.on_click = [this] { Command1_Click(); };
     Command2.on_click = [this] { Command2_Click(); };
     Command3.on_click = [this] { Command3_Click(); };

@@ -21,7 +21,6 @@ std::optional<int16_t> typed_limit(const std::string& text) {
 }  // namespace
 
 Form34::Form34() : Form("Form34", "Sensor read") {
-    hints.columns = 2;
     Frame1.set_visible(false);
     Command1.on_click = [this] { Command1_Click(); };
     Command2.on_click = [this] { Command2_Click(); };

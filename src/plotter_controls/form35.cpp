@@ -54,8 +54,6 @@ ScanLadders walk_scan(const std::string& reply) {
 }  // namespace
 
 Form35::Form35() : Form("Form35", "Show Scan") {
-    hints.columns = 2;
-    hints.fill_surface = true;
     Command1.on_click = [this] { Command1_Click(); };
     Command2.on_click = [this] { Command2_Click(); };
 }

@@ -27,7 +27,6 @@ void show_number(platform::TextBox& box, double value) { box.set_text(platform::
 }  // namespace
 
 Form39::Form39() : Form("Form39", "Controls") {
-    hints.columns = 2;
     auto mark = [](uint8_t& flag) { return [&flag] { flag = 1; }; };
     Check1.on_click = [this] { Check1_Click(); };
     Check2.on_click = [this] { Check2_Click(); };

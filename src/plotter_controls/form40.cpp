@@ -19,7 +19,6 @@ void draw_test_lines(platform::DrawingSurface& figure) {
 }  // namespace
 
 Form40::Form40() : Form("Form40", "Setting Line Match") {
-    hints.fill_surface = true;
     Command1.on_click = [this] { unload(); };
 }
 

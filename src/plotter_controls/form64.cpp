@@ -35,7 +35,6 @@ std::optional<int16_t> typed_speed(const std::string& text) {
 }  // namespace
 
 Form64::Form64() : Form("Form64", "Tandro Speeds") {
-    hints.columns = 4;
     Command1.on_click = [this] { Command1_Click(); };
     for (const SpeedBox& s : kSpeedBoxes) (this->*s.box).on_change = [this] { speeds_changed = 1; };
 }

@@ -21,7 +21,6 @@ namespace {
 }  // namespace
 
 Form65::Form65() : Form("Form65", "Inkjet Settings") {
-    hints.columns = 2;
     auto mark = [](uint8_t& flag) { return [&flag] { flag = 1; }; };
     for (platform::OptionButton* o : {&Option1, &Option2, &Option3, &Option4}) o->on_click = mark(prime_changed);
     Combo3.on_change = mark(line_width_changed);

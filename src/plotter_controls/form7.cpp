@@ -11,7 +11,6 @@
 #include "platform/runtime.h"
 
 Form7::Form7() : Form("Form7", "Plotter Controls") {
-    hints.columns = 3;
     Text9.set_visible(false);
     Text7.set_visible(false);
     Label39.set_visible(false);

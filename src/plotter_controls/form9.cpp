@@ -67,7 +67,6 @@ int32_t cutter_length(int index) {
 }  // namespace
 
 Form9::Form9() : Form("Form9", "Plotter Size") {
-    hints.columns = 2;
     Command1.on_click = [this] { Command1_Click(); };
 }
 

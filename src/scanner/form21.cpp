@@ -11,7 +11,6 @@ constexpr int16_t kLinesShown = 40;
 }
 
 Form21::Form21() : Form("Form21", "Scanner Tests") {
-    hints.columns = 2;
     for (platform::TextBox* t : {&Text1, &Text2, &Text3}) t->set_locked(true);
     Command2.on_click = [this] { Command2_Click(); };
     Command5.on_click = [this] { Command5_Click(); };

@@ -36,7 +36,6 @@ bool whole_count(const std::string& text) {
 }  // namespace
 
 Form30::Form30() : Form("Form30", "Save User Files") {
-    hints.columns = 2;
     Text1.on_change = [this] { make_save_name(); };
     Text2.on_change = [this] { make_save_name(); };
     Check1.on_click = [this] { Check1_Click(); };

@@ -51,8 +51,6 @@ void not_available() { platform::MsgBox("This is not available"); }
 }  // namespace
 
 Form32::Form32() : Form("Form32", "Marlo Scan") {
-    hints.columns = 2;
-    hints.fill_surface = true;
     Text3.set_locked(true);
     for (platform::OptionButton* o : {&Option4, &Option5, &Option6}) o->set_enabled(false);
     Picture1.set_scale(0, 0, Picture1.client_width_px() * kTwipsPerPixel, Picture1.client_height_px() * kTwipsPerPixel);

@@ -4,7 +4,6 @@
 #include "scanner/form32.h"
 
 Form36::Form36() : Form("Form36", "Measure ") {
-    hints.columns = 2;
     for (platform::TextBox* t : {&Text1, &Text2, &Text3, &Text4, &Text5}) t->set_locked(true);
     Command1.on_click = [this] { Command1_Click(); };
 }

@@ -49,10 +49,6 @@ int32_t nearest(double v) { return static_cast<int32_t>(platform::round_half_eve
 }  // namespace
 
 Form13::Form13() : Form("Form13", "Marlo - Vizor") {
-    hints.columns = 3;
-    hints.fill_surface = true;
-    hints.min_width = 1200;
-    hints.min_height = 700;
     for (platform::TextBox* box : {&Text4, &Text5, &Text6, &Text7, &Text8, &Text2, &Text3, &Text1, &Text17, &Text9,
                                    &Text12, &Text13})
         box->set_locked(true);

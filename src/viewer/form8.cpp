@@ -28,7 +28,6 @@ int32_t units(double v) { return static_cast<int32_t>(platform::round_half_even(
 }  // namespace
 
 Form8::Form8() : Form("Form8", "Marlo File Control") {
-    hints.columns = 3;
     // The design: the folder boxes of the plain queue; set-up shows what the options ask for.
     show_all({&Dir2, &Command14, &Label16, &Label17, &List4, &Label13, &Command1, &Command5, &Command18, &Command13,
               &Label8, &Check2, &Check5, &Check6, &Command17, &Frame1, &File3},

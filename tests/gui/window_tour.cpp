@@ -277,8 +277,9 @@ const std::vector<State>& states() {
         {"inkora-33-lite", 4, 33.5, heads(1), {}, {"Form7"}},
         {"inkora-42-1head", 4, 42.0, heads(1), {}, device_windows},
         {"inkora-42-3heads", 4, 42.0, both(heads(2), config_digit("4")), {}, {"Form7"}},
-        {"inkora-49.5-3heads", 4, 49.5, heads(3), {}, {"Form7"}},
-        {"inkora-54.5-4heads", 4, 54.5, heads(4), {}, {"Form7", "Form13"}},
+        // A fourth head only up to firmware 50, whose third head has the machine settings' field.
+        {"inkora-49.5-4heads", 4, 49.5, heads(4), {}, {"Form7"}},
+        {"inkora-54.5-3heads", 4, 54.5, heads(3), {}, {"Form7", "Form13"}},
         {"inkora-62-2heads", 4, 62.0, heads(2), {}, {"Form7"}},
         {"inkora-82-refillable", 4, 82.0, heads(2), {}, {"Form7", "Form34", "Form35"}},
         // The static cutter's "Controls" menu entry opens the plotters' dialog, which cannot read a

@@ -112,18 +112,22 @@ struct StoreWindow : platform::Form {
     }
 };
 
+// The left mouse button pressed and let go at a point of a widget.
+void click_at(QWidget* target, QPointF at) {
+    const QPointF global = target->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &release);
+}
+
 // Clicks a menu entry as the operator does: the menu opens, the pointer is pressed and released on
 // the entry.
 void click_menu_entry(QMenu* menu, QAction* entry) {
     menu->popup(QPoint(10, 10));
     QCoreApplication::processEvents();
     menu->setActiveAction(entry);
-    const QPointF at = menu->actionGeometry(entry).center();
-    const QPointF global = menu->mapToGlobal(at);
-    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(menu, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(menu, &release);
+    click_at(menu, menu->actionGeometry(entry).center());
 }
 
 }  // namespace
@@ -236,12 +240,7 @@ namespace {
 
 // Presses and lets go the mouse over a menu bar entry, as the operator clicks it.
 void click_bar_entry(QMenuBar* bar, QAction* entry) {
-    const QPointF at = bar->actionGeometry(entry).center();
-    const QPointF global = bar->mapToGlobal(at);
-    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(bar, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(bar, &release);
+    click_at(bar, bar->actionGeometry(entry).center());
     QCoreApplication::processEvents();
 }
 
@@ -429,7 +428,7 @@ TEST(Windows, ContinueOnAPausedEntryWhoseFileHasGoneSaysSoAndGoesOn) {
 // the operator's clicks and tabs move it: no list is handed an entry it lacks.
 TEST(Windows, TheFocusLeavesEveryEditableListWithoutARunTimeError) {
     int lists = 0;
-    for (const char* state : {"pen-plotter", "inkora-54.5-4heads", "static-cutter", "autofeed-cutter"}) {
+    for (const char* state : {"pen-plotter", "inkora-54.5-3heads", "static-cutter", "autofeed-cutter"}) {
         tour::take_state(state_named(state), [&](const tour::Visit& v) {
             if (!v.window) return;
             v.window->activateWindow();
@@ -531,7 +530,7 @@ TEST(Windows, ControlsThatShowOrHideMoveNothingElse) {
         }
     }
     {
-        tour::Run run(state_named("inkora-54.5-4heads"));
+        tour::Run run(state_named("inkora-49.5-4heads"));
         gui::FormWindow* controls = run.open("Form7").front();
         ASSERT_EQ(controls->form().name(), "Form7");
         for (const char* heads : {"Option7", "Option8", "Option16", "Option17"})
