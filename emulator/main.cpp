@@ -40,6 +40,7 @@ struct Options {
     emulator::Faults faults;
     std::vector<std::pair<double, double>> marks;  // registration marks printed on the cutter's sheet
     bool second_port = false;  // the scanner and the digitiser instead of a plotter
+    bool digitiser_packets = false;  // five-byte packets instead of the text form
     std::string card_file;     // the card the scanner reads
     bool line_rate = false;    // bytes come off the pseudo-terminal at the line rate
     int work_rate = 0;         // bytes a second the device works off; 0 = as fast as its line
@@ -51,7 +52,7 @@ void usage(std::ostream& out) {
                  "                      [--received FILE] [--report FILE] [--verbose]\n"
                  "                      [--silent] [--no-cr] [--cr-in-middle] [--late MS] [--strict-baud]\n"
                  "                      [--fields N] [--mark X,Y]... [--line-rate] [--work-rate N] [--buffer N]\n"
-                 "       marlo-emulator --second-port [--com N] [--card FILE] [--received FILE]\n"
+                 "       marlo-emulator --second-port [--com N] [--card FILE] [--digitiser-packets] [--received FILE]\n"
                  "--line-rate takes the bytes off the line at its rate, as a serial line brings them, so\n"
                  "  the program cannot run ahead of the device; --work-rate N has the device work off N\n"
                  "  bytes a second (a plotter drawing slower than its line); --buffer N gives it a receive\n"
@@ -63,8 +64,12 @@ void usage(std::ostream& out) {
                  "  and leaves the frame offset alone. Above firmware 50 its \"!e;\" field 2 is the centre line\n"
                  "  offset (\"!K\"), and \"!k\" the head 3 offset\n"
                  "--second-port serves the pattern-card scanner and the digitiser: a scan sends the records of\n"
-                 "  --card FILE (one \"code,x,y\" a line; a 100 mm square without it), and each line\n"
-                 "  \"button x y\" typed on the standard input is a press of the digitiser's puck\n";
+                 "  --card FILE (one \"code,x,y\" a line, X in steps of 0.2 mm and Y in steps of 0.25 mm, as\n"
+                 "  the program reads them); without it a 100 mm square (500 by 400 steps)\n"
+                 "  A press of the digitiser's puck: type its button (1 to 4), X and Y and Enter, for\n"
+                 "  example \"1 264 147\". It goes out in the text form \"A264,147\" CR LF (the button as a\n"
+                 "  letter), which a new installation reads (settings value 38, digitiser_mode, 0); with\n"
+                 "  --digitiser-packets as the five-byte packet that digitiser_mode 2 reads\n";
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -89,6 +94,8 @@ bool parse(int argc, char** argv, Options& o) {
             if (a == "--buffer") o.buffer = static_cast<size_t>(std::max(0, std::atoi(v)));
         } else if (a == "--second-port") {
             o.second_port = true;
+        } else if (a == "--digitiser-packets") {
+            o.digitiser_packets = true;
         } else if (a == "--card" && (v = next())) {
             o.card_file = v;
         } else if (a == "--mark" && (v = next())) {
@@ -209,10 +216,10 @@ void write_report(const std::string& path, const emulator::Device& device, int l
         << "last_worked_ms " << f.last_worked_ms << "\n";
 }
 
-// The card the scanner reads: the file's lines, or a 100 mm square (500 scanner units a side).
+// The card the scanner reads: the file's lines, or a 100 mm square.
 bool load_card(const std::string& file, emulator::Scanner& scanner) {
     if (file.empty()) {
-        scanner.card = {"1,0,0", "1,500,0", "1,500,500", "1,0,500", "1,0,0", "5,0,0"};
+        scanner.card = emulator::square_card();
         return true;
     }
     std::ifstream in(file);
@@ -287,6 +294,7 @@ int main(int argc, char** argv) {
     if (o.verbose)
         plotter.on_log = [](const emulator::LogEntry& e) { std::cerr << e.at_ms << " " << e.bytes << "  " << e.meaning << "\n"; };
     emulator::SecondPort second_port;
+    second_port.digitiser_packets = o.digitiser_packets;
     if (o.second_port && !load_card(o.card_file, second_port.scanner)) {
         std::cerr << "marlo-emulator: cannot read " << o.card_file << "\n";
         return 1;

@@ -24,13 +24,23 @@ std::vector<std::string> split_values(std::string_view values) {
 
 }  // namespace
 
+std::vector<std::string> square_card() {
+    return {"1,0,0", "1,500,0", "1,500,400", "1,0,400", "1,0,0", "5,0,0"};
+}
+
+std::string digitiser_text(int button, int x, int y) {
+    return std::string(1, static_cast<char>('A' + button - 1)) + std::to_string(x) + "," + std::to_string(y) + "\r\n";
+}
+
 std::string digitiser_packet(int header, int x, int y) {
     std::string p;
     for (int b : {header, x % 127, x / 127, y % 127, y / 127}) p += static_cast<char>(static_cast<unsigned char>(b));
     return p;
 }
 
-void SecondPort::press(int button, int x, int y, int64_t at_ms) { emit(digitiser_packet(152 + button, x, y), at_ms); }
+void SecondPort::press(int button, int x, int y, int64_t at_ms) {
+    emit(digitiser_packets ? digitiser_packet(152 + button, x, y) : digitiser_text(button, x, y), at_ms);
+}
 
 void SecondPort::emit(std::string_view bytes, int64_t at_ms) { digitiser_out_.send(bytes, at_ms); }
 

@@ -42,16 +42,26 @@ struct Scanner {
     std::vector<std::string> commands;
 };
 
+// A card of 100 mm by 100 mm as the scanner reads it: X in steps of 0.2 mm and Y in steps of
+// 0.25 mm (the scan file holds them times 8 and times 10, in plotter units of 0.025 mm).
+std::vector<std::string> square_card();
+
 // The five bytes of a puck press: header (153 to 156 for buttons 1 to 4), then X and Y each as
 // a low and a high part of 127.
 std::string digitiser_packet(int header, int x, int y);
+// A puck press in the text form: the button as a letter ("A" to "D" for 1 to 4), X, a comma, Y,
+// CR LF ("A264,147").
+std::string digitiser_text(int button, int x, int y);
 
 class SecondPort : public LineDevice {
 public:
     Scanner scanner;
+    // The digitiser's form: the text form, which a new installation reads (`digitiser_mode` 0),
+    // or five-byte packets (`digitiser_mode` 2).
+    bool digitiser_packets = false;
 
-    // The digitiser: a press of button 1 to 4 at (x, y), or any bytes as they stand, leaving at
-    // `at_ms`.
+    // The digitiser: a press of button 1 to 4 at (x, y) in its form, or any bytes as they stand,
+    // leaving at `at_ms`.
     void press(int button, int x, int y, int64_t at_ms);
     void emit(std::string_view bytes, int64_t at_ms);
     // The scanner sends bytes at `at_ms` in the chunks its settings draw; returns when the last

@@ -58,7 +58,7 @@ void form2::Form_Load() {
     Frame3.set_visible(s.plotter3_port != 0);
     Frame6.set_visible(s.plotter4_port != 0);
     Label1.set_caption("38400 Baud");
-    s.second_port = 0;
+    // The scanner's and digitiser's port is chosen in the scan window: this dialog keeps it.
     if (forms::get<Form1>().no_file == 1) forms::get<Form1>().hide();
     if (s.baud_div10 == 960) Option14.set_value(true);
     if (s.baud_div10 == 3840) Option15.set_value(true);

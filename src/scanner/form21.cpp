@@ -25,9 +25,16 @@ void Form21::Form_Load() {
     line_counter_ = 0;
 }
 
+void Form21::end_bed_test() {
+    if (bed_test_ == 1) forms::get<Form1>().oncom = 0;
+    bed_test_ = 0;
+}
+
+void Form21::Form_Unload(int&) { end_bed_test(); }
+
 void Form21::Command2_Click() {
     List1.Clear();
-    bed_test_ = 0;
+    end_bed_test();
     test_flag = 1;
     open_scanner_port();
     scanner_output("!G0;");
@@ -51,11 +58,13 @@ void Form21::Command4_Click() {
     stop_ = 1;
     test_flag = 0;
     Timer1.set_timer_enabled(false);
+    end_bed_test();
 }
 
 void Form21::Command3_Click() {
     Timer1.set_timer_enabled(false);
     test_flag = 0;
+    end_bed_test();
     scanner_output("!S;");
     close_scanner_port();
     close_scan_file();
@@ -109,5 +118,6 @@ void Form21::show_scan_data(uint8_t record_code, int32_t record_x, int32_t recor
         Timer1.set_timer_enabled(true);
     } else if (bed_test_ == 1 && record_code == 6) {
         Text3.set_text(std::to_string(dirty_count_++));
+        end_bed_test();  // a dirty bed is not tested again
     }
 }

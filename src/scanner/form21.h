@@ -25,6 +25,7 @@ public:
 
     Form21();
     void Form_Load() override;
+    void Form_Unload(int& cancel) override;
     void Command2_Click();
     void Command5_Click();
     void Command4_Click();
@@ -46,6 +47,8 @@ public:
     int32_t x = 0, y = 0;
 
 private:
+    // The bed-clear test is over: a scan sends its start command again.
+    void end_bed_test();
     RecordAssembler records_;
     uint8_t bed_test_ = 0;
     uint8_t stop_ = 0;

@@ -19,6 +19,7 @@
 #include "scanner/form37.h"
 #include "scanner/records.h"
 #include "scanner/scan.h"
+#include "scanner/second_port.h"
 #include "viewer/form13.h"
 
 namespace {
@@ -54,9 +55,14 @@ Form32::Form32() : Form("Form32", "Marlo Scan") {
     Text3.set_locked(true);
     for (platform::OptionButton* o : {&Option4, &Option5, &Option6}) o->set_enabled(false);
     Picture1.set_scale(0, 0, Picture1.client_width_px() * kTwipsPerPixel, Picture1.client_height_px() * kTwipsPerPixel);
+    // A scan drawn before the window was first shown, or at another size, is drawn again at the
+    // size the window has now.
     Picture1.on_resize = [this] {
         Picture1.set_scale(0, 0, Picture1.client_width_px() * kTwipsPerPixel,
                            Picture1.client_height_px() * kTwipsPerPixel);
+        if (!scan_shown_) return;
+        Picture1.clear();
+        draw_scan();
     };
     Picture1.on_mouse_move = [this](int, int, double x, double y) { Form_MouseMove(x, y); };
     Picture1.on_mouse_down = [this](int, int, double, double) { Form_MouseDown(); };
@@ -68,7 +74,7 @@ Form32::Form32() : Form("Form32", "Marlo Scan") {
     a.on_click = [] { forms::get<Form30>().show(); };
     b.on_click = [this] { leave(); };
     Command2.on_click = [this] { leave(); };
-    Serial_port.on_click = [] { forms::get<Form1>().Setport_Click(); };
+    Serial_port.on_click = [this] { Serial_port_Click(); };
     software.on_click = [] { forms::get<Form37>().show(); };
     CCd_adjustments.on_click = [] { forms::get<Form29>().show(); };
     Calibrate.on_click = [] { forms::get<Form24>().show(); };
@@ -139,6 +145,10 @@ void Form32::get_size() {
 
 void Form32::show_scan() {
     scan_run().scan_point_count = 0;
+    draw_scan();
+}
+
+void Form32::draw_scan() {
     bool offset = cfg().remove_offset == 1;
     int64_t width = int64_t{largest_x_} - (offset ? smallest_x_ : 0);
     int64_t height = int64_t{largest_y_} - (offset ? smallest_y_ : 0);
@@ -227,6 +237,20 @@ void Form32::leave() {
     } else {
         forms::get<Form1>().exit_all();
     }
+}
+
+// The scanner's own port, the second port that it shares with the digitiser: the plotter's port
+// dialog keeps it as it is.
+void Form32::Serial_port_Click() {
+    const std::string typed = platform::trim(platform::InputBox(
+        "Scanner and Digitiser Com Port Number (0 = none)", "Serial Port", std::to_string(cfg().second_port)));
+    if (typed.empty()) return;  // Cancel
+    const double n = platform::Val(typed);
+    if (!platform::is_plain_number(typed) || n != platform::Int(n) || n < 0 || n > 98) {
+        platform::MsgBox("The Scanner Port must be a whole number from 0 to 98, the port is not changed");
+        return;
+    }
+    if (n != cfg().second_port) move_second_port(static_cast<int16_t>(n));
 }
 
 void Form32::conversion_option_Click(int16_t type) {

@@ -50,12 +50,14 @@ public:
     void show_last_scan_Click();
     void get_size();
     void show_scan();
+    void draw_scan();  // the scan file at the window's size
     void re_draw();
     void draw_point_marker(double x, double y);
     void enable_conversion_options();
     void Form_MouseMove(double x, double y);
     void Form_MouseDown();
     void leave();  // "Exit" of the menu and of the button
+    void Serial_port_Click();
     void conversion_option_Click(int16_t type);
     void Check3_Click();
     void Command3_Click();

@@ -1,5 +1,6 @@
 #include "scanner/second_port.h"
 
+#include "core/config_file.h"
 #include "core/form1.h"
 #include "core/link.h"
 #include "core/settings.h"
@@ -73,6 +74,15 @@ void scanner_output(const std::string& command) {
 }
 
 void close_scanner_port() {}
+
+void move_second_port(int16_t n) {
+    cfg().second_port = n;
+    save_config();
+    auto& port = second_port();
+    if (port.PortOpen()) port.set_PortOpen(false);
+    forms::get<Form13>().scan_port = 0;
+    if (n > 0) open_scanner_port();
+}
 
 void query_scanner(const std::string& command) {
     auto& l = link();

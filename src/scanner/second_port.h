@@ -22,6 +22,9 @@ void open_scanner_port();
 // Sends the command as it stands; nothing when the port is not open.
 void scanner_output(const std::string& command);
 void close_scanner_port();
+// The scanner and the digitiser moved to COM n (0: none): the setting saved, the port closed
+// where it was and opened on the new one.
+void move_second_port(int16_t n);
 
 // A query of the plotter link answered by the scanner while the main window's `scanner` flag is
 // set: the same framing (";" + query, the reply read 800 ms later into the reply fields), on the

@@ -148,11 +148,11 @@ TEST_F(PortDialog, UsbLinkReachesTheMainWindowText) {
     EXPECT_EQ(settings_line(rt, 77), "1");
 }
 
-TEST_F(PortDialog, EveryLoadClearsTheSecondPortAndOkSavesIt) {
+TEST_F(PortDialog, TheScannersSecondPortIsKept) {
     start([](Settings& s) { s.second_port = 2; });
-    EXPECT_EQ(cfg().second_port, 0);
+    EXPECT_EQ(cfg().second_port, 2);
     ok();
-    EXPECT_EQ(settings_line(rt, 17), "0");
+    EXPECT_EQ(settings_line(rt, 17), "2");
 }
 
 TEST_F(PortDialog, SendSpeedChangesAtOnce) {

@@ -32,6 +32,7 @@
 #include "scanner/form32.h"
 #include "scanner/form36.h"
 #include "scanner/form37.h"
+#include "scanner/scan.h"
 #include "gui/qt_host.h"
 #include "gui/test_app.h"
 #include "platform/drawing.h"
@@ -284,6 +285,34 @@ TEST(GuiSmoke, ScannerWindowsRenderAndTheScanWindowDrawsAndMeasures) {
     EXPECT_EQ(static_cast<QLineEdit*>(w->widget_of("Text3"))->text(), "3");
     static_cast<QPushButton*>(w->widget_of("Command1"))->click();
     EXPECT_EQ(scan.measure_flag, 1);
+}
+
+// The first card of a run is drawn at the size the scan window has once it is on screen, not at
+// the size its drawing had before the window was ever shown.
+TEST(GuiSmoke, TheFirstScanIsDrawnAtTheSizeTheScanWindowIsShownAt) {
+    GuiRun run;
+    gui::run_handler([] { forms::get<Form1>().load(); });
+    platform::files::write_bytes_atomic("C:\\marlo\\scan.tmp", "1,0,0\r\n1,4000,0\r\n1,4000,4000\r\n5,0,0\r\n");
+    auto& scan = forms::get<Form32>();
+    ASSERT_FALSE(scan.loaded());
+    gui::run_handler([] {
+        forms::get<Form1>().scan_display = 1;
+        end_scan_card();
+    });
+    for (int i = 0; i < 100; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(scan.visible());
+    gui::FormWindow* w = run.host->window_of(scan);
+    ASSERT_NE(w, nullptr);
+    const QWidget* surface = w->widget_of("Picture1");
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(scan.Picture1.client_width_px(), surface->width());
+    // The square's far corner, where the surface's size puts it.
+    const double scale = std::min(std::round(scan.Picture1.scale_width() - 500) / 4000,
+                                  std::round(scan.Picture1.scale_height() - 1500) / 4000);
+    double right = 0;
+    for (const auto& op : scan.Picture1.ops())
+        if (op.kind == platform::DrawOp::Kind::Line && op.color == 0) right = std::max(right, op.x2);
+    EXPECT_NEAR(right, 4000 * scale + 50, 1);
 }
 
 TEST(GuiSmoke, ToolsDialogRendersItsListsAndItsPunchBoxesExcludeEachOther) {

@@ -267,7 +267,7 @@ TEST(SerialEndToEnd, AScanAndADigitiserPressComeThroughTheRealSecondPort) {
         write_settings_file([](Settings& s) {
             s.plotter1_port = 99;
             s.second_port = 2;
-            s.digitiser_mode = 2;
+            s.digitiser_mode = 0;  // as a new installation has it: the emulator's own form
         });
         auto& vizor = forms::get<Form13>();
         platform::dispatch([&] {
@@ -277,9 +277,10 @@ TEST(SerialEndToEnd, AScanAndADigitiserPressComeThroughTheRealSecondPort) {
         });
         EXPECT_TRUE(serve_until([] { return !forms::get<Form21>().Timer1.timer_enabled(); }, 10000));
         EXPECT_EQ(platform::files::read_bytes("C:\\marlo\\scan.tmp"),
-                  "1,0,0\r\n1,4000,0\r\n1,4000,5000\r\n1,0,5000\r\n1,0,0\r\n5,0,0\r\n");
+                  "1,0,0\r\n1,4000,0\r\n1,4000,4000\r\n1,0,4000\r\n1,0,0\r\n5,0,0\r\n")
+            << "100 mm each way";
         emulator.process.write("1 264 147\n");
-        EXPECT_TRUE(serve_until([&] { return vizor.Text10.text() == "1,264,147"; }, 10000)) << vizor.Text10.text();
+        EXPECT_TRUE(serve_until([&] { return vizor.Text10.text() == "A,264,147"; }, 10000)) << vizor.Text10.text();
     }
     platform::release_single_instance();
     EXPECT_EQ(emulator.what_it_received(), "!G600;");

@@ -8,6 +8,7 @@
 #include "core/link.h"
 #include "emulator/device.h"
 #include "scanner/form21.h"
+#include "scanner/form22.h"
 #include "scanner/form24.h"
 #include "scanner/form25.h"
 #include "scanner/form26.h"
@@ -61,6 +62,34 @@ TEST_F(ScannerDialogs, TheBedTestCountsClearResultsUntilStopped) {
     EXPECT_EQ(tests.Text2.text(), "0");
     EXPECT_EQ(tests.Text1.text(), "6,0,0");
     EXPECT_EQ(tests.List1.List(tests.List1.ListCount() - 1), "Dirty");
+}
+
+// However the bed-clear test ends, the next scan starts the scanner again and takes its card.
+TEST(ScannerTests, AfterTheBedClearTestEndsTheNextScanStarts) {
+    enum class End { Stop, Exit, Dirty, CloseBox };
+    for (End end : {End::Stop, End::Exit, End::Dirty, End::CloseBox}) {
+        ScannerRun run;
+        auto& tests = forms::get<Form21>();
+        run.devices->scanner.bed_clear = end != End::Dirty;
+        run.devices->scanner.card = {"1,0,0", "1,10,0", "5,0,0"};
+        run.rt.event([&] {
+            tests.show();
+            tests.Command5.click();
+        });
+        run.rt.run_for(1000);
+        run.rt.event([&] {
+            if (end == End::Stop) tests.Command4.click();
+            if (end == End::Exit) tests.Command3.click();
+            if (end == End::CloseBox) tests.unload();
+        });
+        EXPECT_EQ(forms::get<Form1>().oncom, 0) << static_cast<int>(end);
+        const size_t before = run.wire().size();
+        run.rt.event([&] { run.vizor.width_six_Click(); });
+        EXPECT_EQ(run.wire().substr(before), "!G600;") << static_cast<int>(end);
+        run.rt.run_until([&] { return !tests.Timer1.timer_enabled(); }, 10000);
+        EXPECT_EQ(run.scan_file().substr(0, 7), "1,0,0\r\n") << static_cast<int>(end);
+        EXPECT_NE(forms::get<Form22>().Text1.text(), "Waiting for Data");
+    }
 }
 
 TEST_F(ScannerDialogs, TheTestScanShowsTheRawRecordsAndExitStopsTheScanner) {

@@ -114,6 +114,17 @@ TEST_F(Digitiser, ClosingTheLightLevelWindowWithoutExitGivesThePortBack) {
     EXPECT_EQ(run.vizor.Text10.text(), "1,264,147");
 }
 
+// A new installation reads the text form, and the emulated tablet sends it unless told otherwise.
+TEST(DigitiserText, ANewInstallationReadsThePressesTheEmulatedTabletSends) {
+    for (bool packets : {false, true}) {
+        ScannerRun run([&](Settings& s) { s.digitiser_mode = packets ? 2 : 0; });  // 0: a new installation's
+        run.devices->digitiser_packets = packets;
+        run.devices->press(1, 264, 147, run.rt.clock.now_ms());
+        run.rt.run_for(20);
+        EXPECT_EQ(run.vizor.Text10.text(), packets ? "1,264,147" : "A,264,147");
+    }
+}
+
 TEST(DigitiserText, TheTextFormIsShownButNotDrawn) {
     ScannerRun run;
     run.device_sends("A100,200,");

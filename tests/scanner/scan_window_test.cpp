@@ -5,8 +5,12 @@
 #include <vector>
 
 #include "core/form1.h"
+#include "core/form2.h"
 #include "core/sender.h"
 #include "emulator/device.h"
+#include "emulator/second_port.h"
+#include "platform/convert.h"
+#include "scanner/form21.h"
 #include "scanner/form32.h"
 #include "scanner/form36.h"
 #include "scanner/form37.h"
@@ -158,3 +162,62 @@ TEST_F(ScanWindow, ExitClosesTheScanFileOnlyAndAPlotBeingSentGoesOn) {
     EXPECT_TRUE(run.rt.run_until([] { return forms::get<Form1>().now_sending == 0; }, 60000));
     EXPECT_NE(plotter->received().find(stream), std::string::npos);
 }
+
+// The emulated scanner's 100 mm card, scanned, drawn and measured corner to corner in the scan
+// window: 100 mm each way.
+TEST(ScanMeasure, TheEmulatedSquareCardMeasuresAHundredMillimetresEachWay) {
+    ScannerRun run;
+    auto& window = forms::get<Form32>();
+    run.devices->scanner.card = emulator::square_card();
+    run.rt.event([&] { window.Picture1.set_scale(0, 0, kA + 500, kA + 1500); });
+    run.rt.event([&] { run.vizor.width_six_Click(); });
+    run.rt.run_until([&] { return !forms::get<Form21>().Timer1.timer_enabled(); }, 10000);
+    ASSERT_EQ(window.Text3.text(), "6");
+    double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
+    for (const auto& op : window.Picture1.ops()) {
+        if (op.kind != platform::DrawOp::Kind::Line || op.color != 0) continue;
+        left = std::min(left, op.x2), right = std::max(right, op.x2);
+        top = std::min(top, op.y2), bottom = std::max(bottom, op.y2);
+    }
+    run.rt.event([&] { window.Command1.click(); });
+    for (auto [x, y] : {std::pair{left, bottom}, std::pair{right, top}}) {
+        run.rt.event([&, x = x, y = y] {
+            window.Picture1.on_mouse_move(0, 0, x, y);
+            window.Picture1.on_mouse_down(1, 0, x, y);
+        });
+    }
+    auto& m = forms::get<Form36>();
+    EXPECT_EQ(platform::Val(m.Text3.text()) - platform::Val(m.Text1.text()), 100);
+    EXPECT_EQ(platform::Val(m.Text4.text()) - platform::Val(m.Text2.text()), 100);
+    EXPECT_EQ(m.Text5.text(), "141");
+}
+
+// The scan window's "Serial Port" chooses the scanner's own port, and the plotter's port dialog
+// keeps it.
+TEST(ScanWindowPort, TheScannersPortIsChosenInTheScanWindowAndThePlottersDialogKeepsIt) {
+    ScannerRun run;
+    auto moved = std::make_shared<emulator::SecondPort>();
+    moved->scanner.card = {"1,0,0", "5,0,0"};
+    emulator::connect(3, moved);
+    auto& window = forms::get<Form32>();
+    run.rt.event([&] { window.show(); });
+    run.rt.host.answer_next_input("x");
+    run.rt.host.expect_message("The Scanner Port must be a whole number from 0 to 98, the port is not changed");
+    run.rt.event([&] { window.Serial_port.click(); });
+    EXPECT_EQ(cfg().second_port, 2);
+    run.rt.host.answer_next_input("3");
+    run.rt.event([&] { window.Serial_port.click(); });
+    EXPECT_EQ(cfg().second_port, 3);
+    EXPECT_EQ(settings_line(run.rt, 17), "3");
+    EXPECT_TRUE(forms::get<Form1>().MSComm2.PortOpen());
+    EXPECT_EQ(forms::get<Form1>().MSComm2.CommPort(), 3);
+    run.rt.event([&] { window.w600.click(); });
+    EXPECT_EQ(moved->received(), "!G600;");
+
+    auto& ports = forms::get<form2>();
+    run.rt.event([&] { ports.show(); });
+    run.rt.event([&] { ports.Command1.click(); });
+    EXPECT_EQ(cfg().second_port, 3);
+    EXPECT_EQ(settings_line(run.rt, 17), "3");
+}
+
