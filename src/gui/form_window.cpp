@@ -18,7 +18,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
