@@ -282,10 +282,8 @@ const std::vector<State>& states() {
         {"inkora-54.5-3heads", 4, 54.5, heads(3), {}, {"Form7", "Form13"}},
         {"inkora-62-2heads", 4, 62.0, heads(2), {}, {"Form7"}},
         {"inkora-82-refillable", 4, 82.0, heads(2), {}, {"Form7", "Form34", "Form35"}},
-        // The static cutter's "Controls" menu entry opens the plotters' dialog, which cannot read a
-        // cutter's replies ("Data read Error"): the cutter has its own dialog.
         {"static-cutter", 5, 80.0, {}, {},
-         {"Form1", "Form3", "Form9", "Form13", "Form15", "Form23", "Form39", "Form42", "Form47", "Form55", "Form56",
+         {"Form1", "Form3", "Form7", "Form9", "Form13", "Form15", "Form23", "Form39", "Form42", "Form47", "Form55", "Form56",
           "Form57", "Form59", "Form64"}},
         {"autofeed-cutter", 6, 80.0, [](emulator::Profile& p) { p.fields['e'][4] = "3"; },  // knife and inkjet head
          [](Settings& s) { s.autofeed_inkjet_head = 1; },
