@@ -180,9 +180,8 @@ std::string announced_name(const std::string& name) {
 // The marker length goes out as a plain number: anything after it would be read as commands.
 std::string announced_length() {
     const std::string text = viewer_length();
-    if (text.empty()) return text;
-    bool plain = text.find_first_not_of("0123456789.-") == std::string::npos;
-    return plain ? text : platform::number_text(platform::Val(text));
+    if (text.empty() || platform::is_plain_number(text)) return text;
+    return platform::number_text(platform::Val(text));
 }
 
 void announce_file() {

@@ -133,7 +133,7 @@ bool Writer::make_plot_stream() {
     if (length < s_.frame_break_length && s_.plotter_model < 5 && *links_.frame_break_internal == 1)
         output_command(cmd::FeedA, length);
     if (frames_in_force_ && frame_overflow == 255) write_frames();
-    too_long_ = too_long_ || out_.size() > kMostStreamBytes;
+    too_long_ = too_long_ || out_.size() > most_stream_bytes;
     if (refused()) {
         std::string().swap(out_);
         clear_spill();
@@ -142,7 +142,7 @@ bool Writer::make_plot_stream() {
                              " frames, more than any sheet could hold, and was not written: look for a stray point "
                              "far out in the file, and check the Frame Break length");
         else
-            platform::MsgBox("The plot needs more than " + std::to_string(kMostStreamBytes / 1000000) +
+            platform::MsgBox("The plot needs more than " + std::to_string(most_stream_bytes / 1000000) +
                              " MB of plotter commands, more than any sheet could hold, and was not written: look for "
                              "long lines far out in the file, and check the Frame Break length");
         return false;
@@ -347,7 +347,7 @@ void Writer::frame_end_steps() {
     if (s_.frame_pause == 1) platform::MsgBox("Frame end - Paused\rClick OK for next Frame");
     ++frame_number;
     if (s_.plotter_model == 6) write_line("PU0,0;");
-    if (out_.size() > kMostStreamBytes) too_long_ = true;
+    if (out_.size() > most_stream_bytes) too_long_ = true;
 }
 
 // The speeds of the set-up go out at once whatever ordering is on.

@@ -89,6 +89,8 @@ public:
     // several times over (37 hours at 9600 baud). Long lines across many frames, each within the
     // frame cap, would otherwise cut into a stream of gigabytes; such a plot is refused too.
     static constexpr size_t kMostStreamBytes = 128000000;
+    // The bound in force: tests try the refusal on a smaller one, so as not to make 128 MB first.
+    size_t most_stream_bytes = kMostStreamBytes;
 
 private:
     struct Record {
@@ -159,7 +161,7 @@ private:
     std::vector<Record> plain_spill_;
     int32_t frame_ = 1;                // the frame being written, from 1
     bool too_many_frames_ = false;     // a spilled record lay beyond kMostFrames
-    bool too_long_ = false;            // the stream outgrew kMostStreamBytes
+    bool too_long_ = false;            // the stream outgrew most_stream_bytes
     bool refused() const { return too_many_frames_ || too_long_; }
     uint8_t previous_beyond_ = 0;
     uint8_t current_beyond_ = 0;

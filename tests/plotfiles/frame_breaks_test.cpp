@@ -116,10 +116,11 @@ TEST(FrameBreaks, APlotOfMoreFramesThanAnySheetHoldsIsRefused) {
 
 // Long strokes each crossing many frames, all within the frame cap, cut into a stream of hundreds
 // of megabytes (days at the line rate, and the memory to hold it while it is made): refused
-// whole in the same way, and the plot after it is written as usual.
+// whole in the same way, and the plot after it is written as usual. Tried on a bound of 4 MB;
+// refused_plots_bench measures the program's own.
 TEST(FrameBreaks, APlotOfMoreCommandsThanAnySheetHoldsIsRefused) {
     const std::string message =
-        "The plot needs more than 128 MB of plotter commands, more than any sheet could hold, and was not written: "
+        "The plot needs more than 4 MB of plotter commands, more than any sheet could hold, and was not written: "
         "look for long lines far out in the file, and check the Frame Break length";
     struct Case {
         const char* name;
@@ -129,6 +130,7 @@ TEST(FrameBreaks, APlotOfMoreCommandsThanAnySheetHoldsIsRefused) {
     for (const Case& c : {Case{"1 mm frames, 99,975 of them", 40, 3999000}, Case{"500 mm frames", 20000, 99999999}}) {
         SCOPED_TRACE(c.name);
         FrameRun run;
+        run.w.most_stream_bytes = 4000000;
         cfg().frame_break_length = c.length;
         run.rt.write_file(kPlotStream, "PU0,0;\r\n");
         std::vector<std::string> strokes;
