@@ -46,7 +46,7 @@ void Reader::decide_roads() {
 // tool, tool filter, merge or split), drawn with a solid line.
 inline void Reader::add_plain_point() {
     auto& c = carried;
-    scale_point(param_x, param_y);
+    if (unit_scale != 1.0) scale_point(param_x, param_y);  // the user scale is off
     update_position_and_extents();
     c.dash_last_x = param_x;
     c.dash_last_y = param_y;

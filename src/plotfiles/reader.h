@@ -344,6 +344,10 @@ private:
     void end_of_file_steps();
     // Reads the file piece by piece into the vector store; the messages of read_whole_file.
     void read_in_pieces(const std::string& path, bool show_notice);
+    void refuse_unread(const std::string& path, bool readable);
+    // The notice hidden; a file that could not be read or held whole, or whose vectors or
+    // coordinates do not fit, refused.
+    void end_read(const std::string& path, bool readable, bool held);
     // The bytes taken from one piece: all of them, except when the piece ends within the first four
     // bytes of what may be a printer-job line and the file goes on.
     size_t read_stream(std::string_view bytes, bool file_ends);

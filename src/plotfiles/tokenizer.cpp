@@ -57,12 +57,13 @@ bool take_plain_number(const char*& at, const char* end, int32_t& value, bool& n
     }
     const char* const first = p;
     int32_t v = 0;
-    for (; p < end && p - first < 10; ++p) {
+    for (; p < end; ++p) {
         const unsigned digit = static_cast<unsigned>(static_cast<uint8_t>(*p)) - '0';
         if (digit > 9) break;
+        if (p - first == 9) return false;
         v = v * 10 + static_cast<int32_t>(digit);
     }
-    if (p == first || p == end || p - first == 10) return false;
+    if (p == first || p == end) return false;
     value = negative ? -v : v;
     at = p;
     return true;
@@ -74,22 +75,48 @@ void Reader::read_plot_file(const std::string& path) {
     read_in_pieces(path, notice);
 }
 
+namespace {
+std::string too_large(const std::string& path) {
+    return "File " + path + " is too large to be held in memory and cannot be plotted";
+}
+}  // namespace
+
+// A file that cannot be opened, or is empty, reads as nothing, with a message.
+void Reader::refuse_unread(const std::string& path, bool readable) {
+    begin_read(false);
+    platform::MsgBox(readable ? "File " + path + " is empty" : "Cannot read file " + path);
+}
+
+void Reader::end_read(const std::string& path, bool readable, bool held) {
+    if (links_.hide_notice) links_.hide_notice();
+    if (!readable)
+        refuse_file("Cannot read file " + path);
+    else if (!held)
+        refuse_file(too_large(path));
+    else if (store_.overflowed())
+        refuse_file("File " + path + " needs more than 2000001 vectors and cannot be plotted");
+    else if (coordinates_overflowed)
+        refuse_file("File " + path + " has coordinates out of range and cannot be plotted");
+}
+
 void Reader::read_in_pieces(const std::string& path, bool show_notice) {
     std::unique_ptr<platform::files::InputFile> file;
-    std::vector<char> buffer;
+    std::unique_ptr<char[]> buffer;
     size_t got = 0;
     try {
         file = std::make_unique<platform::files::InputFile>(path);
-        buffer.resize(piece_size + kHeldBack);
-        got = file->read(buffer.data(), piece_size);
+        buffer.reset(new char[piece_size + kHeldBack]);
+        got = file->read(buffer.get(), piece_size);
     } catch (const platform::RuntimeError&) {
+        refuse_unread(path, false);
+        return;
+    } catch (const std::bad_alloc&) {
         begin_read(false);
-        platform::MsgBox("Cannot read file " + path);
+        refuse_file(too_large(path));
         return;
     }
     if (got == 0) {
-        begin_read(false);
-        platform::MsgBox("File " + path + " is empty");
+        refuse_unread(path, true);
         return;
     }
     begin_read(show_notice);
@@ -99,11 +126,11 @@ void Reader::read_in_pieces(const std::string& path, bool show_notice) {
         for (size_t carried_over = 0;;) {
             const bool ends = got < piece_size;
             const size_t size = carried_over + got;
-            const size_t taken = read_stream(std::string_view(buffer.data(), size), ends);
+            const size_t taken = read_stream(std::string_view(buffer.get(), size), ends);
             if (ends || must_stop()) break;
             carried_over = size - taken;
-            std::memmove(buffer.data(), buffer.data() + taken, carried_over);
-            got = file->read(buffer.data() + carried_over, piece_size);
+            std::memmove(buffer.get(), buffer.get() + taken, carried_over);
+            got = file->read(buffer.get() + carried_over, piece_size);
         }
         finish_file();
     } catch (const platform::RuntimeError&) {
@@ -112,35 +139,25 @@ void Reader::read_in_pieces(const std::string& path, bool show_notice) {
         held = false;
     }
     file.reset();
-    std::vector<char>().swap(buffer);
-    if (links_.hide_notice) links_.hide_notice();
-    if (!readable)
-        refuse_file("Cannot read file " + path);
-    else if (!held)
-        refuse_file("File " + path + " is too large to be held in memory and cannot be plotted");
-    else if (store_.overflowed())
-        refuse_file("File " + path + " needs more than 2000001 vectors and cannot be plotted");
-    else if (coordinates_overflowed)
-        refuse_file("File " + path + " has coordinates out of range and cannot be plotted");
+    buffer.reset();
+    end_read(path, readable, held);
 }
 
 void Reader::read_whole_file(const std::string& path, bool show_notice,
                              const std::function<void(std::string_view)>& parse) {
-    auto too_large = [&path] { return "File " + path + " is too large to be held in memory and cannot be plotted"; };
     std::string bytes;
-    bool readable = true;
     try {
         bytes = platform::files::read_bytes(path);
     } catch (const platform::RuntimeError&) {
-        readable = false;
+        refuse_unread(path, false);
+        return;
     } catch (const std::bad_alloc&) {
         begin_read(false);
-        refuse_file(too_large());
+        refuse_file(too_large(path));
         return;
     }
-    if (!readable || bytes.empty()) {
-        begin_read(false);
-        platform::MsgBox(readable ? "File " + path + " is empty" : "Cannot read file " + path);
+    if (bytes.empty()) {
+        refuse_unread(path, true);
         return;
     }
     begin_read(show_notice);
@@ -151,13 +168,7 @@ void Reader::read_whole_file(const std::string& path, bool show_notice,
         held = false;
     }
     std::string().swap(bytes);
-    if (links_.hide_notice) links_.hide_notice();
-    if (!held)
-        refuse_file(too_large());
-    else if (store_.overflowed())
-        refuse_file("File " + path + " needs more than 2000001 vectors and cannot be plotted");
-    else if (coordinates_overflowed)
-        refuse_file("File " + path + " has coordinates out of range and cannot be plotted");
+    end_read(path, true, held);
 }
 
 void Reader::begin_read(bool show_notice) {
