@@ -18,39 +18,51 @@
 
 namespace bench {
 
+// Where piece p of `pieces` lies on a marker of the length, 1.6 m wide, in four rows: its centre
+// and its radii along and across.
+struct PiecePlace {
+    double cx, cy, rx, ry;
+};
+
+inline PiecePlace place_of_piece(long p, long pieces, double length) {
+    const int rows = 4;
+    const auto columns = static_cast<double>((pieces + rows - 1) / rows);
+    return {8000 + static_cast<double>(p / rows) * (length / columns), 8000 + static_cast<double>(p % rows) * 16000.0,
+            0.45 * length / columns, 7000};
+}
+
+// A pen-up to the start of the piece and one pen-down list round its closed, slightly irregular
+// outline of `points` points.
+inline void add_outline(std::string& text, const PiecePlace& at, int points, std::mt19937& random, long& pen_moves) {
+    std::uniform_int_distribution<int> wobble(-30, 30);
+    char number[48];
+    int first_x = 0, first_y = 0;
+    for (int i = 0; i < points; ++i) {
+        const double a = 2 * 3.14159265358979 * i / (points - 1);
+        int x = static_cast<int>(at.cx + at.rx * std::cos(a)) + (i % 7 == 3 ? wobble(random) : 0);
+        int y = static_cast<int>(at.cy + at.ry * std::sin(a)) + (i % 5 == 2 ? wobble(random) : 0);
+        if (i == 0) first_x = x, first_y = y;
+        if (i == points - 1) x = first_x, y = first_y;
+        if (i == 0)
+            std::snprintf(number, sizeof number, "PU%d,%d;PD", x, y);
+        else
+            std::snprintf(number, sizeof number, i + 1 < points ? "%d,%d," : "%d,%d;\n", x, y);
+        text += number;
+        ++pen_moves;
+    }
+}
+
 // Pattern pieces side by side along a marker (by default 19 m long, in plotter units), 1.6 m wide:
 // each piece a pen-up to its start and one pen-down list round a closed, slightly irregular
 // outline.
 inline std::string make_marker(long moves, long& pen_moves, double length = 760000.0) {
     const int points_per_piece = 200;  // 1 pen-up and 199 pen-downs
     const long pieces = moves / points_per_piece;
-    const int rows = 4, columns = static_cast<int>((pieces + rows - 1) / rows);
     std::mt19937 random(12345);
-    std::uniform_int_distribution<int> wobble(-30, 30);
     std::string text = "IN;SP1;";
     text.reserve(static_cast<size_t>(moves) * 14);
-    char number[48];
     pen_moves = 0;
-    for (long p = 0; p < pieces; ++p) {
-        const double cx = 8000 + static_cast<double>(p / rows) * (length / columns);
-        const double cy = 8000 + static_cast<double>(p % rows) * 16000.0;
-        const double rx = 0.45 * length / columns, ry = 7000;
-        int first_x = 0, first_y = 0;
-        for (int i = 0; i < points_per_piece; ++i) {
-            const double a = 2 * 3.14159265358979 * i / (points_per_piece - 1);
-            int x = static_cast<int>(cx + rx * std::cos(a)) + (i % 7 == 3 ? wobble(random) : 0);
-            int y = static_cast<int>(cy + ry * std::sin(a)) + (i % 5 == 2 ? wobble(random) : 0);
-            if (i == 0) first_x = x, first_y = y;
-            if (i == points_per_piece - 1) x = first_x, y = first_y;
-            if (i == 0) {
-                std::snprintf(number, sizeof number, "PU%d,%d;PD", x, y);
-            } else {
-                std::snprintf(number, sizeof number, i + 1 < points_per_piece ? "%d,%d," : "%d,%d;\n", x, y);
-            }
-            text += number;
-            ++pen_moves;
-        }
-    }
+    for (long p = 0; p < pieces; ++p) add_outline(text, place_of_piece(p, pieces, length), points_per_piece, random, pen_moves);
     text += "PU0,0;SP0;";
     return text;
 }
@@ -61,41 +73,23 @@ inline std::string make_marker(long moves, long& pen_moves, double length = 7600
 // in the stroke font) and two drill holes (CI). About 2,000,000 vectors for the default
 // number of moves.
 inline std::string make_garment_marker(long moves, long& pen_moves, double length = 760000.0) {
-    const int outline_points = 300;
     const long pieces = moves / 385;
-    const int rows = 4, columns = static_cast<int>((pieces + rows - 1) / rows);
     std::mt19937 random(4711);
-    std::uniform_int_distribution<int> wobble(-30, 30);
     std::string text = "IN;";
     text.reserve(static_cast<size_t>(moves) * 11);
-    char number[96];
+    char command[64];
     pen_moves = 0;
     for (long p = 0; p < pieces; ++p) {
-        const double cx = 8000 + static_cast<double>(p / rows) * (length / columns);
-        const double cy = 8000 + static_cast<double>(p % rows) * 16000.0;
-        const double rx = 0.45 * length / columns, ry = 7000;
-        int first_x = 0, first_y = 0;
+        const PiecePlace at = place_of_piece(p, pieces, length);
         text += "SP1;";
-        for (int i = 0; i < outline_points; ++i) {
-            const double a = 2 * 3.14159265358979 * i / (outline_points - 1);
-            int x = static_cast<int>(cx + rx * std::cos(a)) + (i % 7 == 3 ? wobble(random) : 0);
-            int y = static_cast<int>(cy + ry * std::sin(a)) + (i % 5 == 2 ? wobble(random) : 0);
-            if (i == 0) first_x = x, first_y = y;
-            if (i == outline_points - 1) x = first_x, y = first_y;
-            if (i == 0)
-                std::snprintf(number, sizeof number, "PU%d,%d;PD", x, y);
-            else
-                std::snprintf(number, sizeof number, i + 1 < outline_points ? "%d,%d," : "%d,%d;\n", x, y);
-            text += number;
-            ++pen_moves;
-        }
-        std::snprintf(number, sizeof number, "SP2;PU%d,%d;LBP%ld S38\x03", static_cast<int>(cx - rx / 2),
-                      static_cast<int>(cy), p % 40 + 1);
-        text += number;
+        add_outline(text, at, 300, random, pen_moves);
+        std::snprintf(command, sizeof command, "SP2;PU%d,%d;LBP%ld S38\x03", static_cast<int>(at.cx - at.rx / 2),
+                      static_cast<int>(at.cy), p % 40 + 1);
+        text += command;
         for (int h = -1; h <= 1; h += 2) {
-            std::snprintf(number, sizeof number, "PU%d,%d;CI60;", static_cast<int>(cx + h * rx / 2),
-                          static_cast<int>(cy - 3000));
-            text += number;
+            std::snprintf(command, sizeof command, "PU%d,%d;CI60;", static_cast<int>(at.cx + h * at.rx / 2),
+                          static_cast<int>(at.cy - 3000));
+            text += command;
             pen_moves += 2;
         }
         text += "\n";

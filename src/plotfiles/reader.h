@@ -344,7 +344,9 @@ private:
     void end_of_file_steps();
     // Reads the file piece by piece into the vector store; the messages of read_whole_file.
     void read_in_pieces(const std::string& path, bool show_notice);
-    void refuse_unread(const std::string& path, bool readable);
+    // Runs `first_bytes` (opening the file and reading its first bytes): false, with the operator
+    // told, when the file cannot be read or is empty.
+    bool opened(const std::string& path, const std::function<size_t()>& first_bytes);
     // The notice hidden; a file that could not be read or held whole, or whose vectors or
     // coordinates do not fit, refused.
     void end_read(const std::string& path, bool readable, bool held);

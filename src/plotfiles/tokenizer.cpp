@@ -81,10 +81,25 @@ std::string too_large(const std::string& path) {
 }
 }  // namespace
 
-// A file that cannot be opened, or is empty, reads as nothing, with a message.
-void Reader::refuse_unread(const std::string& path, bool readable) {
-    begin_read(false);
-    platform::MsgBox(readable ? "File " + path + " is empty" : "Cannot read file " + path);
+// A file that cannot be opened or read, or is empty, reads as nothing, with a message.
+bool Reader::opened(const std::string& path, const std::function<size_t()>& first_bytes) {
+    size_t got = 0;
+    try {
+        got = first_bytes();
+    } catch (const platform::RuntimeError&) {
+        begin_read(false);
+        platform::MsgBox("Cannot read file " + path);
+        return false;
+    } catch (const std::bad_alloc&) {
+        begin_read(false);
+        refuse_file(too_large(path));
+        return false;
+    }
+    if (got == 0) {
+        begin_read(false);
+        platform::MsgBox("File " + path + " is empty");
+    }
+    return got > 0;
 }
 
 void Reader::end_read(const std::string& path, bool readable, bool held) {
@@ -103,22 +118,12 @@ void Reader::read_in_pieces(const std::string& path, bool show_notice) {
     std::unique_ptr<platform::files::InputFile> file;
     std::unique_ptr<char[]> buffer;
     size_t got = 0;
-    try {
+    const bool any = opened(path, [&] {
         file = std::make_unique<platform::files::InputFile>(path);
         buffer.reset(new char[piece_size + kHeldBack]);
-        got = file->read(buffer.get(), piece_size);
-    } catch (const platform::RuntimeError&) {
-        refuse_unread(path, false);
-        return;
-    } catch (const std::bad_alloc&) {
-        begin_read(false);
-        refuse_file(too_large(path));
-        return;
-    }
-    if (got == 0) {
-        refuse_unread(path, true);
-        return;
-    }
+        return got = file->read(buffer.get(), piece_size);
+    });
+    if (!any) return;
     begin_read(show_notice);
     bool readable = true, held = true;
     try {
@@ -146,20 +151,7 @@ void Reader::read_in_pieces(const std::string& path, bool show_notice) {
 void Reader::read_whole_file(const std::string& path, bool show_notice,
                              const std::function<void(std::string_view)>& parse) {
     std::string bytes;
-    try {
-        bytes = platform::files::read_bytes(path);
-    } catch (const platform::RuntimeError&) {
-        refuse_unread(path, false);
-        return;
-    } catch (const std::bad_alloc&) {
-        begin_read(false);
-        refuse_file(too_large(path));
-        return;
-    }
-    if (bytes.empty()) {
-        refuse_unread(path, true);
-        return;
-    }
+    if (!opened(path, [&] { return (bytes = platform::files::read_bytes(path)).size(); })) return;
     begin_read(show_notice);
     bool held = true;
     try {
