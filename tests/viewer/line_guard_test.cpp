@@ -102,7 +102,7 @@ TEST(LineGuard, ALineThatTakesNothingWithoutXoffStopsThePlot) {
     EXPECT_EQ(run.queue.Text1.text(), "Plot stopped: the plotter took nothing for 30 seconds");
     EXPECT_EQ(sender().plot_busy, 0);
 
-    // Freed, the line carries what the port still held, and nothing more follows.
+    // Freed later, the line brings the plotter nothing more of the plot.
     const size_t writes_at_stop = run.line->writes.size();
     run.line->stalled = false;
     run.rt.run_for(5000);
