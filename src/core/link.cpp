@@ -126,20 +126,17 @@ bool read_plotter_settings(const std::function<void()>& reading) {
     } depth;
     try {
         reading();
-    } catch (const PlotterSilent&) {
+    } catch (const PlotterSilent& silent) {
         close_port();
         forms::get<Form12>().hide();
+        MsgBox(silent.what());
         return false;
     }
     return true;
 }
 
 void end_reading_if_any(const std::string& message) {
-    if (link().reading_settings == 0) return;
-    close_port();
-    forms::get<Form12>().hide();
-    MsgBox(message);
-    throw PlotterSilent();
+    if (link().reading_settings > 0) throw PlotterSilent(message);
 }
 
 bool plot_being_sent() { return forms::get<Form1>().now_sending == 1; }

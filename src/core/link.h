@@ -54,10 +54,11 @@ bool refuse_without_port();
 // fields then hold nothing new, and no conclusion is drawn from them.
 bool exchange_refused();
 
-// A plotter that gave no valid answer while its settings were being read for a dialog or a report.
+// A plotter that gave no valid answer while its settings were being read for a dialog or a report;
+// what the operator is told.
 class PlotterSilent : public std::runtime_error {
 public:
-    PlotterSilent() : std::runtime_error("No Data from Plotter") {}
+    using std::runtime_error::runtime_error;
 };
 // Runs a reading of the device's settings for a dialog or a report. A plotter that gives no valid
 // answer (after the link's retries, or the inkjet plotter's baud hunt) or an impossible firmware
