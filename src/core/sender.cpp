@@ -149,6 +149,7 @@ void abandon_send(const std::string& why) {
     popup.ProgressBar1.set_value(0);
     popup.hide();
     show_plot_buttons(true);
+    if (send_hooks().plot_ended) send_hooks().plot_ended(false);
     MsgBox("Plot stopped: Plotter Port Error " + why + ", Check Connections");
 }
 
@@ -196,9 +197,14 @@ bool write_output_copy() {
     progress().hide();
     if_loaded<Form13>([](Form13& v) { v.Command6.set_visible(true); });
     PlotInput& in = input();
+    const bool appends = sender().output_appends == 1;
+    sender().output_appends = 0;
     try {
         files::make_folders(kOutputFolder);
-        files::write_bytes_atomic(kOutputFile, in.data);
+        if (appends)
+            files::append_bytes(kOutputFile, in.data);
+        else
+            files::write_bytes_atomic(kOutputFile, in.data);
     } catch (const RuntimeError& e) {
         MsgBox(std::string("Plot File Write Error ") + e.what());
         // The test plots after it would fail the same way.
@@ -357,7 +363,8 @@ void end_with_abort() {
     s.queue_send_mode = 0;
     main_window().MSComm1.set_Handshaking(platform::comNone);
     output_regardless(std::string(1, kEsc) + ".K");
-    show_plot_buttons(false);
+    // The operator may plot again at once.
+    show_plot_buttons(true);
     s.abort_all = 0;
     close_port();
 }
@@ -377,33 +384,6 @@ void frame_feed() {
     if (forms::get<Form13>().frames_made != 0 || c.frame_advance_each_file != 1) return;
     if ((c.plotter_model != 4 && c.plotter_model != 6) || c.frame_break_length >= 20000) return;
     port_output("!A" + units(platform::Val(viewer_length()) * 40) + ";PU0,0;SP0;");
-}
-
-// A name is queued again when an entry not yet sent by the queue window carries it.
-bool queued_again(const std::string& path) {
-    const Form8& q = forms::get<Form8>();
-    if (!q.loaded()) return false;
-    std::string name = platform::to_lower_ascii(files::file_name_of(path));
-    for (int i = std::max<int>(q.ln, 0);; ++i) {
-        std::string entry = q.List1.List(i);
-        if (entry.empty()) return false;
-        if (entry.rfind("<P>", 0) == 0) entry.erase(0, 3);
-        if (platform::to_lower_ascii(files::file_name_of(entry)) == name) return true;
-    }
-}
-
-// "Auto delete" of the direct plotting mode: only a file that went out whole, and only once no
-// copy of it waits in the queue.
-void delete_sent_file(const std::string& path, bool sent_whole) {
-    const bool keep = sender().keep_source == 1;
-    sender().keep_source = 0;
-    if (keep || main_window().tamra != 1 || cfg().delete_after_plot != 1 || !sent_whole || path.empty()) return;
-    if (queued_again(path)) return;
-    try {
-        files::remove_file(path);
-    } catch (const RuntimeError&) {
-        // A file that cannot be deleted stays where it is; nothing is lost.
-    }
 }
 
 void call(const std::function<void()>& hook) {
@@ -540,8 +520,7 @@ void end_plot() {
         }
     }
     PlotInput& in = input();
-    std::string sent_path = in.path;
-    bool sent_whole = in.sent_whole;
+    const bool sent_whole = in.sent_whole;
     in.path.clear();
     in.sent_whole = false;
     close_plot_file();
@@ -553,7 +532,7 @@ void end_plot() {
     main_window().time_find = 0;
     main_window().demo_plot_ended();
     progress().hide();
-    delete_sent_file(sent_path, sent_whole);
+    if (send_hooks().plot_ended) send_hooks().plot_ended(sent_whole);
     if_loaded<Form8>([](Form8& q) { q.File1.Refresh(); });
     start_what_comes_next();
     if (s.queue_run == 0) after_last_file();

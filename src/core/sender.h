@@ -18,9 +18,9 @@ struct Sender {
     uint8_t queue_run = 0;          // 255 while the viewer sends all queue files
     uint8_t queue_send_mode = 0;    // 255 while the queue window sends its files one after the other
     uint8_t test_sequence_run = 0;  // 255 while the main window's test plots run
-    // 1 when the file being sent must stay on disk whatever "Auto delete" says: the queue window
-    // could not put its copy into the last-plotted folder. The end of the plot clears it.
-    uint8_t keep_source = 0;
+    // 1 when the next plot written to the output file (port number 99) follows an earlier file of
+    // the same run there, instead of replacing it. Writing it clears the mark.
+    uint8_t output_appends = 0;
 };
 
 Sender& sender();
@@ -32,6 +32,9 @@ struct SendHooks {
     std::function<void()> test_plots;    // main window: sends the next test plot
     std::function<void()> next_convert;  // viewer: loads and plots the next entry of its run
     std::function<void()> display_plot;  // viewer: redraws its drawing
+    // Queue window: the plot of a queued file has ended, sent whole or not (an abort, a port that
+    // failed, an output file that could not be written). Called before the next plot starts.
+    std::function<void(bool sent_whole)> plot_ended;
 };
 
 SendHooks& send_hooks();

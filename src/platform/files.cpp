@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 namespace platform::files {
 
 std::function<void(const fs::path&)> testing::before_rename;
+std::function<bool(const fs::path&)> testing::refuse_remove;
 
 namespace {
 
@@ -243,6 +244,7 @@ void remove_file(std::string_view p) {
     fs::path h = host_path(p);
     std::error_code ec;
     if (!fs::is_regular_file(h, ec)) fail(kErrFileNotFound, "File not found");
+    if (testing::refuse_remove && testing::refuse_remove(h)) fail_from_errno(EACCES);
     if (!fs::remove(h, ec)) fail_from_errno(ec.value());
 }
 

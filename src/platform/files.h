@@ -121,6 +121,9 @@ namespace testing {
 // Called between writing a temporary file and renaming it over the target; a test throws from it
 // to stand for a crash at the worst moment.
 extern std::function<void(const std::filesystem::path& temp)> before_rename;
+// Asked before a file is deleted; true refuses the delete as a read-only folder (a network share
+// the program may read but not change) would.
+extern std::function<bool(const std::filesystem::path& file)> refuse_remove;
 }  // namespace testing
 
 }  // namespace platform::files

@@ -559,10 +559,9 @@ void Form13::Option9_Click() { cut_off_option_chosen(0); }
 
 void Form13::List1_Click() {
     if (cfg().merge_nest != 0) return;
-    const std::string entry = List1.text();
     Form8& queue = forms::get<Form8>();
-    queue.current_file = entry;
-    Text4.set_text(entry);
+    queue.current_file = viewer::file_of_entry(List1.text());
+    Text4.set_text(queue.current_file);
     Cls();
     queue.open_file();
     viewer::display_plot();

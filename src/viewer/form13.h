@@ -10,6 +10,7 @@
 
 #include "platform/controls.h"
 #include "platform/drawing.h"
+#include "viewer/plot_run.h"
 
 class Form13 : public platform::Form {
 public:
@@ -252,11 +253,17 @@ public:
     void next_convert();
     // Waits until the plotter reports idle; false when the run was stopped meanwhile.
     bool wait_plotter_idle();
+    // Shows "Paused" and waits until the operator goes on (true) or leaves the queue there, or an
+    // abort comes (false).
+    bool pause_before_marker();
     // Writes the plot stream of the drawing and starts sending it; false when nothing went out.
     bool send_option();
-    // Plots the loaded drawing, then logs it, copies it into the last-plotted folder, takes it off
-    // the queue and, with auto delete, deletes its source.
-    void plot_one();
+    // Plots the loaded drawing of the queue entry (read from source), then logs it, copies it into
+    // the last-plotted folder and takes it off the queue; false when nothing went out.
+    bool plot_one(const std::string& entry, const std::string& source);
+    // The end of the stream plot_one started: with auto delete the source goes once it went out
+    // whole; an entry that did not finish waits in the queue for the operator.
+    void run_plot_ended(bool whole);
     // True while the run waits between two of its files (the idle wait, a pause).
     bool waiting() const { return waiting_ > 0; }
     // True once every entry of the run has been started: the end of its stream ends the run. The
@@ -396,10 +403,11 @@ private:
     bool press_refused();
     bool stale_press() const;
     void plot_displayed();
-    bool pause_before_marker();
     bool stopped_while_waiting() const;
     void end_run();
-    void after_plot_started(const std::string& name, const std::string& folder);
+    void after_plot_started(const std::string& name);
+    void settle_plot(bool whole);
+    void take_off_queue(const std::string& entry);
     bool queued_again(const std::string& name) const;
     // The panel.
     bool panel_refused() const;
@@ -407,6 +415,10 @@ private:
     void show_test_caption(const char* caption, const char* command);
 
     int waiting_ = 0;                       // waits of the run in progress (they may nest)
+    std::vector<std::string> queue_at_press_;  // the queue as it stood when "Plot" was pressed
+    bool takes_off_queue_ = false;          // the run takes each entry off the queue as it plots it
+    int outputs_in_run_ = 0;                // plots of the run started so far
+    viewer::StartedPlot started_;           // the plot going out, until its end settles it
     platform::Form* press_dialog_ = nullptr;  // the dialog a "Plot" press waits on, if any
     uint8_t keypad_shown_ = 0;              // 1 while the keypad frame is shown
     bool jogging_ = false;                  // a jog press started a move that its release stops

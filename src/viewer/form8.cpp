@@ -12,9 +12,11 @@
 #include "plotfiles/reader.h"
 #include "plotfiles/window_links.h"
 #include "plotfiles/writer.h"
-#include "viewer/plot_run.h"
 #include "viewer/display.h"
+#include "viewer/plot_run.h"
 #include "viewer/form13.h"
+
+namespace files = platform::files;
 
 namespace {
 Form13& viewer_window() { return forms::get<Form13>(); }
@@ -103,13 +105,16 @@ void Form8::wire_handlers() {
     add_pause.on_click = [this] { add_pause_Click(); };
     Timer1.on_timer = [this] { Timer1_Timer(); };
     send_hooks().next_one = [this] { next_one(); };
+    send_hooks().plot_ended = [this](bool whole) { plot_ended(whole); };
 }
 
 // ---- Loading one entry ----------------------------------------------------------------------------
 
-std::string Form8::path_of(const std::string& entry) const {
-    const std::string folder = Dir1.path();
-    return folder + (!folder.empty() && folder.back() == '\\' ? "" : "\\") + entry;
+// The queue folder is the settings' while the window is closed: a run going on meanwhile must not
+// load the window again (its queue would come back empty).
+std::string Form8::path_of(const std::string& name) const {
+    const std::string folder = loaded() ? Dir1.path() : cfg().plot_folder;
+    return folder + (!folder.empty() && folder.back() == '\\' ? "" : "\\") + name;
 }
 
 void Form8::open_file() {
@@ -121,7 +126,8 @@ void Form8::open_file() {
     v.lplot_tool = 0;
     Pl = current_file;
     if (Pl.empty()) return;
-    fname = path_of(viewer::without_pause(Pl));  // a pause mark is no part of the file's name
+    fname = path_of(Pl);
+    last_read_ = {files::normalize(fname), viewer::stamp_of(fname)};
     const std::string ending = fname.size() >= 3 ? fname.substr(fname.size() - 3) : fname;
     if (ending == "dxf" || ending == "DXF")
         plotfiles::read_dxf_file(fname);
@@ -164,7 +170,7 @@ void Form8::prepare_for_showing() {
 void Form8::copy_queue_to_viewer() {
     Form13& v = viewer_window();
     refill_viewer_queue();
-    current_file = List1.List(0);
+    current_file = viewer::file_of_entry(List1.List(0));
     v.Text4.set_text(current_file);
     v.Text5.set_text(Dir1.path());
     v.Frame5.set_visible(number_files >= 2);
@@ -231,12 +237,12 @@ void Form8::place_merged_files() {
     const double gap = s.merge_gap * 40.0, row_limit = s.frame_length - 24.0;
     v.last_fm = v.last_fl = v.last_xm = 0;
     x_merge = y_merge = x_merge_last = y_merge_last = 0;
-    current_file = List1.List(0);
+    current_file = viewer::file_of_entry(List1.List(0));
     reading().merge_pass = 1;
     open_file();
     viewer::display().frame_advance_length = 0;
     for (int i = 1; !List1.List(i).empty(); ++i) {
-        current_file = List1.List(i);
+        current_file = viewer::file_of_entry(List1.List(i));
         if (!platform::files::exists(path_of(current_file))) {
             platform::MsgBox("Cannot read file " + path_of(current_file));  // skipped: the others still fit
             continue;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/controls.h"
+#include "viewer/plot_run.h"
 
 class Form8 : public platform::Form {
 public:
@@ -208,12 +209,30 @@ public:
     void Command1_Click();
     // The "Paused" dialog's way to "Abort All".
     void form70_abort();
-    // One tick of the folder watch: every file of the folder not yet queued is added, and the queue
-    // is started while the window is minimized (once no plot is busy).
+    // One tick of the folder watch: every file of the folder not yet queued is added once it has
+    // stopped changing, and the queue is started while the window is minimized (once no plot is
+    // busy). Entries whose file has gone leave the queue.
     void Timer1_Timer();
 
+    // ---- What the end of a plot of a queued file settles ------------------------------------------
+    // The sender's end of a plot: the plot-only mode's file, or the Vizor window's run.
+    void plot_ended(bool sent_whole);
+    // A plot that did not finish: its entry waits at the head of the queue with the pause mark, so
+    // that nothing but the operator starts it again (no second cut over the same cloth by itself).
+    void hold_entry(const std::string& entry, bool taken_off);
+    // An entry the run plotted while this window was closed leaves the recall string.
+    void forget_in_recall(const std::string& entry);
+    // The file as open_file last read it; an unknown stamp when it read another.
+    viewer::FileStamp read_stamp(const std::string& path) const;
+    // A file whose plot has started, or that was refused, is not queued again by the folder watch
+    // while it stays as it is.
+    void note_plotted(const std::string& path, const viewer::FileStamp& stamp);
+    void forget_plotted(const std::string& path);
+    // A line on the status box, when the window is there.
+    void show_status(const std::string& text);
+
     // Public values of the queue window.
-    std::string current_file;         // the entry being loaded or plotted
+    std::string current_file;         // the file of the entry being loaded or plotted: its name alone
     std::string Pl;                   // the entry open_file loads
     std::string fname;                // full path of the file open_file reads
     int32_t number_files = 0;         // entries counted when the queue was last shown
@@ -242,6 +261,12 @@ public:
 
 private:
     void send_queue_directly();
+    bool refused_directly(const std::string& path);
+    bool paused_before_sending();
+    void direct_plot_ended(bool whole);
+    bool queued_again_directly(const std::string& name) const;
+    bool settled(const std::string& key, const viewer::FileStamp& stamp, int64_t now_ms);
+    void drop_vanished_entries();
     void keep_dropped_files();
     void start_watched_queue();
     std::string path_of(const std::string& entry) const;
@@ -276,4 +301,15 @@ private:
     bool reverting_ = false;      // a refused folder or drive change is being put back
     bool start_waiting_ = false;  // the folder watch found files while a plot was busy
     std::map<char, std::string> folder_of_drive_;  // the folder last shown on each drive
+    viewer::StartedPlot direct_;  // the plot-only mode's file going out
+    int direct_started_ = 0;      // files the plot-only mode has started in this sending
+    std::pair<std::string, viewer::FileStamp> last_read_;  // what open_file read last
+    std::map<std::string, viewer::FileStamp> not_again_;   // files the watch leaves alone, by key
+    // Files of the watched folder as a tick last found them, and since when they are so: a file is
+    // queued only once it has stopped changing.
+    struct Settling {
+        viewer::FileStamp stamp;
+        int64_t since_ms = 0;
+    };
+    std::map<std::string, Settling> settling_;
 };

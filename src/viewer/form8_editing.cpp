@@ -74,11 +74,13 @@ void Form8::List1_Click() {
                 return;
             }
             le = static_cast<int16_t>(List1.ListIndex());
-            if (le < 1) {
+            const std::string entry = List1.List(le);
+            // A pause the program put before the first entry (a plot that did not finish) may be
+            // taken off there.
+            if (le < 1 && !(le == 0 && begins_with(entry, kPaused))) {
                 MsgBox("Can not add Pause before start/first in Queue");
                 return;
             }
-            const std::string entry = List1.List(le);
             List1.set_List(le, begins_with(entry, kPaused) ? entry.substr(3) : kPaused + entry);
             return;
         }
@@ -106,9 +108,10 @@ void Form8::delete_queue_entry() {
     }
     const bool watching = Check1.value() == 1;
     if (watching) {
-        const std::string source = files::join(cfg().plot_folder, entry);
+        const std::string name = viewer::file_of_entry(entry);
+        const std::string source = files::join(cfg().plot_folder, name);
         if (files::exists(source)) {
-            if (!viewer::copy_to_last_plotted(source, entry)) return;
+            if (!viewer::copy_to_last_plotted(source, name)) return;
             viewer::delete_plotted_source(source);
             remove_last_file();
             show_last_plotted();

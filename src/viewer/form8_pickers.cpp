@@ -141,8 +141,11 @@ void Form8::Command4_Click() {
 
 // ---- Files into the queue ------------------------------------------------------------------------------
 
+// A file is queued under its own name, whatever it looks like; one the program cannot address is
+// refused.
 void Form8::append_entry(const std::string& name) {
-    if (!name.empty()) List1.AddItem(name);
+    if (!name.empty() && !viewer::addressable(name)) return void(MsgBox(viewer::unaddressable_message(Dir1.path(), name)));
+    if (!name.empty()) List1.AddItem(viewer::entry_for(name));
     ++number_files;
 }
 
@@ -155,7 +158,7 @@ void Form8::Command15_Click() {
     for (int i = 0;; ++i) {
         const std::string name = by_date ? List4.List(i) : File1.List(i);
         if (name.empty()) return;
-        List1.AddItem(name);
+        if (viewer::addressable(name)) List1.AddItem(viewer::entry_for(name));
     }
 }
 
@@ -185,14 +188,14 @@ void Form8::File2_Click() {
     const std::string name = File2.FileName();
     if (name.empty() || !copy_back(name)) return;
     // The folder watch queues the copy itself.
-    if (Check1.value() != 1) List1.AddItem(name);
+    if (Check1.value() != 1) List1.AddItem(viewer::entry_for(name));
     ++number_files;
 }
 
 void Form8::List2_Click() {
     const std::string name = List2.text();
     if (name.empty() || !copy_back(name)) return;
-    List1.AddItem(name);
+    List1.AddItem(viewer::entry_for(name));
 }
 
 void Form8::Command16_Click() {

@@ -4,6 +4,12 @@
 #include "viewer/plot_run.h"
 
 #include <algorithm>
+#include <chrono>
+#include <charconv>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <set>
 
 #include "calibration/form47.h"
 #include "calibration/form54.h"
@@ -52,31 +58,149 @@ bool start_refused() {
     return true;
 }
 
-bool has_pause(const std::string& entry) { return entry.rfind("<P>", 0) == 0; }
+bool has_pause(const std::string& entry) { return entry.rfind(kPauseMark, 0) == 0; }
 
-std::string without_pause(const std::string& entry) { return has_pause(entry) ? entry.substr(3) : entry; }
+namespace {
+constexpr const char* kPlottedMark = "<C>";
+bool has_mark(const std::string& entry) { return has_pause(entry) || entry.rfind(kPlottedMark, 0) == 0; }
+bool in_quotes(const std::string& text) { return text.size() >= 2 && text.front() == '"' && text.back() == '"'; }
+}  // namespace
+
+std::string entry_for(const std::string& name) {
+    if (name.empty() || (name.front() != '<' && name.front() != '"')) return name;
+    return '"' + name + '"';
+}
+
+std::string paused(const std::string& entry) { return has_mark(entry) ? kPauseMark + entry.substr(3) : kPauseMark + entry; }
 
 std::string file_of_entry(const std::string& entry) {
-    return has_pause(entry) || entry.rfind("<C>", 0) == 0 ? entry.substr(3) : entry;
+    std::string name = has_mark(entry) ? entry.substr(3) : entry;
+    return in_quotes(name) ? name.substr(1, name.size() - 2) : name;
 }
 
 bool same_file(const std::string& a, const std::string& b) {
     return platform::to_lower_ascii(a) == platform::to_lower_ascii(b);
 }
 
+bool addressable(const std::string& name) { return name.find('\\') == std::string::npos; }
+
+std::string unaddressable_message(const std::string& folder, const std::string& name) {
+    return "The file " + name + " in " + folder + " can not be plotted: a \\ in a file's name is not allowed";
+}
+
+namespace {
+FileStamp stamp_at(const std::filesystem::path& p) {
+    std::error_code ec;
+    FileStamp st;
+    const auto size = std::filesystem::file_size(p, ec);
+    if (ec) return st;
+    const auto when = std::filesystem::last_write_time(p, ec);
+    if (ec) return st;
+    st.size = static_cast<int64_t>(size);
+    st.modified_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch()).count();
+    return st;
+}
+
+}  // namespace
+
+FileStamp stamp_in(const std::string& folder, const std::string& name) { return stamp_at(files::host_path(folder) / name); }
+
+FileStamp stamp_of(const std::string& path) { return stamp_at(files::host_path(path)); }
+
+namespace {
+// The kinds of failure said in a box already.
+struct SaidFailures {
+    std::set<std::string> kinds;
+};
+}  // namespace
+
+void say_once(const std::string& kind, const std::string& text) {
+    if (platform::instance<SaidFailures>().kinds.insert(kind).second) {
+        MsgBox(text);
+        return;
+    }
+    Form8& queue = forms::get<Form8>();
+    if (queue.loaded()) queue.Text1.set_text(text);
+}
+
+void succeeded(const std::string& kind) { platform::instance<SaidFailures>().kinds.erase(kind); }
+
 std::string last_plotted_path(const std::string& name) {
     return files::join(cfg().user_files_folder, files::file_name_of(name));
 }
 
-bool copy_to_last_plotted(const std::string& source, const std::string& name) {
+namespace {
+
+// The copies the program put into the last-plotted folder, each with its size and time as the
+// program left it, one a line: size TAB time TAB name. The folder is also where the operator saves
+// scans: a file that is not listed, or no longer as listed (saved over since), is the operator's.
+std::string copies_list_path() { return files::join(files::folder_of(cfg().user_files_folder), "last_plotted.lst"); }
+
+std::map<std::string, FileStamp> read_copies_list() {
+    std::map<std::string, FileStamp> copies;
+    std::string text;
     try {
-        files::make_folders(cfg().user_files_folder);
-        files::copy_file(source, last_plotted_path(name));
-        files::mark_accessed(last_plotted_path(name));
+        text = files::read_bytes(copies_list_path());
+    } catch (const platform::RuntimeError&) {
+        return copies;  // none made yet
+    }
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t tab1 = line.find('\t'), tab2 = line.find('\t', tab1 == std::string::npos ? tab1 : tab1 + 1);
+        if (tab2 == std::string::npos) continue;
+        FileStamp st;
+        const char* first = line.data();
+        if (std::from_chars(first, first + tab1, st.size).ec != std::errc() ||
+            std::from_chars(first + tab1 + 1, first + tab2, st.modified_ns).ec != std::errc())
+            continue;
+        copies[line.substr(tab2 + 1)] = st;
+    }
+    return copies;
+}
+
+// Only copies still there as the program left them are kept in the list.
+void write_copies_list(const std::map<std::string, FileStamp>& copies) {
+    std::string text;
+    for (const auto& [name, st] : copies)
+        if (stamp_of(last_plotted_path(name)) == st)
+            text += std::to_string(st.size) + '\t' + std::to_string(st.modified_ns) + '\t' + name + "\r\n";
+    try {
+        files::write_bytes_atomic(copies_list_path(), text);
+    } catch (const platform::RuntimeError&) {
+        // Unlisted, the copy is never pruned: nothing the operator keeps there is lost.
+    }
+}
+
+}  // namespace
+
+void copy_into_last_plotted(const std::string& source, const std::string& name) {
+    files::make_folders(cfg().user_files_folder);
+    const std::string copy = last_plotted_path(name);
+    files::copy_file(source, copy);
+    files::mark_accessed(copy);
+    auto copies = read_copies_list();
+    copies[files::file_name_of(name)] = stamp_of(copy);
+    write_copies_list(copies);
+}
+
+std::set<std::string> plotted_copies() {
+    std::set<std::string> names;
+    for (const auto& [name, st] : read_copies_list())
+        if (stamp_of(last_plotted_path(name)) == st) names.insert(name);
+    return names;
+}
+
+bool copy_to_last_plotted(const std::string& source, const std::string& name) {
+    const std::string kind = "copy into " + cfg().user_files_folder;
+    try {
+        copy_into_last_plotted(source, name);
+        succeeded(kind);
         return true;
     } catch (const platform::RuntimeError& e) {
-        MsgBox("Could not copy " + source + " into the last plotted folder " + cfg().user_files_folder + ": " +
-               e.what());
+        say_once(kind + ": " + e.what(), "Could not copy " + source + " into the last plotted folder " +
+                                              cfg().user_files_folder + ": " + e.what());
         return false;
     }
 }
@@ -85,11 +209,15 @@ bool may_delete_source(const std::string& source, const std::string& name, bool 
     return copied && files::normalize(source) != files::normalize(last_plotted_path(name));
 }
 
-void delete_plotted_source(const std::string& path) {
+bool delete_plotted_source(const std::string& path) {
+    const std::string kind = "delete from " + files::normalize(files::folder_of(path));
     try {
         files::remove_file(path);
+        succeeded(kind);
+        return true;
     } catch (const platform::RuntimeError& e) {
-        MsgBox("Could not delete " + path + ": " + e.what());
+        say_once(kind + ": " + e.what(), "Could not delete " + path + ": " + e.what());
+        return false;
     }
 }
 
@@ -241,6 +369,9 @@ void Form13::plot_form13() {
     plotfiles::Writer& w = plotfiles::writer();
     w.frame_files_open = 0;
     w.last_output_tool = 10;
+    // "All Files in Queue" plots the queue as it stands now, whatever was queued since it was shown.
+    queue_at_press_.clear();
+    for (int i = 0; !queue.List1.List(i).empty(); ++i) queue_at_press_.push_back(queue.List1.List(i));
     if (c.merge_nest == 1 || queue.number_files < 2) return muti_files(1);
     if (plot_all == 1) return muti_files(2);
     forms::get<Form18>().show();
@@ -248,8 +379,9 @@ void Form13::plot_form13() {
 
 // ---- The run --------------------------------------------------------------------------------------
 
-// The run keeps its own list of entries: the file on show, or the queue as it stood. What the
-// operator or the folder watch does to the queue meanwhile changes neither its files nor its end.
+// The run keeps its own list of entries: the file on show, or the queue as it stood at the press.
+// What the operator or the folder watch does to the queue meanwhile changes neither its files nor
+// its end.
 void Form13::muti_files(int16_t run_mode) {
     // The plot choice may be answered long after it was asked, while another run has started.
     if (viewer::plot_run_busy()) return void(MsgBox(kPleaseWait));
@@ -258,10 +390,14 @@ void Form13::muti_files(int16_t run_mode) {
     const bool whole_queue = run_mode == 2;
     run_entries.clear();
     if (whole_queue) {
-        for (int i = 0; !List1.List(i).empty(); ++i) run_entries.push_back(List1.List(i));
+        run_entries = queue_at_press_;
+    } else if (queue.using_vizor != 1 && !queue_at_press_.empty()) {
+        run_entries.push_back(queue_at_press_.front());  // the queue's first entry, with its mark
     } else {
-        run_entries.push_back(Text4.text());
+        run_entries.push_back(viewer::entry_for(Text4.text()));
     }
+    takes_off_queue_ = queue.plot_all_in == 1;
+    outputs_in_run_ = 0;
     plot_all = 0;
     last_in_queue = 1;
     queue.no_progress_window = queue.plot_direct;
@@ -279,14 +415,13 @@ void Form13::muti_files(int16_t run_mode) {
 // "Plot" of the file on show: the drawing as it stands (all merged markers with merge/nest on).
 void Form13::plot_displayed() {
     Form8& queue = forms::get<Form8>();
-    queue.current_file = viewer::without_pause(Text4.text());
-    Text4.set_text(queue.current_file);
+    queue.current_file = Text4.text();
     Frame7.set_visible(true);
     List2.AddItem(queue.current_file);
     loopc = 1;
     last_in_queue = 1;
     sender().queue_run = 0;
-    plot_one();
+    plot_one(run_entries.front(), files::join(Text5.text(), Text4.text()));
 }
 
 void Form13::next_convert() {
@@ -297,7 +432,7 @@ void Form13::next_convert() {
         last_in_queue = 0;
         if (loopc < 0 || static_cast<size_t>(loopc) >= run_entries.size()) return end_run();
         const std::string entry = run_entries[static_cast<size_t>(loopc)];
-        queue.current_file = entry;
+        queue.current_file = viewer::file_of_entry(entry);
         que_stop = 0;
         if (loopc >= 1) {
             if (c.send_one_at_a_time == 1) {
@@ -306,10 +441,7 @@ void Form13::next_convert() {
                 return end_run();
             }
         }
-        if (viewer::has_pause(entry)) {
-            queue.current_file = viewer::without_pause(entry);
-            if (!pause_before_marker()) return end_run();
-        }
+        if (viewer::has_pause(entry) && !pause_before_marker()) return end_run();
         Text4.set_text(queue.current_file);
         Frame7.set_visible(true);
         List2.AddItem(queue.current_file);
@@ -318,14 +450,21 @@ void Form13::next_convert() {
         if (static_cast<size_t>(loopc) == run_entries.size()) {
             last_in_queue = 1;
             sender().queue_run = 0;  // the end of this stream ends the run
-            if (c.send_one_at_a_time == 1 || c.pause_between_markers == 1) {
+            if ((c.send_one_at_a_time == 1 || c.pause_between_markers == 1) && queue.loaded()) {
                 queue.Command18.set_visible(false);
                 queue.Command6.set_visible(true);
             }
         }
-        if (plotfiles::vector_store().vector_count > 0) return plot_one();
-        // Nothing to plot (the reader has said why): the entry is passed over.
+        if (plotfiles::vector_store().vector_count > 0) {
+            // The output file is written at once: the next entry follows here, not from the end of
+            // a stream.
+            if (!plot_one(entry, queue.fname) || !file_port()) return;
+            continue;
+        }
+        // Nothing to plot (the reader has said why): the entry is passed over, and a run that takes
+        // its entries off the queue takes this one off too.
         List2.RemoveItem(List2.ListCount() - 1);
+        if (takes_off_queue_) take_off_queue(entry);
     }
 }
 
@@ -398,49 +537,102 @@ bool Form13::send_option() {
     return started;
 }
 
-void Form13::plot_one() {
+// The source's fate waits for the end of its stream: it is deleted only once it has gone out whole.
+bool Form13::plot_one(const std::string& entry, const std::string& source) {
     end_timing = 0;
-    const std::string name = Text4.text(), folder = Text5.text();
-    if (!send_option()) return end_run();
-    after_plot_started(name, folder);
+    Form8& queue = forms::get<Form8>();
+    const std::string name = Text4.text();
+    started_ = {};
+    started_.active = true;
+    started_.entry = entry;
+    started_.source = source;
+    started_.read = queue.read_stamp(started_.source);
+    queue.note_plotted(started_.source, started_.read);
+    sender().output_appends = file_port() && outputs_in_run_ > 0 ? 1 : 0;
+    ++outputs_in_run_;
+    if (!send_option()) {
+        if (started_.active) settle_plot(false);
+        end_run();
+        return false;
+    }
+    after_plot_started(name);
+    return true;
 }
 
 // A source stays on disk while another entry still waits to plot it: a later entry of the run, or,
 // for the file on show, another entry of the queue.
 bool Form13::queued_again(const std::string& name) const {
-    auto names_it = [&name](const std::string& entry) { return viewer::same_file(viewer::without_pause(entry), name); };
+    auto names_it = [&name](const std::string& entry) { return viewer::same_file(viewer::file_of_entry(entry), name); };
     if (more_than_one == 1)
         return std::any_of(run_entries.begin() + std::min<size_t>(static_cast<size_t>(loopc), run_entries.size()),
                            run_entries.end(), names_it);
     const Form8& queue = forms::get<Form8>();
+    if (!queue.loaded()) return false;
     int copies = 0;
     for (int i = 0; !queue.List1.List(i).empty(); ++i) copies += names_it(queue.List1.List(i)) ? 1 : 0;
-    return copies > (queue.plot_all_in == 1 ? 0 : 1);
+    return copies > (takes_off_queue_ ? 0 : 1);
 }
 
-// Runs while the stream is going out: the log line, the copy in the last-plotted folder, the entry
-// off the queue and, with auto delete, the source deleted once no entry waits for it.
-void Form13::after_plot_started(const std::string& name, const std::string& folder) {
-    const Settings& c = cfg();
+// The entry leaves the queue; with the queue window closed, the queue kept as the recall string
+// loses it instead, so that "Re-call last Files" never brings back what was plotted.
+void Form13::take_off_queue(const std::string& entry) {
+    Form8& queue = forms::get<Form8>();
+    if (!queue.loaded()) return queue.forget_in_recall(entry);
+    for (int i = 0; !queue.List1.List(i).empty(); ++i) {
+        if (queue.List1.List(i) != entry) continue;
+        queue.List1.RemoveItem(i);
+        return;
+    }
+}
+
+// Runs while the stream is going out (or after it, for the output file): the log line, the copy in
+// the last-plotted folder, the entry off the queue.
+void Form13::after_plot_started(const std::string& name) {
     Form8& queue = forms::get<Form8>();
     forms::get<Form41>().plotting_log(name);
-    const std::string source = files::join(folder, name);
-    const bool copied = viewer::copy_to_last_plotted(source, name);
-    queue.show_last_plotted();
-    if (queue.plot_all_in == 1 && loopc >= 1) {
-        const std::string& sent = run_entries[static_cast<size_t>(loopc - 1)];
-        for (int i = 0; !queue.List1.List(i).empty(); ++i) {
-            if (queue.List1.List(i) != sent) continue;
-            queue.List1.RemoveItem(i);
-            break;
-        }
+    started_.copied = viewer::copy_to_last_plotted(started_.source, name);
+    if (queue.loaded()) queue.show_last_plotted();
+    if (takes_off_queue_) {
+        take_off_queue(started_.entry);
+        started_.taken_off = true;
     }
-    if (c.delete_after_plot != 1) return;
-    if (viewer::may_delete_source(source, name, copied) && !queued_again(name)) viewer::delete_plotted_source(source);
-    queue.File1.Refresh();
-    // The watched folder is the queue: it is listed again without the file just deleted.
-    if (c.auto_detect_files != 1) return;
-    queue.List1.Clear();
-    queue.File1.Refresh();
-    queue.Timer1_Timer();
+    started_.bookkept = true;
+    if (started_.ended != viewer::StartedPlot::kSending) settle_plot(started_.ended == viewer::StartedPlot::kWhole);
+}
+
+void Form13::run_plot_ended(bool whole) {
+    if (!started_.active) return;
+    if (!started_.bookkept) {
+        // Ended inside its own start (the output file, or a port that failed at once).
+        started_.ended = whole ? viewer::StartedPlot::kWhole : viewer::StartedPlot::kShort;
+        return;
+    }
+    settle_plot(whole);
+}
+
+// A whole plot: with auto delete the source goes, unless it changed since it was read (a writer
+// still at it) or another entry waits for it. A plot that did not finish, in a run that takes its
+// entries off the queue: the entry waits at the head of the queue, marked, for the operator.
+void Form13::settle_plot(bool whole) {
+    viewer::StartedPlot p = started_;
+    started_.active = false;
+    Form8& queue = forms::get<Form8>();
+    const std::string name = files::file_name_of(p.source);
+    auto hold = [&] {
+        queue.forget_plotted(p.source);
+        if (takes_off_queue_) queue.hold_entry(p.entry, p.taken_off);
+    };
+    if (!whole) return hold();
+    if (cfg().delete_after_plot != 1 || !viewer::may_delete_source(p.source, name, p.copied) || queued_again(name))
+        return;
+    if (!(viewer::stamp_of(p.source) == p.read)) {
+        // Written to since it was read: what went out may not be all of it.
+        hold();
+        queue.show_status(p.source + " changed while it was plotted: it is kept");
+        return;
+    }
+    if (!viewer::delete_plotted_source(p.source)) return;
+    if (queue.loaded()) queue.File1.Refresh();
+    // The watched folder is the queue: the entry of the file gone leaves it.
+    if (cfg().auto_detect_files == 1 && !p.taken_off) take_off_queue(p.entry);
 }

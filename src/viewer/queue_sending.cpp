@@ -2,10 +2,14 @@
 // in Queue" through the Vizor window's plot run, "Abort All", the last-plotted folder kept to its
 // newest files, and the folder watch's tick.
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <limits>
+#include <set>
 #include <unordered_set>
 
 #include "core/form1.h"
+#include "core/config_file.h"
 #include "core/form11.h"
 #include "core/link.h"
 #include "core/sender.h"
@@ -32,6 +36,9 @@ constexpr int kLastPlottedKept = 19;
 
 Form13& viewer_window() { return forms::get<Form13>(); }
 
+// How the folder watch knows a file: its path, in any letter case.
+std::string watch_key(const std::string& path) { return platform::to_lower_ascii(files::normalize(path)); }
+
 }  // namespace
 
 // ---- The plot-only mode --------------------------------------------------------------------------
@@ -45,50 +52,224 @@ void Form8::send_queue_directly() {
     if (!file_port() && main.do_once == 0) main.version();
     number_files = 0;
     while (!List1.List(number_files).empty()) ++number_files;
-    current_file = List1.List(0);
+    current_file = viewer::file_of_entry(List1.List(0));
     ln = 0;
-    if (number_files > 1) {
-        s.queue_all_sent = 0;
-        s.queue_run = 0;
-        s.queue_send_mode = 255;
-    } else {
-        s.queue_all_sent = 255;
-    }
-    next_one();
-}
-
-// The entry counts as sent before plot_file: for the output file the send ends inside that call
-// and the next entry follows at once, and the end of a send looks for copies of the file from the
-// next entry on. The copy into the last-plotted folder is made first, so that "Auto delete" never
-// removes a file that has no copy there.
-void Form8::next_one() {
-    const Settings& c = cfg();
-    Sender& s = sender();
+    direct_started_ = 0;
     if (number_files == 0) {
         if (c.auto_detect_files != 1) MsgBox("No files in queque for Plotting !");
         return;
     }
-    if (ln >= number_files) {
-        s.queue_all_sent = 255;
-        s.queue_send_mode = 0;
-        if (c.delete_after_plot == 1) File1.Refresh();
-        old_file = new_file = 0;
-        List1.Clear();
-        Text1.set_text("All files sent");
+    // Also a single file is followed by next_one, which takes it off the queue and says all is sent.
+    s.queue_all_sent = 0;
+    s.queue_run = 0;
+    s.queue_send_mode = 255;
+    next_one();
+}
+
+// Each entry leaves the queue once it has gone out whole (or was passed over), so that the queue
+// always lists what is left to plot. The copy into the last-plotted folder is made before the send:
+// for the output file the send ends inside plot_file, and "Auto delete" never removes a file that
+// has no copy there.
+void Form8::next_one() {
+    const Settings& c = cfg();
+    Sender& s = sender();
+    for (;;) {
+        if (ln >= number_files) {
+            s.queue_all_sent = 255;
+            s.queue_send_mode = 0;
+            if (c.delete_after_plot == 1) File1.Refresh();
+            old_file = new_file = 0;
+            Text1.set_text("All files sent");
+            show_last_plotted();
+            platform::Beep();
+            return;
+        }
+        Pl = List1.List(ln);
+        ++ln;
+        if (Pl.empty()) continue;
+        current_file = viewer::file_of_entry(Pl);
+        fname = path_of(current_file);
+        Text1.set_text("Sending " + current_file);
+        if (viewer::has_pause(Pl) && !paused_before_sending()) return;
+        if (refused_directly(fname)) {
+            List1.RemoveItem(ln - 1);
+            queue_entry_removed(ln - 1);
+            continue;
+        }
+        direct_ = {};
+        direct_.active = true;
+        direct_.entry = Pl;
+        direct_.source = fname;
+        direct_.read = viewer::stamp_of(fname);
+        direct_.copied = viewer::copy_to_last_plotted(fname, current_file);
+        direct_.bookkept = true;
+        note_plotted(fname, direct_.read);
         show_last_plotted();
-        platform::Beep();
+        s.output_appends = file_port() && direct_started_ > 0 ? 1 : 0;
+        ++direct_started_;
+        if (plot_file(fname) || !direct_.active) return;
+        // Refused before anything went out (the operator has been told): the sending stops here.
+        direct_.active = false;
+        forget_plotted(fname);
+        s.queue_send_mode = 0;
+        s.queue_all_sent = 255;
         return;
     }
-    Pl = List1.List(ln);
-    Text1.set_text("Sending " + Pl);
-    ++ln;
-    if (Pl.empty()) return;
-    current_file = viewer::without_pause(Pl);
-    fname = path_of(current_file);
-    const bool copied = viewer::copy_to_last_plotted(fname, current_file);
-    s.keep_source = viewer::may_delete_source(fname, current_file, copied) ? 0 : 1;
-    show_last_plotted();
-    if (!plot_file(fname)) s.keep_source = 0;  // the operator has been told; the queue stops here
+}
+
+// A pause mark holds the sending until the operator goes on, as in the Vizor window's run; leaving
+// the queue there stops the sending with the rest of the queue in place.
+bool Form8::paused_before_sending() {
+    Form13& v = forms::get<Form13>();
+    v.que_stop = 0;
+    v.abort_wait = 0;
+    if (v.pause_before_marker()) return true;
+    sender().queue_send_mode = 0;
+    sender().queue_all_sent = 255;
+    ln = static_cast<int16_t>(ln - 1);
+    Text1.set_text("Stopped before " + current_file);
+    return false;
+}
+
+namespace {
+
+// The first characters of a file, as far as it has them.
+std::string head_of(const std::string& path, size_t n) {
+    std::ifstream in(files::host_path(path), std::ios::binary);
+    std::string head(n, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(n));
+    head.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    return head;
+}
+
+// A DXF drawing: by its name, or by its first group ("0" then "SECTION", a "999" comment, or the
+// binary form's sentinel), whatever it is called.
+bool is_dxf(const std::string& path) {
+    const std::string name = platform::to_lower_ascii(files::file_name_of(path));
+    if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".dxf") == 0) return true;
+    const std::string head = head_of(path, 64);
+    if (head.rfind("AutoCAD Binary DXF", 0) == 0) return true;
+    std::istringstream lines(head);
+    std::string code, value;
+    if (!(lines >> code >> value)) return false;
+    return (code == "0" && value == "SECTION") || code == "999";
+}
+
+}  // namespace
+
+// The plot-only mode sends a file as it stands: only a plot stream may go. A file that cannot be
+// read, an empty one or a DXF drawing (the Vizor window reads those) is passed over with one
+// message, and the folder watch leaves it where it is.
+bool Form8::refused_directly(const std::string& path) {
+    const viewer::FileStamp stamp = viewer::stamp_of(path);
+    std::string why;
+    if (stamp.size < 0 || files::is_folder(path))
+        why = "Cannot read file " + path;
+    else if (stamp.size == 0)
+        why = "File " + path + " is empty";
+    else if (is_dxf(path))
+        why = "File " + path + " is a DXF drawing, not a plot file: plot it from the Vizor";
+    if (why.empty()) return false;
+    if (stamp.size >= 0) note_plotted(path, stamp);
+    MsgBox(why);
+    return true;
+}
+
+// The end of a file sent as it stands. Whole: the entry leaves the queue and, with auto delete, the
+// file goes (unless it changed since it was read, or another entry waits for it). Not whole: the
+// entry waits at the head of the queue, marked, for the operator.
+void Form8::direct_plot_ended(bool whole) {
+    const viewer::StartedPlot p = direct_;
+    direct_.active = false;
+    const int index = ln - 1;
+    const bool listed = index >= 0 && List1.List(index) == p.entry;
+    auto hold = [&] {
+        forget_plotted(p.source);
+        if (listed) {
+            List1.set_List(index, viewer::paused(p.entry));
+        } else {
+            insert_queue_entry(viewer::paused(p.entry), 0);
+        }
+        show_status(files::file_name_of(p.source) + " did not plot to its end: it waits at the head of the queue");
+    };
+    if (!whole) {
+        hold();
+        ln = 0;
+        return;
+    }
+    const std::string name = files::file_name_of(p.source);
+    if (cfg().delete_after_plot == 1 && viewer::may_delete_source(p.source, name, p.copied) &&
+        !queued_again_directly(name)) {
+        if (!(viewer::stamp_of(p.source) == p.read)) {
+            hold();
+            show_status(p.source + " changed while it was plotted: it is kept");
+            return;
+        }
+        viewer::delete_plotted_source(p.source);
+    }
+    if (!listed) return;
+    List1.RemoveItem(index);
+    queue_entry_removed(index);
+}
+
+// A name is queued again when an entry not yet sent carries it.
+bool Form8::queued_again_directly(const std::string& name) const {
+    for (int i = std::max<int>(ln, 0); !List1.List(i).empty(); ++i)
+        if (viewer::same_file(viewer::file_of_entry(List1.List(i)), name)) return true;
+    return false;
+}
+
+void Form8::plot_ended(bool sent_whole) {
+    if (direct_.active) return direct_plot_ended(sent_whole);
+    forms::get<Form13>().run_plot_ended(sent_whole);
+}
+
+// A plot that did not finish: its entry (put back when the run had taken it off) waits at the head
+// of the queue with the pause mark.
+void Form8::hold_entry(const std::string& entry, bool taken_off) {
+    const std::string marked = viewer::paused(entry);
+    const std::string name = viewer::file_of_entry(entry);
+    if (!loaded()) {
+        std::string& recall = cfg().recall_queue;
+        recall = marked + ";" + (recall == ";" ? "" : recall);
+        save_config();
+        return;
+    }
+    for (int i = 0; !taken_off && !List1.List(i).empty(); ++i) {
+        if (List1.List(i) != entry) continue;
+        List1.RemoveItem(i);
+        queue_entry_removed(i);
+        break;
+    }
+    insert_queue_entry(marked, 0);
+    show_status(name + " did not plot to its end: it waits at the head of the queue");
+}
+
+void Form8::forget_in_recall(const std::string& entry) {
+    std::string& recall = cfg().recall_queue;
+    for (size_t at = 0; at < recall.size();) {
+        size_t end = recall.find(';', at);
+        if (end == std::string::npos) end = recall.size();
+        if (recall.compare(at, end - at, entry) == 0) {
+            recall.erase(at, std::min(end + 1, recall.size()) - at);
+            if (recall.empty()) recall = ";";
+            save_config();
+            return;
+        }
+        at = end + 1;
+    }
+}
+
+viewer::FileStamp Form8::read_stamp(const std::string& path) const {
+    return files::normalize(path) == last_read_.first ? last_read_.second : viewer::FileStamp{};
+}
+
+void Form8::note_plotted(const std::string& path, const viewer::FileStamp& stamp) { not_again_[watch_key(path)] = stamp; }
+
+void Form8::forget_plotted(const std::string& path) { not_again_.erase(watch_key(path)); }
+
+void Form8::show_status(const std::string& text) {
+    if (loaded()) Text1.set_text(text);
 }
 
 // ---- "Plot all in Queue" -------------------------------------------------------------------------
@@ -177,34 +358,41 @@ void Form8::clear_progress() {
 }
 
 // The files still in the drop folder go into the last-plotted folder and leave the drop folder
-// when files were still queued; a file that could not be copied stays where it is. Failures here
-// reach nobody: the abort goes on.
+// when files were still queued, and their entries leave the queue; a file that could not be copied
+// stays where it is, and so does one still being written. Failures here reach nobody: the abort
+// goes on.
 void Form8::keep_dropped_files() {
     const std::string folder = cfg().plot_folder;
-    std::vector<std::string> copied;
+    std::set<std::string> moved;
     try {
         File3.set_path(folder);
     } catch (const platform::RuntimeError&) {
         return;  // no watched folder: nothing to keep
     }
+    const bool queued = !List1.List(0).empty();
+    const int64_t now = platform::now_ms();
     for (int i = 0; !File3.List(i).empty(); ++i) {
         const std::string name = File3.List(i);
+        const std::string path = files::join(folder, name);
+        auto it = settling_.find(watch_key(path));
+        if (it != settling_.end() && !settled(it->first, viewer::stamp_in(folder, name), now)) continue;
         try {
-            files::make_folders(cfg().user_files_folder);
-            files::copy_file(files::join(folder, name), viewer::last_plotted_path(name));
-            files::mark_accessed(viewer::last_plotted_path(name));
-            copied.push_back(name);
+            viewer::copy_into_last_plotted(path, name);
+            if (queued) files::remove_file(path);
+            moved.insert(platform::to_lower_ascii(name));
         } catch (const platform::RuntimeError&) {
         }
     }
     remove_last_file();
     show_last_plotted();
-    if (List1.List(0).empty()) return;
-    for (const std::string& name : copied) {
-        try {
-            files::remove_file(files::join(folder, name));
-        } catch (const platform::RuntimeError&) {
+    if (!queued) return;
+    for (int i = 0; !List1.List(i).empty();) {
+        if (!moved.count(platform::to_lower_ascii(viewer::file_of_entry(List1.List(i))))) {
+            ++i;
+            continue;
         }
+        List1.RemoveItem(i);
+        queue_entry_removed(i);
     }
 }
 
@@ -218,16 +406,22 @@ void Form8::show_last_plotted() {
     }
 }
 
-// The least recently used go first; on equal times the first listed. A file that cannot be
-// deleted is reported and the pruning stops there.
+// Only copies of plotted files are pruned, never a file the operator saved there (a scan): the
+// least recently used go first; on equal times the first listed. A file that cannot be deleted is
+// reported and the pruning stops there.
 void Form8::remove_last_file() {
     show_last_plotted();
     const std::string folder = cfg().user_files_folder;
-    while (File2.ListCount() > kLastPlottedKept) {
+    for (;;) {
+        const std::set<std::string> plotted = viewer::plotted_copies();
+        std::vector<int> copies;
+        for (int i = 0; i < File2.ListCount(); ++i)
+            if (plotted.count(File2.List(i))) copies.push_back(i);
+        if (static_cast<int>(copies.size()) <= kLastPlottedKept) return;
         int64_t oldest = std::numeric_limits<int64_t>::max();
         old_file = 0;
         try {
-            for (int i = 0; i < File2.ListCount(); ++i) {
+            for (int i : copies) {
                 const int64_t used = files::accessed_seconds(files::join(folder, File2.List(i)));
                 if (used >= oldest) continue;
                 oldest = used;
@@ -244,9 +438,40 @@ void Form8::remove_last_file() {
 
 // ---- The folder watch ---------------------------------------------------------------------------------
 
-// A queue entry names its file also behind a pause or plotted mark, and in any letter case (Windows
-// names): such a file is not queued a second time. The folder watch never asks about the date
-// order of a large folder.
+// A file is settled once a tick finds it as the tick before did, at least a second apart: a CAD
+// program writing it over a network share has finished.
+bool Form8::settled(const std::string& key, const viewer::FileStamp& stamp, int64_t now_ms) {
+    constexpr int64_t kSettleMs = 1000;
+    auto [it, fresh] = settling_.try_emplace(key, Settling{stamp, now_ms});
+    if (fresh || !(it->second.stamp == stamp)) {
+        it->second = {stamp, now_ms};
+        return false;
+    }
+    return now_ms - it->second.since_ms >= kSettleMs;
+}
+
+// An entry whose file has gone (moved, renamed or deleted by the CAD) leaves the queue; the status
+// line names it, and nothing stops on a box.
+void Form8::drop_vanished_entries() {
+    std::string gone;
+    for (int i = 0; !List1.List(i).empty();) {
+        const std::string name = viewer::file_of_entry(List1.List(i));
+        if (viewer::stamp_in(Dir1.path(), name).size >= 0 || (direct_.active && i == ln - 1)) {
+            ++i;
+            continue;
+        }
+        List1.RemoveItem(i);
+        queue_entry_removed(i);
+        gone += (gone.empty() ? "" : ", ") + name;
+    }
+    if (!gone.empty()) Text1.set_text("Not in the folder any more, taken off the queue: " + gone);
+}
+
+// A queue entry names its file also behind a mark, and in any letter case (Windows names): such a
+// file is not queued a second time. A file is queued once it has stopped changing, and never again
+// while it stays as it was when its plot started (a folder the program cannot delete from). A file
+// that cannot be plotted (an empty one, a name the program cannot address) is named once, after
+// the queue has been started. The folder watch never asks about the date order of a large folder.
 void Form8::Timer1_Timer() {
     const Settings& c = cfg();
     try {
@@ -261,16 +486,42 @@ void Form8::Timer1_Timer() {
         List4.Clear();
         for (int i = 0; i < File1.ListCount(); ++i) List4.AddItem(File1.List(i));
     }
+    drop_vanished_entries();
     std::unordered_set<std::string> queued;
     for (int i = 0; !List1.List(i).empty(); ++i)
         queued.insert(platform::to_lower_ascii(viewer::file_of_entry(List1.List(i))));
+    const std::string folder = Dir1.path();
+    const int64_t now = platform::now_ms();
+    std::set<std::string> listed;
+    std::vector<std::string> refusals;
     bool added = false;
     for (int i = 0; i < List4.ListCount(); ++i) {
         const std::string name = List4.List(i);
-        if (!queued.insert(platform::to_lower_ascii(name)).second) continue;
-        List1.AddItem(name);
+        const std::string key = watch_key(path_of(name));
+        listed.insert(key);
+        if (queued.count(platform::to_lower_ascii(name))) continue;
+        const viewer::FileStamp stamp = viewer::stamp_in(folder, name);
+        if (!settled(key, stamp, now)) continue;
+        if (auto it = not_again_.find(key); it != not_again_.end() && it->second == stamp) continue;
+        not_again_.erase(key);
+        if (!viewer::addressable(name) || stamp.size == 0) {
+            not_again_[key] = stamp;
+            refusals.push_back(viewer::addressable(name) ? "File " + path_of(name) + " is empty"
+                                                         : viewer::unaddressable_message(folder, name));
+            continue;
+        }
+        List1.AddItem(viewer::entry_for(name));
+        queued.insert(platform::to_lower_ascii(name));
         added = true;
     }
+    // What left the folder is forgotten: a file dropped again under its name is a new one.
+    const std::string prefix = watch_key(folder) + "\\";
+    auto forget_gone = [&](auto& memory) {
+        for (auto it = memory.begin(); it != memory.end();)
+            it = it->first.rfind(prefix, 0) == 0 && !listed.count(it->first) ? memory.erase(it) : std::next(it);
+    };
+    forget_gone(settling_);
+    forget_gone(not_again_);
     const bool minimized = window_state() == platform::WindowState::Minimized;
     if (added && c.pause_on_new_file == 1) {
         set_window_state(platform::WindowState::Normal);
@@ -281,6 +532,7 @@ void Form8::Timer1_Timer() {
         start_waiting_ = false;  // the operator has the window: the files wait in the queue
     }
     timer_done = 1;
+    for (const std::string& text : refusals) MsgBox(text);
 }
 
 // New files start the queue once the plot in progress has ended; a later tick starts them.

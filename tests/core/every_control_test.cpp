@@ -25,6 +25,7 @@
 #include "platform/drawing.h"
 #include "platform/serial.h"
 #include "support/start_up.h"
+#include "viewer/form70.h"
 #include "viewer/form8.h"
 
 namespace {
@@ -228,6 +229,7 @@ private:
         typed_ = typed;
         rt_->host.answer_unscripted([this](Form& f) { modal(f); }, [this](platform::MenuItem& m) { popup(m); },
                                     careless_, typed);
+        answer_paused_windows();
         rt_->write_file(std::string(kPlotFolder) + "\\front.plt", "IN;SP1;PU0,0;PD4000,0,4000,4000,0,4000,0,0;PU;SP0;");
         rt_->write_file(std::string(kPlotFolder) + "\\back.plt", "IN;SP1;PU0,0;PD2000,0,2000,8000,0,0;PU;SP0;");
         write_settings_file(*rt_, [&](Settings& s) {
@@ -490,6 +492,16 @@ private:
         }
         if (chosen) chosen->click();
         if (left) popup_pending_ = true;  // after the entry's own clicks, which start afresh
+    }
+
+    // A run holds at a pause inside the click that started it, with the "Paused" window shown: the
+    // operator goes on there.
+    void answer_paused_windows() {
+        rt_->host.during_events([this] {
+            Form70& paused = forms::get<Form70>();
+            if (paused.visible()) paused.Command1.click();
+            answer_paused_windows();
+        });
     }
 
     // A modal form is swept where it is shown, then closed as its close box would.

@@ -274,7 +274,7 @@ TEST(Sender, AbortSendsOnlyTheAbortSequenceAndLeavesThePortClosed) {
     EXPECT_EQ(sender().queue_all_sent, 255);
     EXPECT_EQ(sender().plot_busy, 0);
     EXPECT_FALSE(forms::get<form11>().visible());
-    EXPECT_FALSE(forms::get<Form13>().Command6.visible()) << "the plot button waits for the next run";
+    EXPECT_TRUE(forms::get<Form13>().Command6.visible()) << "the operator may plot again at once";
     EXPECT_EQ(redraws, 1);
     EXPECT_EQ(next, 0);
     run.rt.run_for(50);
@@ -606,41 +606,6 @@ TEST(Sender, OnePlaceDecidesWhatTheEndOfAPlotStarts) {
         run.send(run.file("x.plt", "PU0,0;"));
         ASSERT_TRUE(run.run_to_end());
         EXPECT_EQ(called, c.called);
-    }
-}
-
-TEST(Sender, DirectModeDeletesOnlyAFileSentWholeAndNotQueuedAgain) {
-    struct Case {
-        const char* name;
-        uint8_t tamra, delete_after_plot;
-        bool abort;
-        std::vector<std::string> queue;  // the queue window's entries; the first was just sent
-        bool deleted;
-    };
-    const Case cases[] = {
-        {"sent whole", 1, 1, false, {"cut.plt", "other.plt"}, true},
-        {"queued again", 1, 1, false, {"cut.plt", "other.plt", "CUT.PLT"}, false},
-        {"queued again after a pause", 1, 1, false, {"cut.plt", "<P>cut.plt"}, false},
-        {"aborted", 1, 1, true, {"cut.plt"}, false},
-        {"not the direct mode", 0, 1, false, {"cut.plt"}, false},
-        {"not asked for", 1, 0, false, {"cut.plt"}, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SendRun run;
-        forms::get<Form1>().tamra = c.tamra;
-        cfg().delete_after_plot = c.delete_after_plot;
-        auto& q = forms::get<Form8>();
-        for (const auto& e : c.queue) q.List1.AddItem(e);
-        q.ln = 1;  // the direct sending has moved on to the next entry
-        std::string path = run.file("cut.plt", plot_stream(300));
-        run.send(path);
-        if (c.abort) {
-            run.rt.run_for(2);
-            ASSERT_FALSE(run.rt.event([] { forms::get<form11>().Command3.click(); }));
-        }
-        ASSERT_TRUE(run.run_to_end());
-        EXPECT_EQ(std::filesystem::exists(run.rt.host_path(path)), !c.deleted);
     }
 }
 

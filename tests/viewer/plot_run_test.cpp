@@ -438,14 +438,15 @@ TEST(PlotRun, ASourceWhoseCopyFailedIsNeverDeletedAndTheRunGoesOn) {
     three_markers(run);
     // The last-plotted folder cannot be made: a file stands where it belongs.
     run.rt.write_file("C:\\marlo_config\\marlo_user_files", "in the way");
-    for (const char* name : {"a.plt", "b.plt"})
-        run.rt.host.expect_message(std::string("Could not copy C:\\marlo_plot_files\\") + name +
-                                   " into the last plotted folder C:\\marlo_config\\marlo_user_files: Path/File access error");
-    run.rt.host.allow_ok_messages(true);
+    // Said once for the run: a queue plotting on its own must not stop on a box for every file.
+    run.rt.host.expect_message("Could not copy C:\\marlo_plot_files\\a.plt into the last plotted folder "
+                               "C:\\marlo_config\\marlo_user_files: Path/File access error");
     run.queue_entries({"a.plt", "b.plt"});
     run.event([&] { run.queue.Command3.click(); });
     ASSERT_TRUE(run.run_to_end());
     EXPECT_EQ(run.announced(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(run.queue.Text1.text(), "Could not copy C:\\marlo_plot_files\\b.plt into the last plotted folder "
+                                      "C:\\marlo_config\\marlo_user_files: Path/File access error");
     EXPECT_TRUE(run.exists(std::string(kPlotFolder) + "\\a.plt"));
     EXPECT_TRUE(run.exists(std::string(kPlotFolder) + "\\b.plt"));
     EXPECT_TRUE(nothing_left_busy());

@@ -122,7 +122,7 @@ TEST(QueueEditing, CutInAutoDetectModeMovesTheFileToTheLastPlottedFolder) {
     EditRun run([](Settings& s) { s.auto_detect_files = 1; });
     run.plot_file("a.plt", "PU0,0;");
     run.plot_file("b.plt", "PU0,0;");
-    run.rt.run_for(1000);
+    run.rt.run_for(2000);
     ASSERT_EQ(queue_of(run.queue), (Entries{"a.plt", "b.plt"}));
     run.choose(0, "Cut");
     EXPECT_EQ(queue_of(run.queue), (Entries{"b.plt"}));

@@ -152,7 +152,7 @@ TEST(QueuePickers, ALastPlottedFileGoesBackIntoTheFolderAndIsQueuedUnlessWatched
         EXPECT_EQ(queue_of(run.queue), watched ? Entries{} : Entries{"old.plt"});
         EXPECT_GE(platform::files::accessed_seconds(in_folder(kLastPlotted, "old.plt")), before) << "used now";
         if (watched) {
-            run.rt.run_for(1000);
+            run.rt.run_for(2000);
             EXPECT_EQ(queue_of(run.queue), Entries{"old.plt"}) << "the watch finds it";
         }
     }
@@ -193,9 +193,10 @@ TEST(QueuePickers, TheLastAccessedListShowsTheMostRecentlyUsedFirst) {
 TEST(QueuePickers, APlottedFilesCopyIsTheMostRecentlyUsedWhenThePruningComes) {
     PickerRun run;
     for (int i = 0; i < 19; ++i) {
-        const std::string f = in_folder(kLastPlotted, "f" + std::to_string(i) + ".plt");
-        run.rt.write_file(f, "PU0,0;");
-        set_accessed(run.rt.host_path(f), 2000 + i);
+        const std::string name = "f" + std::to_string(i) + ".plt";
+        run.plot_file(name, "PU0,0;");
+        run.event([&] { viewer::copy_into_last_plotted(in_folder(kPlotFolder, name), name); });
+        set_accessed(run.rt.host_path(in_folder(kLastPlotted, name)), 2000 + i);
     }
     run.plot_file("new.plt", "PU0,0;");
     run.rt.write_file(in_folder(kLastPlotted, "new.plt"), "an older copy");

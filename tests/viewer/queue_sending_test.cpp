@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/form1.h"
+#include "core/form11.h"
 #include "viewer/plotting.h"
 
 namespace plot_run_test {
@@ -66,6 +67,8 @@ TEST(QueueSending, ThePlotOnlyModeSendsEveryWaitingEntryOnceWhateverIsEditedMean
     }
 }
 
+// One sending writes its files one after another into the output file; the pause mark holds the
+// sending until the operator goes on, as in the Vizor window's run.
 TEST(QueueSending, WithTheOutputFileEachEntryGoesOnceAndAutoDeleteWaitsForTheLastCopy) {
     PlotRun run(1, [](Settings& s) {
         s.plotter1_port = 99;
@@ -73,14 +76,16 @@ TEST(QueueSending, WithTheOutputFileEachEntryGoesOnceAndAutoDeleteWaitsForTheLas
     });
     run.plot_file("a.plt", "PU1,1;");
     run.plot_file("b.plt", "PU2,2;");
+    run.rt.write_file("C:\\marlo_system_output_files\\marlo_hpgl.plt", "an earlier sending");
     forms::get<Form1>().tamra = 1;
     run.queue_entries({"a.plt", "b.plt", "<P>A.PLT"});
     const std::string saved = "Plot File saved as C:\\marlo_system_output_files\\marlo_hpgl.plt";
     std::vector<bool> a_there;
     for (int i = 0; i < 3; ++i) run.rt.host.expect_message(saved);
+    run.when_paused(&Form70::Command1);
     run.event([&] { run.queue.Command2.click(); });
     EXPECT_EQ(run.queue.Text1.text(), "All files sent");
-    EXPECT_EQ(run.rt.read_file("C:\\marlo_system_output_files\\marlo_hpgl.plt"), "PU1,1;");
+    EXPECT_EQ(run.rt.read_file("C:\\marlo_system_output_files\\marlo_hpgl.plt"), "PU1,1;PU2,2;PU1,1;");
     EXPECT_FALSE(run.exists(in_folder(kPlotFolder, "a.plt")));
     EXPECT_FALSE(run.exists(in_folder(kPlotFolder, "b.plt")));
     EXPECT_EQ(run.rt.read_file(in_folder(kLastPlotted, "a.plt")), "PU1,1;");
@@ -101,6 +106,45 @@ TEST(QueueSending, ASourceWithoutItsCopyIsNotDeletedInThePlotOnlyMode) {
     ASSERT_TRUE(run.run_to_end());
     EXPECT_NE(run.device->received().find("PU1,1;"), std::string::npos);
     EXPECT_TRUE(run.exists(in_folder(kPlotFolder, "a.plt")));
+}
+
+// Auto delete in the plot-only mode: a file goes once it was sent whole and no entry still waiting
+// names it (in any letter case, behind a pause mark).
+TEST(QueueSending, ThePlotOnlyModeDeletesOnlyAFileSentWholeAndNotQueuedAgain) {
+    struct Case {
+        const char* name;
+        uint8_t delete_after_plot;
+        bool abort;
+        std::vector<std::string> queue;
+        bool deleted;
+    };
+    const Case cases[] = {
+        {"sent whole", 1, false, {"cut.plt", "other.plt"}, true},
+        {"queued again", 1, false, {"cut.plt", "other.plt", "CUT.PLT"}, false},
+        {"queued again after a pause", 1, false, {"cut.plt", "other.plt", "<P>cut.plt"}, false},
+        {"aborted", 1, true, {"cut.plt"}, false},
+        {"not asked for", 0, false, {"cut.plt", "other.plt"}, false},
+    };
+    std::string long_stream;
+    for (int i = 0; long_stream.size() < 20000; ++i) long_stream += "PD" + std::to_string(i) + ",0;";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlotRun run(1, [&](Settings& s) { s.delete_after_plot = c.delete_after_plot; });
+        run.plot_file("cut.plt", c.abort ? long_stream : "PU0,0;PD100,0;");
+        run.plot_file("other.plt", long_stream);
+        forms::get<Form1>().tamra = 1;
+        run.queue_entries(c.queue);
+        run.event([&] { run.queue.Command2.click(); });
+        if (c.abort) {
+            run.rt.run_for(5);
+            run.event([] { forms::get<form11>().Command3.click(); });
+        } else {
+            ASSERT_TRUE(run.rt.run_until([&] { return run.announced().size() == 2; }));
+        }
+        EXPECT_EQ(run.exists(in_folder(kPlotFolder, "cut.plt")), !c.deleted);
+        run.rt.host.allow_ok_messages(true);
+        run.event([&] { run.queue.Command1_Click(); });
+    }
 }
 
 TEST(QueueSending, PlotAllInQueueWhileAPlotGoesOutOnlySaysSoWhenAskedTo) {
@@ -127,9 +171,11 @@ TEST(QueueSending, AbortAllInAutoDetectModeKeepsTheDroppedFilesInTheLastPlottedF
         PlotRun run(1, [](Settings& s) { s.auto_detect_files = 1; });
         for (int i = 0; i < 3; ++i) run.plot_file("drop" + std::to_string(i) + ".plt", "PU0,0;");
         for (int i = 0; i < 20; ++i) {
-            const std::string old = in_folder(kLastPlotted, "old" + std::to_string(i) + ".plt");
-            run.rt.write_file(old, "PU0,0;");
-            set_accessed(run.rt.host_path(old), 1000000 + i);
+            const std::string name = "old" + std::to_string(i) + ".plt";
+            run.plot_file(name, "PU0,0;");
+            run.event([&] { viewer::copy_into_last_plotted(in_folder(kPlotFolder, name), name); });
+            platform::files::remove_file(in_folder(kPlotFolder, name));
+            set_accessed(run.rt.host_path(in_folder(kLastPlotted, name)), 1000000 + i);
         }
         run.queue_entries(queued ? std::vector<std::string>{"drop0.plt"} : std::vector<std::string>{});
         run.event([&] { run.queue.form70_abort(); });
@@ -148,9 +194,10 @@ TEST(QueueSending, AbortAllInAutoDetectModeKeepsTheDroppedFilesInTheLastPlottedF
 TEST(QueueSending, TheLastPlottedFolderKeepsItsNineteenMostRecentlyUsedFiles) {
     PlotRun run;
     for (int i = 0; i < 21; ++i) {
-        const std::string f = in_folder(kLastPlotted, "f" + std::to_string(i) + ".plt");
-        run.rt.write_file(f, "PU0,0;");
-        set_accessed(run.rt.host_path(f), i == 7 ? 500 : 2000 + i);  // f7 least recently, then f0
+        const std::string name = "f" + std::to_string(i) + ".plt";
+        run.plot_file(name, "PU0,0;");
+        run.event([&] { viewer::copy_into_last_plotted(in_folder(kPlotFolder, name), name); });
+        set_accessed(run.rt.host_path(in_folder(kLastPlotted, name)), i == 7 ? 500 : 2000 + i);  // f7 least recently, then f0
     }
     run.event([&] { run.queue.remove_last_file(); });
     EXPECT_FALSE(run.exists(in_folder(kLastPlotted, "f7.plt")));

@@ -1,0 +1,412 @@
+// The watched folder and the queue running with nobody at the window: files that arrive over
+// several ticks of the virtual clock, folders that keep their files, a line that fails, aborts, and
+// what the queue lists after each. What is listed is what is left to plot.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "core/form1.h"
+#include "core/form11.h"
+#include "platform/clock.h"
+#include "viewer/form18.h"
+#include "viewer/plotting.h"
+
+namespace plot_run_test {
+namespace {
+
+const char* const kSaved = "Plot File saved as C:\\marlo_system_output_files\\marlo_hpgl.plt";
+const char* const kOutput = "C:\\marlo_system_output_files\\marlo_hpgl.plt";
+const char* const kUnplugged = "Plot stopped: Plotter Port Error Device I/O error, Check Connections";
+const char* const kDxf = "0\r\nSECTION\r\n2\r\nHEADER\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n";
+
+// A folder watch left to itself: auto detect on, no pause for new files, as an installation that
+// has run before.
+void unattended(Settings& s) {
+    s.auto_detect_files = 1;
+    s.pause_on_new_file = 0;
+    s.not_first_run = 1;
+}
+
+// The queue window open on the watched folder, then minimized: what arrives is plotted.
+void watch_minimized(PlotRun& run) {
+    run.event([&] { run.queue.show(); });
+    run.event([&] { run.queue.set_window_state(platform::WindowState::Minimized); });
+}
+
+std::vector<std::string> queued(const PlotRun& run) { return list_of(run.queue.List1); }
+
+// A marker of many numbered moves, about the size of a real one.
+std::string big_marker(size_t bytes) {
+    std::string s = "IN;SP1;PU0,0;\r\n";
+    for (int i = 1; s.size() < bytes; ++i) s += "PD" + std::to_string(i * 3) + "," + std::to_string(i % 97 * 40) + ";\r\n";
+    return s + "PU0,0;SP0;\r\n";
+}
+
+// A marker whose send lasts a while.
+std::string long_marker() { return big_marker(60000); }
+
+// A stream without its announcing "LD" and "ML" lines.
+std::string body(const std::string& stream) { return stream.substr(stream.find(';', stream.find("ML")) + 1); }
+
+// The drop folder as a share the program may read but not change.
+class KeptFiles {
+public:
+    explicit KeptFiles(const std::filesystem::path& folder) {
+        platform::files::testing::refuse_remove = [folder](const std::filesystem::path& f) {
+            return f.parent_path() == folder;
+        };
+    }
+    ~KeptFiles() { platform::files::testing::refuse_remove = nullptr; }
+    KeptFiles(const KeptFiles&) = delete;
+    KeptFiles& operator=(const KeptFiles&) = delete;
+};
+
+bool plotted(PlotRun& run, size_t files) {
+    return run.rt.run_until([&] { return run.announced().size() >= files && !viewer::plot_run_busy(); }, 120000);
+}
+
+// A CAD program on a network share writes a marker in ten pieces, 0.7 s apart.
+TEST(Unattended, AFileStillBeingWrittenIsPlottedOnceWholeAndDeletedOnlyAfterwards) {
+    PlotRun run(1, unattended);
+    watch_minimized(run);
+    const std::string whole = big_marker(98554);
+    const std::string path = in_folder(kPlotFolder, "marker.plt");
+    const size_t piece = whole.size() / 10 + 1;
+    for (size_t at = 0; at < whole.size(); at += piece) {
+        std::ofstream(run.rt.host_path(path), std::ios::binary | std::ios::app) << whole.substr(at, piece);
+        run.rt.run_for(700);
+        EXPECT_TRUE(run.exists(path)) << "deleted under its writer";
+    }
+    ASSERT_TRUE(plotted(run, 1));
+    run.rt.run_for(5000);
+    ASSERT_EQ(run.announced(), std::vector<std::string>{"marker"});
+    EXPECT_EQ(run.rt.read_file(in_folder(kLastPlotted, "marker.plt")), whole);
+    EXPECT_FALSE(run.exists(path)) << "auto delete, once plotted";
+    run.event([&] { run.queue.Timer1.set_timer_enabled(false); });
+    run.plot_file("check.plt", whole);
+    EXPECT_EQ(body(run.streams()[0]), body(run.stream_of("check.plt", 0, true))) << "the whole marker went out";
+    EXPECT_TRUE(run.rt.host.messages().empty());
+}
+
+// The source stays in the folder (a share the program may not change, or no last-plotted copy to
+// delete it against): each file is still plotted once, and the failure said once.
+TEST(Unattended, AFolderThatKeepsItsFilesPlotsEachFileOnceAndSaysSoOnce) {
+    struct Case {
+        const char* name;
+        bool plot_only;
+        bool copy_fails;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"read-only folder", false, false, "Could not delete C:\\marlo_plot_files\\a.plt: Path/File access error"},
+        {"read-only folder, plot-only window", true, false,
+         "Could not delete C:\\marlo_plot_files\\a.plt: Path/File access error"},
+        {"no last-plotted copy", false, true,
+         "Could not copy C:\\marlo_plot_files\\a.plt into the last plotted folder C:\\marlo_config\\marlo_user_files: "
+         "Path/File access error"},
+        {"no last-plotted copy, plot-only window", true, true,
+         "Could not copy C:\\marlo_plot_files\\a.plt into the last plotted folder C:\\marlo_config\\marlo_user_files: "
+         "Path/File access error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlotRun run(1, unattended);
+        forms::get<Form1>().tamra = c.plot_only ? 1 : 0;
+        KeptFiles kept(c.copy_fails ? std::filesystem::path("/none") : run.rt.host_path(kPlotFolder));
+        if (c.copy_fails) run.rt.write_file(kLastPlotted, "a file where the folder belongs");
+        watch_minimized(run);
+        run.plot_file("a.plt", marker(100, 50));
+        run.plot_file("b.plt", marker(200, 60));
+        run.rt.host.expect_message(c.message);
+        run.rt.run_for(20000);
+        EXPECT_EQ(run.announced(), (std::vector<std::string>{"a", "b"}));
+        EXPECT_TRUE(queued(run).empty());
+        EXPECT_TRUE(run.exists(in_folder(kPlotFolder, "a.plt")));
+        EXPECT_TRUE(run.exists(in_folder(kPlotFolder, "b.plt")));
+    }
+}
+
+TEST(Unattended, AbortAllAndFilesThatVanishLeaveNoDeadEntryInTheQueue) {
+    PlotRun run(1, unattended);
+    watch_minimized(run);
+    run.plot_file("a.plt", long_marker());
+    ASSERT_TRUE(run.rt.run_until([&] { return run.device->received().size() > 2000; }));
+    run.plot_file("b.plt", marker(200, 60));
+    run.rt.run_for(2000);
+    ASSERT_EQ(queued(run), std::vector<std::string>{"b.plt"}) << "waiting while a plots";
+    run.event([&] { run.queue.Command1.click(); });  // "Abort All" moves what waits out of the folder
+    EXPECT_TRUE(queued(run).empty());
+    EXPECT_TRUE(run.exists(in_folder(kLastPlotted, "b.plt")));
+    EXPECT_FALSE(run.exists(in_folder(kPlotFolder, "b.plt")));
+
+    // The CAD renames a file after it was queued.
+    run.event([&] { run.queue.set_window_state(platform::WindowState::Normal); });
+    run.plot_file("c.plt", marker(300, 70));
+    run.rt.run_for(2000);
+    ASSERT_EQ(queued(run), std::vector<std::string>{"c.plt"});
+    std::filesystem::rename(run.rt.host_path(in_folder(kPlotFolder, "c.plt")), run.rt.host_path("C:\\marlo\\c.plt"));
+    run.rt.run_for(1000);
+    EXPECT_TRUE(queued(run).empty());
+    EXPECT_EQ(run.queue.Text1.text(), "Not in the folder any more, taken off the queue: c.plt");
+
+    // The next file dropped plots without a box.
+    run.event([&] { run.queue.set_window_state(platform::WindowState::Minimized); });
+    run.plot_file("d.plt", marker(100, 50));
+    ASSERT_TRUE(plotted(run, 2));
+    EXPECT_EQ(run.announced(), (std::vector<std::string>{"a", "d"}));
+    EXPECT_TRUE(run.rt.host.messages().empty());
+}
+
+// The plot-only window sends files as they stand: one it cannot send is passed over with one
+// message, and the rest of the queue still goes.
+TEST(Unattended, ThePlotOnlyWindowPassesOverAFileItCannotSendAndFinishesTheQueue) {
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* bytes;  // nullptr: not there
+        const char* message;
+    };
+    const Case cases[] = {
+        {"missing", "missing.plt", nullptr, "Cannot read file C:\\marlo_plot_files\\missing.plt"},
+        {"empty", "empty.plt", "", "File C:\\marlo_plot_files\\empty.plt is empty"},
+        {"a DXF drawing", "part.dxf", kDxf,
+         "File C:\\marlo_plot_files\\part.dxf is a DXF drawing, not a plot file: plot it from the Vizor"},
+        {"a DXF drawing under another name", "part.plt", kDxf,
+         "File C:\\marlo_plot_files\\part.plt is a DXF drawing, not a plot file: plot it from the Vizor"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlotRun run;
+        run.plot_file("a.plt", "PU0,0;PD100,0;");
+        run.plot_file("c.plt", "PU0,0;PD0,100;");
+        if (c.bytes) run.plot_file(c.file, c.bytes);
+        forms::get<Form1>().tamra = 1;
+        run.queue_entries({"a.plt", c.file, "c.plt"});
+        run.rt.host.expect_message(c.message);
+        run.event([&] { run.queue.Command2.click(); });
+        ASSERT_TRUE(run.run_to_end());
+        EXPECT_EQ(run.announced(), (std::vector<std::string>{"a", "c"}));
+        EXPECT_EQ(run.device->received().find("SECTION"), std::string::npos);
+        EXPECT_EQ(run.queue.Text1.text(), "All files sent");
+        EXPECT_TRUE(queued(run).empty());
+    }
+}
+
+TEST(Unattended, MergingTakesAPausedEntryByItsFileName) {
+    PlotRun run(1, [](Settings& s) { s.merge_nest = 1; });
+    run.plot_file("a.plt", marker(100, 50));
+    run.plot_file("b.plt", marker(200, 60));
+    run.show({"a.plt", "<P>b.plt"});
+    run.event([&] { run.viewer.Command6.click(); });
+    ASSERT_TRUE(run.run_to_end());
+    ASSERT_EQ(run.streams().size(), 1u);
+    EXPECT_NE(run.streams()[0].find("PD8000,4800;"), std::string::npos) << "b stands beside a";
+    EXPECT_TRUE(run.rt.host.messages().empty());
+}
+
+TEST(Unattended, AllFilesInQueueTakesTheQueueAsItStandsWhenPlotIsPressed) {
+    PlotRun run;
+    run.plot_file("a.plt", marker(100, 50));
+    run.plot_file("b.plt", marker(200, 60));
+    run.plot_file("c.plt", marker(300, 70));
+    run.show({"a.plt", "b.plt"});
+    run.event([&] { run.queue.File1.click_item(2); });  // c.plt, queued after "Show File's"
+    run.event([&] { run.viewer.Command6.click(); });
+    run.event([&] { forms::get<Form18>().Command3.click(); });
+    ASSERT_TRUE(run.run_to_end());
+    EXPECT_EQ(run.announced(), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST(Unattended, AfterAnyAbortTheOperatorCanPlotAgainAtOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(PlotRun&)> abort;
+    };
+    const Case cases[] = {
+        {"the progress window's Abort Plot", [](PlotRun&) { forms::get<form11>().Command3.click(); }},
+        {"the Vizor's Abort Plot", [](PlotRun& run) { run.viewer.Command11_Click(); }},
+        {"Abort All", [](PlotRun& run) { run.queue.Command1.click(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlotRun run;
+        run.plot_file("a.plt", long_marker());
+        run.plot_file("b.plt", marker(200, 60));
+        run.event([&] { run.queue.show(); });
+        run.queue_entries({"a.plt"});
+        run.event([&] { run.queue.Command3.click(); });
+        ASSERT_TRUE(run.rt.run_until([&] { return run.device->received().size() > 2000; }));
+        run.event([&] { c.abort(run); });
+        ASSERT_TRUE(run.run_to_end());
+        EXPECT_TRUE(run.viewer.Command6.visible());
+        EXPECT_TRUE(run.queue.Command3.visible());
+        run.queue_entries({"b.plt"});
+        run.event([&] { run.queue.Command3.click(); });
+        ASSERT_TRUE(run.run_to_end());
+        EXPECT_EQ(run.announced(), (std::vector<std::string>{"a", "b"}));
+    }
+}
+
+TEST(Unattended, PlotAllInQueueToTheOutputFileWritesEveryFileOneAfterAnother) {
+    PlotRun run(1, [](Settings& s) { s.plotter1_port = 99; });
+    run.plot_file("a.plt", marker(100, 50));
+    run.plot_file("b.plt", marker(200, 60));
+    run.plot_file("c.plt", marker(300, 70));
+    const std::string a = body(run.stream_of("a.plt", 100, true)), b = body(run.stream_of("b.plt", 200)),
+                      c = body(run.stream_of("c.plt", 300));
+    for (int i = 0; i < 3; ++i) run.rt.host.expect_message(kSaved);
+    run.queue_entries({"a.plt", "b.plt", "c.plt"});
+    run.event([&] { run.queue.Command3.click(); });
+    EXPECT_EQ(run.rt.read_file(kOutput), a + b + c);
+    EXPECT_TRUE(queued(run).empty());
+    EXPECT_EQ(run.log_lines().size(), 3u);
+
+    run.rt.host.expect_message(kSaved);
+    run.queue_entries({"a.plt"});
+    run.event([&] { run.queue.Command3.click(); });
+    EXPECT_EQ(run.rt.read_file(kOutput), a) << "a new run starts the file anew";
+}
+
+// The queue window closed while "Plot all in Queue" goes on: the recall string keeps only what is
+// left to plot.
+TEST(Unattended, ClosingTheQueueWindowDuringARunKeepsTheRecallStringTrue) {
+    PlotRun run;
+    run.plot_file("a.plt", long_marker());
+    run.plot_file("b.plt", marker(200, 60));
+    run.plot_file("c.plt", marker(300, 70));
+    run.event([&] { run.queue.show(); });
+    run.queue_entries({"a.plt", "b.plt", "c.plt"});
+    run.event([&] { run.queue.Command3.click(); });
+    ASSERT_EQ(run.streams().size(), 1u);
+    run.event([&] { run.queue.Command6.click(); });  // "Exit"
+    EXPECT_EQ(settings_line(run.rt, 48), "b.plt;c.plt;");
+    ASSERT_TRUE(plotted(run, 3));
+    EXPECT_EQ(run.announced(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(settings_line(run.rt, 48), ";");
+    run.event([&] { run.queue.show(); });
+    run.event([&] { run.queue.Command8.click(); });  // "Re-call last Files"
+    EXPECT_TRUE(queued(run).empty());
+}
+
+// The last-plotted folder is also where the operator keeps scans: its prune takes only the copies
+// of plotted files, the least recently used first.
+TEST(Unattended, ThePruneOfTheLastPlottedFolderNeverTakesAFileTheOperatorSaved) {
+    PlotRun run(1, [](Settings& s) { s.plotter1_port = 99; });
+    run.rt.host.allow_ok_messages(true);
+    for (int i = 0; i < 5; ++i) {
+        const std::string scan = in_folder(kLastPlotted, "Marlo_File.00" + std::to_string(i));
+        run.rt.write_file(scan, "1,8,10\r\n");
+        set_accessed(run.rt.host_path(scan), 1000 + i);
+    }
+    std::vector<std::string> names;
+    for (int i = 0; i < 20; ++i) {
+        names.push_back("f" + std::to_string(100 + i) + ".plt");
+        run.plot_file(names.back(), "PU0,0;");
+    }
+    forms::get<Form1>().tamra = 1;
+    run.queue_entries(names);
+    run.event([&] { run.queue.Command2.click(); });
+    for (int i = 0; i < 20; ++i) set_accessed(run.rt.host_path(in_folder(kLastPlotted, names[i])), 5000 + i);
+    // The operator saves a scan over the oldest copy: it is the operator's now.
+    run.rt.write_file(in_folder(kLastPlotted, "f100.plt"), "2,8,10\r\n");
+    set_accessed(run.rt.host_path(in_folder(kLastPlotted, "f100.plt")), 5000);
+    run.plot_file("g.plt", "PU0,0;");
+    run.queue_entries({"g.plt"});
+    run.event([&] { run.queue.Command2.click(); });
+    run.event([&] { run.queue.remove_last_file(); });
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(run.exists(in_folder(kLastPlotted, "Marlo_File.00" + std::to_string(i)))) << i;
+    EXPECT_TRUE(run.exists(in_folder(kLastPlotted, "f100.plt")));
+    EXPECT_FALSE(run.exists(in_folder(kLastPlotted, "f101.plt"))) << "the least recently used copy";
+    EXPECT_TRUE(run.exists(in_folder(kLastPlotted, "f102.plt")));
+    EXPECT_TRUE(run.exists(in_folder(kLastPlotted, "g.plt")));
+}
+
+// Marks are the program's own: a dropped file is queued and read under its own name.
+TEST(Unattended, ADroppedFileIsQueuedAndPlottedUnderItsOwnNameWhateverItLooksLike) {
+    PlotRun run(1, unattended);
+    watch_minimized(run);
+    run.plot_file("<P>ghost.plt", marker(100, 50));
+    run.plot_file("<C>x.plt", marker(200, 60));
+    run.plot_file("x.plt", marker(300, 70));
+    run.rt.run_for(2000);
+    EXPECT_EQ(queued(run), (std::vector<std::string>{"\"<P>ghost.plt\"", "x.plt"})) << "<C>x.plt went out first";
+    ASSERT_TRUE(plotted(run, 3));
+    run.rt.run_for(5000);
+    EXPECT_EQ(run.announced(), (std::vector<std::string>{"<C>x", "<P>ghost", "x"}));
+    EXPECT_FALSE(forms::get<Form70>().loaded()) << "no pause";
+    EXPECT_TRUE(run.rt.host.messages().empty());
+    for (const char* name : {"<P>ghost.plt", "<C>x.plt", "x.plt"}) {
+        EXPECT_FALSE(run.exists(in_folder(kPlotFolder, name))) << name;
+        EXPECT_TRUE(run.exists(in_folder(kLastPlotted, name))) << name;
+    }
+}
+
+TEST(Unattended, AFileTheProgramCannotPlotIsNamedOnceAndLeftInTheFolder) {
+    struct Case {
+        const char* file;
+        const char* bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a\\b.plt", "PU0,0;PD100,0;",
+         "The file a\\b.plt in C:\\marlo_plot_files can not be plotted: a \\ in a file's name is not allowed"},
+        {"empty.plt", "", "File C:\\marlo_plot_files\\empty.plt is empty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        PlotRun run(1, unattended);
+        watch_minimized(run);
+        std::ofstream(run.rt.host_path(kPlotFolder) / c.file, std::ios::binary) << c.bytes;
+        run.plot_file("good.plt", marker(100, 50));
+        run.rt.host.expect_message(c.message);
+        run.rt.run_for(10000);
+        EXPECT_EQ(run.announced(), std::vector<std::string>{"good"});
+        EXPECT_TRUE(std::filesystem::exists(run.rt.host_path(kPlotFolder) / c.file));
+        EXPECT_TRUE(queued(run).empty());
+    }
+}
+
+// A plot stopped by the line is not taken as plotted: its file stays and its entry waits at the
+// head of the queue, marked, until the operator starts it; the watch never cuts it again by itself.
+TEST(Unattended, APlotStoppedByTheLineWaitsInTheQueueForTheOperator) {
+    for (bool plot_only : {false, true}) {
+        SCOPED_TRACE(plot_only);
+        PlotRun run(1, unattended);
+        forms::get<Form1>().tamra = plot_only ? 1 : 0;
+        watch_minimized(run);
+        const std::string a = in_folder(kPlotFolder, "a.plt");
+        run.plot_file("a.plt", long_marker());
+        ASSERT_TRUE(run.rt.run_until([&] { return run.device->received().size() > 2000; }));
+        run.rt.host.expect_message(kUnplugged);
+        run.line->unplugged = true;
+        run.rt.run_for(100);
+        EXPECT_EQ(queued(run), std::vector<std::string>{"<P>a.plt"});
+        EXPECT_TRUE(run.exists(a));
+
+        // Another file arrives: the queue starts, and waits before a until the operator comes back
+        // and goes on.
+        run.line->unplugged = false;
+        const int64_t back_at = platform::now_ms() + 10000;
+        std::vector<std::string> sent_while_away, queued_while_away;
+        std::function<void()> operator_returns = [&] {
+            Form70& paused = forms::get<Form70>();
+            if (!paused.visible() || platform::now_ms() < back_at) return run.rt.host.during_events(operator_returns);
+            sent_while_away = run.announced();
+            queued_while_away = queued(run);
+            paused.Command1.click();
+        };
+        run.rt.host.during_events(operator_returns);
+        run.plot_file("b.plt", marker(200, 60));
+        ASSERT_TRUE(plotted(run, 3));
+        EXPECT_EQ(sent_while_away, std::vector<std::string>{"a"}) << "nothing started a again";
+        EXPECT_EQ(queued_while_away, (std::vector<std::string>{"<P>a.plt", "b.plt"}));
+        run.rt.run_for(3000);
+        EXPECT_EQ(run.announced(), (std::vector<std::string>{"a", "a", "b"}));
+        EXPECT_FALSE(run.exists(a));
+        EXPECT_TRUE(queued(run).empty());
+    }
+}
+
+}  // namespace
+}  // namespace plot_run_test
