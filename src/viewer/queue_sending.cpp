@@ -190,7 +190,6 @@ void Form8::direct_plot_ended(bool whole) {
         } else {
             insert_queue_entry(viewer::paused(p.entry), 0);
         }
-        show_status(files::file_name_of(p.source) + " did not plot to its end: it waits at the head of the queue");
     };
     if (!whole) {
         hold();
@@ -228,7 +227,6 @@ void Form8::plot_ended(bool sent_whole) {
 // of the queue with the pause mark.
 void Form8::hold_entry(const std::string& entry, bool taken_off) {
     const std::string marked = viewer::paused(entry);
-    const std::string name = viewer::file_of_entry(entry);
     if (!loaded()) {
         std::string& recall = cfg().recall_queue;
         recall = marked + ";" + (recall == ";" ? "" : recall);
@@ -242,7 +240,6 @@ void Form8::hold_entry(const std::string& entry, bool taken_off) {
         break;
     }
     insert_queue_entry(marked, 0);
-    show_status(name + " did not plot to its end: it waits at the head of the queue");
 }
 
 void Form8::forget_in_recall(const std::string& entry) {
