@@ -8,6 +8,7 @@
 #include "core/firmware.h"
 #include "core/form1.h"
 #include "core/link.h"
+#include "core/settings.h"
 #include "platform/convert.h"
 #include "platform/runtime.h"
 #include "plotter_controls/device_talk.h"
@@ -28,6 +29,10 @@ void fitted(platform::TextBox& box) { set_number(box, std::fabs(box_number(box))
 
 
 bool firmware_80_to_85() { return ver_from(80.0, 85.0); }
+
+// The capping frame is the inkjet plotter's alone: on the pen plotters and the cutters the head
+// options are ticked from reply fields that hold other values, and show it never.
+bool capping_model() { return cfg().plotter_model == 4; }
 
 }  // namespace
 
@@ -66,7 +71,7 @@ void Form7::Option7_Click() {
 
 void Form7::Option8_Click() {
     show_all(Text2, Command2, Line1, Line4);
-    Frame12.set_visible(ver_above(49.23));
+    Frame12.set_visible(capping_model() && ver_above(49.23));
     hide_all(Text10, Text11, Text15, Command6, Command9, Label35, Line5, Line7, Line8, Line9);
     set_number(Text2, head2_offset);
     fitted(Text2);
@@ -81,7 +86,8 @@ void Form7::Option8_Click() {
 }
 
 void Form7::Option16_Click() {
-    show_all(Text2, Text11, Command2, Command6, Label35, Frame12, Line1, Line4, Line5, Line7);
+    show_all(Text2, Text11, Command2, Command6, Label35, Line1, Line4, Line5, Line7);
+    Frame12.set_visible(capping_model());
     hide_all(Text15, Command9, Line8, Line9);
     set_number(Text9, forms::get<Form1>().neg_offset);
     set_number(Text2, head2_offset);
@@ -95,8 +101,8 @@ void Form7::Option16_Click() {
 }
 
 void Form7::Option17_Click() {
-    show_all(Text2, Text11, Text15, Command2, Command6, Command9, Label35, Frame12, Line1, Line4, Line5, Line7, Line8,
-             Line9);
+    show_all(Text2, Text11, Text15, Command2, Command6, Command9, Label35, Line1, Line4, Line5, Line7, Line8, Line9);
+    Frame12.set_visible(capping_model());
     set_number(Text9, forms::get<Form1>().neg_offset);
     set_number(Text2, head2_offset);
     set_number(Text11, head3_offset);

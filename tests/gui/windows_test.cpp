@@ -2,6 +2,8 @@
 // wait, a caption beside its button, and placed where each can be seen.
 #include <gtest/gtest.h>
 
+#include "emulator/device.h"  // before Qt, whose "emit" would rename its member
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -542,5 +544,34 @@ TEST(Windows, ControlsThatShowOrHideMoveNothingElse) {
         ASSERT_EQ(inkjet->form().name(), "Form65");
         for (const char* heads : {"Option7", "Option8"})
             EXPECT_EQ(moved_by_click(*inkjet, heads), std::vector<std::string>{}) << heads;
+    }
+}
+
+// The capping frame ("Enable Under Bed Capping", "Align Cap Position") belongs to the inkjet
+// plotter: the cutters and the pen plotters never show it, whatever head option their stored
+// values tick while the dialog fills.
+TEST(Windows, PlotterControlsShowTheCappingFrameOnlyOnTheInkjetPlotter) {
+    const auto acceleration = [](const char* code) {
+        return [code](emulator::Profile& p) { p.fields['o'][2] = code; };
+    };
+    const tour::State others[] = {
+        state_named("pen-plotter"),
+        {"pen-plotter-low-acceleration", 1, 52.1, acceleration("3"), {}, {"Form7"}},
+        {"borvex-medium-acceleration", 2, 52.1, acceleration("2"), {}, {"Form7"}},
+        state_named("static-cutter"),
+    };
+    for (const tour::State& state : others) {
+        tour::Run run(state);
+        gui::FormWindow* controls = run.open("Form7").front();
+        ASSERT_EQ(controls->form().name(), "Form7") << state.name;
+        EXPECT_FALSE(controls->widget_of("Frame12")->isVisible()) << state.name;
+        EXPECT_FALSE(controls->widget_of("Check5")->isVisible()) << state.name;
+    }
+    for (const char* name : {"inkora-42-1head", "inkora-49.5-4heads", "inkora-54.5-3heads", "inkora-62-2heads"}) {
+        tour::Run run(state_named(name));
+        gui::FormWindow* controls = run.open("Form7").front();
+        ASSERT_EQ(controls->form().name(), "Form7") << name;
+        EXPECT_TRUE(controls->widget_of("Frame12")->isVisible()) << name;
+        EXPECT_TRUE(controls->widget_of("Check5")->isVisible()) << name;
     }
 }
