@@ -87,6 +87,10 @@ std::string device_command(const std::string& letter, double value) {
 
 double box_number(const platform::TextBox& box) { return platform::Val(box.text()); }
 
+bool holds_no_number(const platform::TextBox& box) {
+    return !platform::trim(box.text()).empty() && !platform::is_plain_number(box.text());
+}
+
 std::optional<std::string> typed_number(const platform::TextBox& box, const std::string& what, Range range) {
     std::string text = platform::trim(box.text());
     if (!platform::is_plain_number(text)) {
@@ -99,7 +103,7 @@ std::optional<std::string> typed_number(const platform::TextBox& box, const std:
                          platform::number_text(range.high) + ", value entered not sent");
         return std::nullopt;
     }
-    return text;
+    return platform::number_text(v);  // leading zeros or a sign make no longer command
 }
 
 std::optional<double> typed_value(const platform::TextBox& box, const std::string& what, Range range) {

@@ -37,6 +37,9 @@ void send_to_device(const std::vector<std::string>& commands);
 std::string device_command(const std::string& letter, double value);
 // The number of a box: the leading number of its text, 0 when it has none.
 double box_number(const platform::TextBox& box);
+// A box whose entry is neither empty nor a plain number: left as typed by what turns its sign, so
+// that sending it refuses it instead of sending the number it begins with.
+bool holds_no_number(const platform::TextBox& box);
 
 // What a device field holds where no narrower range is known: the device answers its values as
 // 16-bit whole numbers, and a value beyond them could not be read back.
@@ -45,9 +48,9 @@ struct Range {
     double high = 32767;
 };
 // The text of a box that goes to the device as typed: only when the whole entry is a plain number
-// within the range; anything else is refused with a message naming the box's value ("... must be
-// a number, value entered not sent", with the range when the number lies outside it), and gives
-// nothing.
+// within the range, and then in its plain form; anything else is refused with a message naming the
+// box's value ("... must be a number, value entered not sent", with the range when the number lies
+// outside it), and gives nothing.
 std::optional<std::string> typed_number(const platform::TextBox& box, const std::string& what, Range range = {});
 // The same entry as a number.
 std::optional<double> typed_value(const platform::TextBox& box, const std::string& what, Range range = {});

@@ -9,6 +9,7 @@
 #include "core/language.h"
 #include "platform/convert.h"
 #include "platform/runtime.h"
+#include "plotter_controls/device_talk.h"
 
 Form7::Form7() : Form("Form7", "Plotter Controls") {
     Text9.set_visible(false);
@@ -121,6 +122,7 @@ namespace {
 // The sign of a box carries an on/off state: on is the value itself, off its negative, and an off
 // value of 0 becomes -1 so that it still reads as off.
 void sign_from_check(platform::TextBox& box, bool on) {
+    if (holds_no_number(box)) return;
     double v = std::fabs(platform::Val(box.text()));
     if (!on && v == 0) v = 1;
     box.set_text(platform::CStr(on ? v : -v));

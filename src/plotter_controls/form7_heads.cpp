@@ -21,11 +21,14 @@ void set_number(platform::TextBox& box, double v) { box.set_text(platform::CStr(
 
 // A head that is not fitted: a positive offset turns negative, 0 or below stays.
 void not_fitted(platform::TextBox& box) {
+    if (holds_no_number(box)) return;
     double v = box_number(box);
     if (v > 0) set_number(box, -v);
 }
 
-void fitted(platform::TextBox& box) { set_number(box, std::fabs(box_number(box))); }
+void fitted(platform::TextBox& box) {
+    if (!holds_no_number(box)) set_number(box, std::fabs(box_number(box)));
+}
 
 
 bool firmware_80_to_85() { return ver_from(80.0, 85.0); }

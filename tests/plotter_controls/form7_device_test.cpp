@@ -2,6 +2,7 @@
 // device through the program: the dialog reopened, the other dialogs and the link's own queries.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "calibration/form33.h"
@@ -151,4 +152,46 @@ TEST(PlotterControlsDevice, TypedValuesGoOnlyWholeAndWithinWhatThePlotterTakes) 
     run.rt.host.expect_message("Extra Wide must be a number, value entered not sent");
     ASSERT_TRUE(run.act([] { dialog().Option7.click(); }));
     EXPECT_EQ(run.wire(), "!k0;!t-140;");
+}
+
+// Choosing the heads or the capping turns the sign of the boxes they hold; an entry that is no
+// number stays as typed, so that it is refused each time it would go, not sent as the number it
+// begins with.
+TEST(PlotterControlsDevice, ChoosingHeadsOrCappingSendsNoEntryThatIsNoNumber) {
+    struct Case {
+        platform::TextBox Form7::*box;
+        std::function<void()> choose;
+        const char* message;
+        int refusals;      // by the choice and the save
+        const char* wire;  // after the choice and a save
+    };
+    const Case cases[] = {
+        {&Form7::Text2, [] { dialog().Option7.click(); }, "Head 2 Offset must be a number, value entered not sent", 2,
+         "!k0;!D0;!X0;!L2;!&6595;"},
+        {&Form7::Text11, [] { dialog().Option8.click(); }, "Head 3 Offset must be a number, value entered not sent", 1,
+         "!t140;!t140;!X0;!L2;!&6595;"},
+        {&Form7::Text12, [] { dialog().Check5.click(); }, "Cap Position must be a number, value entered not sent", 1,
+         "!t140;!X0;!k0;!L2;!&6595;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        OpenRun run(inkora_profile(52.1));
+        ASSERT_TRUE(run.act([] { dialog().Option16.click(); }));  // three heads: head 3 is shown
+        run.wire();
+        (dialog().*c.box).set_text("5 ;IN;");
+        for (int i = 0; i < c.refusals; ++i) run.rt.host.expect_message(c.message);
+        ASSERT_TRUE(run.act(c.choose));
+        ASSERT_TRUE(run.save());
+        EXPECT_EQ(run.wire(), c.wire);
+        EXPECT_EQ(run.device->stored().fields, inkora_profile(52.1).fields);
+    }
+}
+
+// A number within the range goes in its plain form: leading zeros make no command longer.
+TEST(PlotterControlsDevice, ATypedNumberGoesInItsPlainForm) {
+    OpenRun run(inkora_profile(52.1));
+    dialog().Text3.set_text(std::string(300, '0') + "5");
+    ASSERT_TRUE(run.save());
+    EXPECT_EQ(run.wire(), "!j5;!K0;!L2;!&6595;");
+    EXPECT_TRUE(run.rt.host.messages().empty());
 }
