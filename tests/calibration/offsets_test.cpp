@@ -74,6 +74,30 @@ TEST(OffsetAdjustment, CuttersSetXAndYBetweenKnifeAndPen) {
     EXPECT_EQ(run.device->field('O', 4), "540");
 }
 
+// What "!X" x "," y is on each model, as the plotter keeps it and the dialog reopens on it: the
+// X offset between frames on the plotters (no Y kept), the pen's or punch's offset from the knife
+// in X and Y on the cutters. Model 3 gets no store command, so it keeps the offset until switched
+// off.
+TEST(OffsetAdjustment, EveryModelKeepsTheOffsetItWasSentAndTheDialogReopensOnIt) {
+    for (int model = 1; model <= 6; ++model) {
+        CalibrationRun run(model, 80.0);
+        const bool cutter = model >= 5;
+        const std::string first_field = run.device->field('O', 1);
+        auto& d = forms::get<Form33>();
+        run.show(d);
+        d.Text1.set_text("2");
+        if (cutter) d.Text2.set_text("-1.5");
+        run.click(d.Command1);
+        run.settle();
+        if (model != 3) run.device->power_cycle(run.rt.clock.now_ms());
+        EXPECT_EQ(run.device->field('O', 4), "580") << model;
+        EXPECT_EQ(run.device->field('O', 1), cutter ? "-60" : first_field) << model;
+        run.show(d);
+        EXPECT_EQ(d.Text1.text(), "2") << model;
+        EXPECT_EQ(d.Text2.text(), cutter ? "-1.5" : "0") << model;
+    }
+}
+
 TEST(OffsetAdjustment, RefusesAnXOutOfRangeOrAnEntryThatIsNoNumber) {
     struct Case {
         const char* x;

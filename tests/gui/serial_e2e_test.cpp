@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "calibration/form33.h"
 #include "core/config_file.h"
 #include "core/form1.h"
 #include "core/link.h"
@@ -316,18 +317,25 @@ void open_controls() { platform::dispatch([] { forms::get<Form1>().Command6.clic
 }  // namespace
 
 // Firmware 52.1 reads no cap position: a head-offset save leaves the cap the plotter holds (100)
-// and, with the head set's own "!X0;", the frame offset (500).
+// and, with the head set's own "!X0;", the frame offset the offset dialog set (2 mm).
 TEST(SerialEndToEnd, AHeadOffsetSaveKeepsTheCapAndTheFrameOffsetThroughTheRealPort) {
     RealPortRun run;
     auto& controls = forms::get<Form7>();
+    auto& offset = forms::get<Form33>();
     EXPECT_EQ(read_back(query_machine_settings, 3), "100");
-    EXPECT_EQ(read_back(query_version, 4), "500");
+    platform::dispatch([&] { offset.show(); });
+    offset.Text1.set_text("2");
+    platform::dispatch([&] { offset.Command1.click(); });
+    EXPECT_EQ(read_back(query_version, 4), "580") << "the frame offset the calibration set";
     open_controls();
     ASSERT_TRUE(controls.visible());
     controls.Text2.set_text("150");
     platform::dispatch([&] { controls.Command1.click(); });
     EXPECT_EQ(read_back(query_machine_settings, 3), "100");
-    EXPECT_EQ(read_back(query_version, 4), "500");
+    EXPECT_EQ(read_back(query_version, 4), "580");
+    platform::dispatch([&] { offset.show(); });
+    EXPECT_EQ(offset.Text1.text(), "2") << "the offset dialog reopens on it";
+    offset.unload();
     open_controls();
     EXPECT_EQ(controls.Text2.text(), "150");
     EXPECT_NE(run.emulator->what_it_received().find(";!e;!t150;!X0;!&6595;"), std::string::npos)
