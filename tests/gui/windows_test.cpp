@@ -382,6 +382,15 @@ TEST(Windows, ABoxRaisedAfterItsWindowWasUnloadedInTheSameHandlerOutlivesThatWin
     EXPECT_EQ(boxes.over_released, 0) << "the box stood over the closing window";
 }
 
+// As a desktop's window system does, the window it watches stays the active one for a while after
+// it was hidden (the offscreen platform lets go of it at once).
+struct KeptActive : QObject {
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Hide) QApplication::setActiveWindow(static_cast<QWidget*>(watched));
+        return false;
+    }
+};
+
 // The same on the operator's road: a queue entry marked to pause whose file is gone by the time
 // the operator presses Continue in the "Paused" window.
 TEST(Windows, ContinueOnAPausedEntryWhoseFileHasGoneSaysSoAndGoesOn) {
@@ -399,6 +408,7 @@ TEST(Windows, ContinueOnAPausedEntryWhoseFileHasGoneSaysSoAndGoesOn) {
     gui::FormWindow* vizor = run.host().window_of(forms::get<Form13>());
     ASSERT_NE(vizor, nullptr);
 
+    KeptActive kept_active;
     QTimer operator_at_the_pause;
     operator_at_the_pause.setInterval(5);
     const QWidget* paused_window = nullptr;
@@ -407,8 +417,8 @@ TEST(Windows, ContinueOnAPausedEntryWhoseFileHasGoneSaysSoAndGoesOn) {
         if (!paused || !paused->isVisible() || paused_window) return;
         paused_window = paused;
         platform::files::remove_file(gone);
+        paused->installEventFilter(&kept_active);
         static_cast<QPushButton*>(paused->widget_of("Command1"))->click();  // " Continue "
-        QApplication::setActiveWindow(paused);  // as the window system still has it, for a while
     });
     operator_at_the_pause.start();
     static_cast<QPushButton*>(vizor->widget_of("Command6"))->click();  // "Plot"
