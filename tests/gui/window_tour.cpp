@@ -295,7 +295,7 @@ const std::vector<State>& states() {
              s.plotter4_port = 4;
              s.second_port = 5;
          },
-         {"Form13", "Form13 scanning", "Form32", "form2"}},  // the port dialog forgets the second port
+         {"Form13", "Form13 scanning", "Form32", "form2"}},
     };
     return all;
 }
