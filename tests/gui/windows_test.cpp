@@ -4,6 +4,7 @@
 
 #include "emulator/device.h"  // before Qt, whose "emit" would rename its member
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -41,6 +42,7 @@
 #include "viewer/form18.h"
 #include "viewer/form70.h"
 #include "viewer/form8.h"
+#include "viewer/plot_run.h"
 #include "plotfiles/form49.h"
 #include "platform/clock.h"
 #include "platform/controls.h"
@@ -433,6 +435,52 @@ TEST(Windows, ContinueOnAPausedEntryWhoseFileHasGoneSaysSoAndGoesOn) {
     ASSERT_NE(paused_window, nullptr) << "the run paused before the marked entry";
     ASSERT_FALSE(prompts.empty()) << "the missing file is reported";
     EXPECT_EQ(run.prompts_over_released(), 0) << "a box stood over the closed Paused window";
+    EXPECT_FALSE(run.runtime().ended());
+}
+
+// The road the fault was first met on: a file named like a pause mark dropped into the watched
+// folder, nobody at the queue window. It is plotted under its own name without a pause; had it
+// paused, Continue would have raised its box while the Paused window was let go of.
+TEST(Windows, AFileNamedLikeAPauseMarkInTheWatchedFolderIsPlottedWithoutAPause) {
+    tour::State state = state_named("pen-plotter");
+    state.settings = [earlier = state.settings](Settings& s) {
+        if (earlier) earlier(s);
+        s.auto_detect_files = 1;
+        s.pause_on_new_file = 0;
+        s.not_first_run = 1;
+    };
+    tour::Run run(state);
+    run.let_time_run();
+    Form8& queue = forms::get<Form8>();
+    gui::run_handler([&] { queue.show(); });
+    gui::run_handler([&] { queue.set_window_state(platform::WindowState::Minimized); });
+    const std::string ghost = "C:\\marlo_plot_files\\<P>ghost.plt";
+    platform::files::write_bytes_atomic(ghost, "IN;SP1;PU0,0;PD4000,0,4000,2000;PU;SP0;");
+
+    KeptActive kept_active;
+    int pauses = 0;
+    QTimer operator_at_a_pause;
+    operator_at_a_pause.setInterval(5);
+    QObject::connect(&operator_at_a_pause, &QTimer::timeout, [&] {
+        gui::FormWindow* paused = run.host().window_of(forms::get<Form70>());
+        if (!paused || !paused->isVisible() || paused->detached()) return;
+        ++pauses;
+        paused->installEventFilter(&kept_active);
+        static_cast<QPushButton*>(paused->widget_of("Command1"))->click();  // " Continue "
+    });
+    operator_at_a_pause.start();
+    std::vector<std::string> prompts;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 30000 && (platform::files::exists(ghost) || viewer::plot_run_busy())) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        for (const std::string& p : run.take_prompts()) prompts.push_back(p);
+    }
+    EXPECT_FALSE(platform::files::exists(ghost)) << "plotted, and its source deleted";
+    EXPECT_TRUE(platform::files::exists("C:\\marlo_config\\marlo_user_files\\<P>ghost.plt")) << "kept as plotted last";
+    EXPECT_EQ(pauses, 0);
+    EXPECT_TRUE(prompts.empty()) << prompts.front();
+    EXPECT_EQ(run.prompts_over_released(), 0);
     EXPECT_FALSE(run.runtime().ended());
 }
 
