@@ -281,6 +281,8 @@ private:
     void set_folders();
     void set_file_pattern();
     void leave_window();
+    // The plot-only sending walks this window's queue: the window stays (minimized) while it runs.
+    bool kept_while_sending();
     bool refuse_folder_change();
     bool refuse_while_busy() const;
     bool tick_refused(platform::CheckBox& box);
@@ -303,6 +305,7 @@ private:
     std::map<char, std::string> folder_of_drive_;  // the folder last shown on each drive
     viewer::StartedPlot direct_;  // the plot-only mode's file going out
     int direct_started_ = 0;      // files the plot-only mode has started in this sending
+    std::string kept_note_;       // why a file of this sending waits in the queue after all
     std::pair<std::string, viewer::FileStamp> last_read_;  // what open_file read last
     std::map<std::string, viewer::FileStamp> not_again_;   // files the watch leaves alone, by key
     // Files of the watched folder as a tick last found them, and since when they are so: a file is

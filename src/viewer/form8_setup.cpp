@@ -165,13 +165,24 @@ void Form8::Combo1_Click() {
 // ---- Leaving ------------------------------------------------------------------------------------------
 
 void Form8::Form_Unload(int& cancel) {
-    (void)cancel;
+    if (kept_while_sending()) {
+        cancel = 1;
+        return;
+    }
     leave_window();
 }
 
 void Form8::Command6_Click() {
+    if (kept_while_sending()) return;
     leave_window();
     unload();
+}
+
+bool Form8::kept_while_sending() {
+    if (forms::get<Form1>().ending_program() || (!direct_.active && sender().queue_send_mode != 255)) return false;
+    MsgBox("Can not 'Exit' while Plotting screen will Minimize");
+    Command18_Click();
+    return true;
 }
 
 // The main window comes back, unless the program is on its way to its end (with the folder watch

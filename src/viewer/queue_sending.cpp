@@ -55,6 +55,7 @@ void Form8::send_queue_directly() {
     current_file = viewer::file_of_entry(List1.List(0));
     ln = 0;
     direct_started_ = 0;
+    kept_note_.clear();
     if (number_files == 0) {
         if (c.auto_detect_files != 1) MsgBox("No files in queque for Plotting !");
         return;
@@ -79,7 +80,7 @@ void Form8::next_one() {
             s.queue_send_mode = 0;
             if (c.delete_after_plot == 1) File1.Refresh();
             old_file = new_file = 0;
-            Text1.set_text("All files sent");
+            Text1.set_text(kept_note_.empty() ? "All files sent" : kept_note_);
             show_last_plotted();
             platform::Beep();
             return;
@@ -201,7 +202,8 @@ void Form8::direct_plot_ended(bool whole) {
         !queued_again_directly(name)) {
         if (!(viewer::stamp_of(p.source) == p.read)) {
             hold();
-            show_status(p.source + " changed while it was plotted: it is kept");
+            kept_note_ = p.source + " changed while it was plotted: it is kept";
+            show_status(kept_note_);
             return;
         }
         viewer::delete_plotted_source(p.source);

@@ -89,6 +89,40 @@ TEST(Unattended, AFileStillBeingWrittenIsPlottedOnceWholeAndDeletedOnlyAfterward
     EXPECT_TRUE(run.rt.host.messages().empty());
 }
 
+// A file written to again while it was plotted (the CAD saved the marker anew) is not what went
+// out: it is not deleted. The Vizor's run has taken its entry off, so the watch queues the new
+// version once it has settled, and that goes out whole; the plot-only window still lists it, and
+// it waits there, marked, for the operator.
+TEST(Unattended, ASourceChangedWhileItWasPlottedIsNotDeleted) {
+    for (bool plot_only : {false, true}) {
+        SCOPED_TRACE(plot_only);
+        PlotRun run(1, unattended);
+        forms::get<Form1>().tamra = plot_only ? 1 : 0;
+        watch_minimized(run);
+        const std::string a = in_folder(kPlotFolder, "a.plt");
+        run.plot_file("a.plt", long_marker());
+        ASSERT_TRUE(run.rt.run_until([&] { return run.device->received().size() > 2000; }));
+        std::ofstream(run.rt.host_path(a), std::ios::binary | std::ios::app) << "PD1,1;PU0,0;\r\n";
+        ASSERT_TRUE(run.rt.run_until([&] { return !forms::get<Form1>().now_sending; }, 120000));
+        EXPECT_TRUE(run.exists(a));
+        if (plot_only) {
+            run.rt.run_for(10000);
+            EXPECT_EQ(run.announced(), std::vector<std::string>{"a"}) << "nothing started it again";
+            EXPECT_EQ(queued(run), std::vector<std::string>{"<P>a.plt"});
+            EXPECT_EQ(run.queue.Text1.text(), "C:\\marlo_plot_files\\a.plt changed while it was plotted: it is kept");
+            EXPECT_TRUE(run.exists(a));
+        } else {
+            ASSERT_TRUE(plotted(run, 2));
+            run.rt.run_for(3000);
+            EXPECT_EQ(run.announced(), (std::vector<std::string>{"a", "a"}));
+            EXPECT_NE(run.streams()[1].find("PD1,1;"), std::string::npos) << "the new version";
+            EXPECT_FALSE(run.exists(a)) << "the new version went out whole";
+            EXPECT_TRUE(queued(run).empty());
+        }
+        EXPECT_TRUE(run.rt.host.messages().empty());
+    }
+}
+
 // The source stays in the folder (a share the program may not change, or no last-plotted copy to
 // delete it against): each file is still plotted once, and the failure said once.
 TEST(Unattended, AFolderThatKeepsItsFilesPlotsEachFileOnceAndSaysSoOnce) {
@@ -193,16 +227,51 @@ TEST(Unattended, ThePlotOnlyWindowPassesOverAFileItCannotSendAndFinishesTheQueue
     }
 }
 
-TEST(Unattended, MergingTakesAPausedEntryByItsFileName) {
-    PlotRun run(1, [](Settings& s) { s.merge_nest = 1; });
-    run.plot_file("a.plt", marker(100, 50));
-    run.plot_file("b.plt", marker(200, 60));
-    run.show({"a.plt", "<P>b.plt"});
-    run.event([&] { run.viewer.Command6.click(); });
-    ASSERT_TRUE(run.run_to_end());
-    ASSERT_EQ(run.streams().size(), 1u);
-    EXPECT_NE(run.streams()[0].find("PD8000,4800;"), std::string::npos) << "b stands beside a";
-    EXPECT_TRUE(run.rt.host.messages().empty());
+// A mark is no part of a file's name: every road from an entry to its file takes it off (and the
+// quotes of a name that reads as a mark).
+TEST(Unattended, EveryRoadFromAnEntryToItsFileTakesTheMarkOff) {
+    struct Case {
+        const char* name;
+        bool merge;
+        const char* b_file;  // the second file's name in the folder
+        std::vector<std::string> queue;
+        std::function<void(PlotRun&)> plot;
+        const char* announced;
+    };
+    auto press_plot = [](PlotRun& run) { run.event([&] { run.viewer.Command6.click(); }); };
+    const Case cases[] = {
+        {"merged beside a paused entry", true, "b.plt", {"a.plt", "<P>b.plt"}, press_plot, "a"},
+        {"merged beside a quoted name", true, "<P>b.plt", {"a.plt", "\"<P>b.plt\""}, press_plot, "a"},
+        {"a paused entry on show", false, "b.plt", {"<P>b.plt"},
+         [](PlotRun& run) {
+             run.when_paused(&Form70::Command1);
+             run.event([&] { run.viewer.Command6.click(); });
+         },
+         "b"},
+        {"a paused entry clicked in the Vizor's queue", false, "b.plt", {"a.plt", "<P>b.plt"},
+         [](PlotRun& run) {
+             run.event([&] { run.viewer.List1.set_ListIndex(1); });
+             run.event([&] { run.viewer.Command6.click(); });
+             run.event([&] { forms::get<Form18>().Command2.click(); });  // "Displayed File Only"
+         },
+         "b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlotRun run(1, [&](Settings& s) { s.merge_nest = c.merge ? 1 : 0; });
+        run.plot_file("a.plt", marker(100, 50));
+        run.plot_file(c.b_file, marker(200, 60));
+        run.show(c.queue);
+        c.plot(run);
+        ASSERT_TRUE(run.run_to_end());
+        ASSERT_EQ(run.streams().size(), 1u);
+        EXPECT_EQ(run.announced()[0], c.announced);
+        EXPECT_EQ(run.log_lines().size(), 1u);
+        if (c.merge) {
+            EXPECT_NE(run.streams()[0].find("PD8000,4800;"), std::string::npos) << "b stands beside a";
+        }
+        EXPECT_TRUE(run.rt.host.messages().empty());
+    }
 }
 
 TEST(Unattended, AllFilesInQueueTakesTheQueueAsItStandsWhenPlotIsPressed) {
@@ -287,6 +356,36 @@ TEST(Unattended, ClosingTheQueueWindowDuringARunKeepsTheRecallStringTrue) {
     run.event([&] { run.queue.show(); });
     run.event([&] { run.queue.Command8.click(); });  // "Re-call last Files"
     EXPECT_TRUE(queued(run).empty());
+}
+
+// The plot-only window sends its own queue: it stays while that goes out, and says so.
+TEST(Unattended, ThePlotOnlyWindowStaysOpenWhileItsQueueIsSent) {
+    const std::pair<const char*, std::function<void(Form8&)>> closes[] = {
+        {"Exit", [](Form8& q) { q.Command6.click(); }},
+        {"the close box", [](Form8& q) { q.unload(); }},
+    };
+    for (const auto& [name, close] : closes) {
+        SCOPED_TRACE(name);
+        PlotRun run;
+        run.plot_file("a.plt", long_marker());
+        run.plot_file("b.plt", marker(200, 60));
+        run.plot_file("c.plt", marker(300, 70));
+        forms::get<Form1>().tamra = 1;
+        run.event([&] { run.queue.show(); });
+        run.queue_entries({"a.plt", "b.plt", "c.plt"});
+        run.event([&] { run.queue.Command2.click(); });
+        ASSERT_EQ(run.streams().size(), 1u);
+        run.rt.host.expect_message("Can not 'Exit' while Plotting screen will Minimize");
+        run.event([&] { close(run.queue); });
+        EXPECT_TRUE(run.queue.loaded());
+        EXPECT_EQ(run.queue.window_state(), platform::WindowState::Minimized);
+        ASSERT_TRUE(plotted(run, 3));
+        EXPECT_EQ(run.announced(), (std::vector<std::string>{"a", "b", "c"}));
+        EXPECT_TRUE(queued(run).empty());
+        run.event([&] { close(run.queue); });
+        EXPECT_FALSE(run.queue.loaded());
+        EXPECT_EQ(settings_line(run.rt, 48), ";");
+    }
 }
 
 // The last-plotted folder is also where the operator keeps scans: its prune takes only the copies
