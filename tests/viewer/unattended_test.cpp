@@ -62,6 +62,16 @@ public:
     KeptFiles& operator=(const KeptFiles&) = delete;
 };
 
+// The watch, left to itself in the Vizor's run or the plot-only window, is sending a long marker
+// dropped as a.plt: its path.
+std::string sending_dropped_marker(PlotRun& run, bool plot_only) {
+    forms::get<Form1>().tamra = plot_only ? 1 : 0;
+    watch_minimized(run);
+    run.plot_file("a.plt", long_marker());
+    EXPECT_TRUE(run.rt.run_until([&] { return run.device->received().size() > 2000; }));
+    return in_folder(kPlotFolder, "a.plt");
+}
+
 bool plotted(PlotRun& run, size_t files) {
     return run.rt.run_until([&] { return run.announced().size() >= files && !viewer::plot_run_busy(); }, 120000);
 }
@@ -97,11 +107,7 @@ TEST(Unattended, ASourceChangedWhileItWasPlottedIsNotDeleted) {
     for (bool plot_only : {false, true}) {
         SCOPED_TRACE(plot_only);
         PlotRun run(1, unattended);
-        forms::get<Form1>().tamra = plot_only ? 1 : 0;
-        watch_minimized(run);
-        const std::string a = in_folder(kPlotFolder, "a.plt");
-        run.plot_file("a.plt", long_marker());
-        ASSERT_TRUE(run.rt.run_until([&] { return run.device->received().size() > 2000; }));
+        const std::string a = sending_dropped_marker(run, plot_only);
         std::ofstream(run.rt.host_path(a), std::ios::binary | std::ios::app) << "PD1,1;PU0,0;\r\n";
         ASSERT_TRUE(run.rt.run_until([&] { return !forms::get<Form1>().now_sending; }, 120000));
         EXPECT_TRUE(run.exists(a));
@@ -472,11 +478,7 @@ TEST(Unattended, APlotStoppedByTheLineWaitsInTheQueueForTheOperator) {
     for (bool plot_only : {false, true}) {
         SCOPED_TRACE(plot_only);
         PlotRun run(1, unattended);
-        forms::get<Form1>().tamra = plot_only ? 1 : 0;
-        watch_minimized(run);
-        const std::string a = in_folder(kPlotFolder, "a.plt");
-        run.plot_file("a.plt", long_marker());
-        ASSERT_TRUE(run.rt.run_until([&] { return run.device->received().size() > 2000; }));
+        const std::string a = sending_dropped_marker(run, plot_only);
         run.rt.host.expect_message(kUnplugged);
         run.line->unplugged = true;
         run.rt.run_for(100);
