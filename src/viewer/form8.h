@@ -230,6 +230,9 @@ public:
     void forget_plotted(const std::string& path);
     // A line on the status box, when the window is there.
     void show_status(const std::string& text);
+    // With the folder watch on, a queued file no longer in the folder is passed over as the watch
+    // passes over it: said on the status line, without a box. True then.
+    bool gone_from_watched_folder(const std::string& name);
 
     // Public values of the queue window.
     std::string current_file;         // the file of the entry being loaded or plotted: its name alone

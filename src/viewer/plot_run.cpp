@@ -433,6 +433,11 @@ void Form13::next_convert() {
         if (loopc < 0 || static_cast<size_t>(loopc) >= run_entries.size()) return end_run();
         const std::string entry = run_entries[static_cast<size_t>(loopc)];
         queue.current_file = viewer::file_of_entry(entry);
+        if (queue.gone_from_watched_folder(queue.current_file)) {
+            ++loopc;
+            if (takes_off_queue_) take_off_queue(entry);
+            continue;
+        }
         que_stop = 0;
         if (loopc >= 1) {
             if (c.send_one_at_a_time == 1) {

@@ -451,6 +451,16 @@ bool Form8::settled(const std::string& key, const viewer::FileStamp& stamp, int6
 
 // An entry whose file has gone (moved, renamed or deleted by the CAD) leaves the queue; the status
 // line names it, and nothing stops on a box.
+namespace {
+std::string gone_message(const std::string& names) { return "Not in the folder any more, taken off the queue: " + names; }
+}  // namespace
+
+bool Form8::gone_from_watched_folder(const std::string& name) {
+    if (cfg().auto_detect_files != 1 || viewer::stamp_of(path_of(name)).size >= 0) return false;
+    show_status(gone_message(name));
+    return true;
+}
+
 void Form8::drop_vanished_entries() {
     std::string gone;
     for (int i = 0; !List1.List(i).empty();) {
@@ -463,7 +473,7 @@ void Form8::drop_vanished_entries() {
         queue_entry_removed(i);
         gone += (gone.empty() ? "" : ", ") + name;
     }
-    if (!gone.empty()) Text1.set_text("Not in the folder any more, taken off the queue: " + gone);
+    if (!gone.empty()) Text1.set_text(gone_message(gone));
 }
 
 // A queue entry names its file also behind a mark, and in any letter case (Windows names): such a

@@ -198,6 +198,27 @@ TEST(Unattended, AbortAllAndFilesThatVanishLeaveNoDeadEntryInTheQueue) {
     EXPECT_TRUE(run.rt.host.messages().empty());
 }
 
+// Files queued together go out in one run: one the CAD renames before its turn is passed over
+// as the watch passes over it, on the status line, and the rest still goes.
+TEST(Unattended, AFileThatGoesBeforeItsTurnInARunIsPassedOverWithoutABox) {
+    for (bool plot_only : {false, true}) {
+        SCOPED_TRACE(plot_only);
+        PlotRun run(1, unattended);
+        run.plot_file("b.plt", marker(200, 60));
+        run.plot_file("c.plt", marker(300, 70));
+        sending_dropped_marker(run, plot_only);
+        std::filesystem::rename(run.rt.host_path(in_folder(kPlotFolder, "b.plt")), run.rt.host_path("C:\\marlo\\b.plt"));
+        ASSERT_TRUE(plotted(run, 2));
+        run.rt.run_for(3000);
+        EXPECT_EQ(run.announced(), (std::vector<std::string>{"a", "c"}));
+        EXPECT_TRUE(queued(run).empty());
+        EXPECT_TRUE(run.rt.host.messages().empty());
+        if (!plot_only) {
+            EXPECT_EQ(run.queue.Text1.text(), "Not in the folder any more, taken off the queue: b.plt");
+        }
+    }
+}
+
 // The plot-only window sends files as they stand: one it cannot send is passed over with one
 // message, and the rest of the queue still goes.
 TEST(Unattended, ThePlotOnlyWindowPassesOverAFileItCannotSendAndFinishesTheQueue) {
