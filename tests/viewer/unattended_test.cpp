@@ -78,25 +78,32 @@ bool plotted(PlotRun& run, size_t files) {
 
 // A CAD program on a network share writes a marker in ten pieces, 0.7 s apart.
 TEST(Unattended, AFileStillBeingWrittenIsPlottedOnceWholeAndDeletedOnlyAfterwards) {
-    PlotRun run(1, unattended);
-    watch_minimized(run);
-    const std::string whole = big_marker(98554);
-    const std::string path = in_folder(kPlotFolder, "marker.plt");
-    const size_t piece = whole.size() / 10 + 1;
-    for (size_t at = 0; at < whole.size(); at += piece) {
-        std::ofstream(run.rt.host_path(path), std::ios::binary | std::ios::app) << whole.substr(at, piece);
-        run.rt.run_for(700);
-        EXPECT_TRUE(run.exists(path)) << "deleted under its writer";
+    for (bool plot_only : {false, true}) {
+        SCOPED_TRACE(plot_only);
+        PlotRun run(1, unattended);
+        forms::get<Form1>().tamra = plot_only ? 1 : 0;
+        watch_minimized(run);
+        const std::string whole = big_marker(98554);
+        const std::string path = in_folder(kPlotFolder, "marker.plt");
+        const size_t piece = whole.size() / 10 + 1;
+        for (size_t at = 0; at < whole.size(); at += piece) {
+            std::ofstream(run.rt.host_path(path), std::ios::binary | std::ios::app) << whole.substr(at, piece);
+            run.rt.run_for(700);
+            EXPECT_TRUE(run.exists(path)) << "deleted under its writer";
+        }
+        ASSERT_TRUE(plotted(run, 1));
+        run.rt.run_for(5000);
+        ASSERT_EQ(run.announced(), std::vector<std::string>{"marker"});
+        EXPECT_EQ(run.rt.read_file(in_folder(kLastPlotted, "marker.plt")), whole);
+        EXPECT_FALSE(run.exists(path)) << "auto delete, once plotted";
+        EXPECT_TRUE(queued(run).empty());
+        run.event([&] { run.queue.Timer1.set_timer_enabled(false); });
+        run.plot_file("check.plt", whole);
+        // The plot-only window sends the file as it stands; the Vizor's run writes its drawing.
+        EXPECT_EQ(body(run.streams()[0]), plot_only ? whole : body(run.stream_of("check.plt", 0, true)))
+            << "the whole marker went out";
+        EXPECT_TRUE(run.rt.host.messages().empty());
     }
-    ASSERT_TRUE(plotted(run, 1));
-    run.rt.run_for(5000);
-    ASSERT_EQ(run.announced(), std::vector<std::string>{"marker"});
-    EXPECT_EQ(run.rt.read_file(in_folder(kLastPlotted, "marker.plt")), whole);
-    EXPECT_FALSE(run.exists(path)) << "auto delete, once plotted";
-    run.event([&] { run.queue.Timer1.set_timer_enabled(false); });
-    run.plot_file("check.plt", whole);
-    EXPECT_EQ(body(run.streams()[0]), body(run.stream_of("check.plt", 0, true))) << "the whole marker went out";
-    EXPECT_TRUE(run.rt.host.messages().empty());
 }
 
 // A file written to again while it was plotted (the CAD saved the marker anew) is not what went
