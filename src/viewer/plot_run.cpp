@@ -5,10 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <charconv>
 #include <filesystem>
 #include <map>
-#include <sstream>
 #include <set>
 
 #include "calibration/form47.h"
@@ -137,27 +135,11 @@ namespace {
 std::string copies_list_path() { return files::join(files::folder_of(cfg().user_files_folder), "last_plotted.lst"); }
 
 std::map<std::string, FileStamp> read_copies_list() {
-    std::map<std::string, FileStamp> copies;
-    std::string text;
     try {
-        text = files::read_bytes(copies_list_path());
+        return parse_copies_list(files::read_bytes(copies_list_path()));
     } catch (const platform::RuntimeError&) {
-        return copies;  // none made yet
+        return {};  // none made yet
     }
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const size_t tab1 = line.find('\t'), tab2 = line.find('\t', tab1 == std::string::npos ? tab1 : tab1 + 1);
-        if (tab2 == std::string::npos) continue;
-        FileStamp st;
-        const char* first = line.data();
-        if (std::from_chars(first, first + tab1, st.size).ec != std::errc() ||
-            std::from_chars(first + tab1 + 1, first + tab2, st.modified_ns).ec != std::errc())
-            continue;
-        copies[line.substr(tab2 + 1)] = st;
-    }
-    return copies;
 }
 
 // Only copies still there as the program left them are kept in the list.
@@ -165,7 +147,7 @@ void write_copies_list(const std::map<std::string, FileStamp>& copies) {
     std::string text;
     for (const auto& [name, st] : copies)
         if (stamp_of(last_plotted_path(name)) == st)
-            text += std::to_string(st.size) + '\t' + std::to_string(st.modified_ns) + '\t' + name + "\r\n";
+            text += copies_list_line(name, st);
     try {
         files::write_bytes_atomic(copies_list_path(), text);
     } catch (const platform::RuntimeError&) {

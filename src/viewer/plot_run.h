@@ -6,6 +6,8 @@
 #include <set>
 #include <string>
 
+#include "viewer/run_parsing.h"
+
 namespace viewer {
 
 // The refusal of a start while a plot is busy.
@@ -38,12 +40,6 @@ bool addressable(const std::string& name);
 std::string unaddressable_message(const std::string& folder, const std::string& name);
 
 // ---- A file's state on disk -----------------------------------------------------------------------------
-// Its size and modification time; size -1 when the file cannot be found.
-struct FileStamp {
-    int64_t size = -1;
-    int64_t modified_ns = 0;
-    bool operator==(const FileStamp&) const = default;
-};
 FileStamp stamp_of(const std::string& path);
 // The file of that name in the folder, its name taken as it stands ("\" included).
 FileStamp stamp_in(const std::string& folder, const std::string& name);

@@ -1,6 +1,7 @@
 #include "viewer/run_parsing.h"
 
 #include <algorithm>
+#include <charconv>
 #include <vector>
 
 #include "platform/convert.h"
@@ -46,6 +47,32 @@ std::string last_lines(std::string_view log, size_t kept) {
     std::string out;
     for (size_t i = lines.size() > kept ? lines.size() - kept : 0; i < lines.size(); ++i) (out += lines[i]) += "\r\n";
     return out;
+}
+
+std::map<std::string, FileStamp> parse_copies_list(std::string_view text) {
+    std::map<std::string, FileStamp> copies;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        const size_t tab1 = line.find('\t');
+        const size_t tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
+        if (tab2 == std::string_view::npos) continue;
+        FileStamp st;
+        const char* first = line.data();
+        if (std::from_chars(first, first + tab1, st.size).ec != std::errc() ||
+            std::from_chars(first + tab1 + 1, first + tab2, st.modified_ns).ec != std::errc())
+            continue;
+        copies[std::string(line.substr(tab2 + 1))] = st;
+    }
+    return copies;
+}
+
+std::string copies_list_line(const std::string& name, const FileStamp& stamp) {
+    return std::to_string(stamp.size) + '\t' + std::to_string(stamp.modified_ns) + '\t' + name + "\r\n";
 }
 
 }  // namespace viewer

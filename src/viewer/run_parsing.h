@@ -1,8 +1,10 @@
 // What the plot run reads that comes from outside: the plotter's answers to the status query, and
-// the plotting log as it stands on disk (it may have been edited or grown by hand).
+// the plotting log as it stands on disk (it may have been edited or grown by hand), and the list of
+// the copies the program put into the last-plotted folder.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -18,5 +20,17 @@ bool answered_idle(std::string& pending, uint8_t& xoff_held);
 std::string last_lines(std::string_view log, size_t kept);
 // The number of lines of the log.
 size_t line_count(std::string_view log);
+
+// A file's size and modification time; size -1 when the file cannot be found.
+struct FileStamp {
+    int64_t size = -1;
+    int64_t modified_ns = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The list of copies, one a line: size TAB time TAB name. A line that does not read so is passed
+// over: the list only decides what the prune may take, and an unlisted copy is never taken.
+std::map<std::string, FileStamp> parse_copies_list(std::string_view text);
+std::string copies_list_line(const std::string& name, const FileStamp& stamp);
 
 }  // namespace viewer

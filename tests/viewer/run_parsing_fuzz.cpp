@@ -1,6 +1,7 @@
 // libFuzzer target: any bytes as the plotter's answers to the status query, taken in pieces of the
-// sizes the input's first byte says, and as a plotting log found on disk. The status read keeps
-// only what follows the last whole answer; the log keeps at most its last lines, each ended.
+// sizes the input's first byte says, as a plotting log found on disk, and as the list of the copies
+// in the last-plotted folder. The status read keeps only what follows the last whole answer; the log
+// keeps at most its last lines, each ended; each copy read from the list is written back as it was.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -22,6 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t kept : {size_t{0}, size_t{1}, size_t{600}}) {
         const std::string log = viewer::last_lines(bytes, kept);
         if (viewer::line_count(log) > kept || (!log.empty() && !log.ends_with("\r\n"))) std::abort();
+    }
+    for (const auto& [name, stamp] : viewer::parse_copies_list(bytes)) {
+        const auto again = viewer::parse_copies_list(viewer::copies_list_line(name, stamp));
+        if (again.size() != 1 || again.begin()->first != name || !(again.begin()->second == stamp)) std::abort();
     }
     return 0;
 }

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 
 #include "core/form1.h"
 #include "core/form11.h"
 #include "platform/clock.h"
 #include "viewer/form18.h"
 #include "viewer/plotting.h"
+#include "viewer/run_parsing.h"
 
 namespace plot_run_test {
 namespace {
@@ -453,6 +455,23 @@ TEST(Unattended, ThePruneOfTheLastPlottedFolderNeverTakesAFileTheOperatorSaved) 
     EXPECT_FALSE(run.exists(in_folder(kLastPlotted, "f101.plt"))) << "the least recently used copy";
     EXPECT_TRUE(run.exists(in_folder(kLastPlotted, "f102.plt")));
     EXPECT_TRUE(run.exists(in_folder(kLastPlotted, "g.plt")));
+}
+
+// The list of copies lies on disk where anything may have touched it: a line that does not read as
+// size, time and name is passed over, so its copy counts as the operator's and is never pruned.
+TEST(Unattended, TheListOfCopiesReadsOnlyWholeLines) {
+    const struct {
+        std::string text;
+        std::map<std::string, viewer::FileStamp> copies;
+    } cases[] = {
+        {"12\t345\ta.plt\r\n7\t8\tb c.plt", {{"a.plt", {12, 345}}, {"b c.plt", {7, 8}}}},
+        {"12\t345\r\n\r\n\t\t\r\nx\t1\tc.plt\n1\tx\td.plt\n\x01\x03\xff", {}},
+        {"99999999999999999999\t1\te.plt\n-1\t-2\tf.plt\n3\t4\tg\th.plt\n", {{"f.plt", {-1, -2}}, {"g\th.plt", {3, 4}}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(viewer::parse_copies_list(c.text), c.copies) << c.text;
+    const viewer::FileStamp st{98554, 1765600000123456789};
+    EXPECT_EQ(viewer::parse_copies_list(viewer::copies_list_line("f100.plt", st)),
+              (std::map<std::string, viewer::FileStamp>{{"f100.plt", st}}));
 }
 
 // Marks are the program's own: a dropped file is queued and read under its own name.
