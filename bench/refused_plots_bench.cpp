@@ -75,14 +75,10 @@ void run_case(const Case& c) {
     host->allow_ok_messages(true);
     platform::ScriptedHost& shown = *host;
     platform::Runtime runtime(std::move(host), std::make_unique<platform::RealClock>());
+    bench::plotter_settings();
     Settings& s = cfg();
-    s.plotter_model = 1;
-    s.pen_tool_number = 2;
-    s.knife_tool_number = 1;
-    s.xadjust_factor = 1.0;
-    s.skew_error = 0.0;
     s.line_type_gap = s.line_type_length = 200;
-    s.frame_break_length = c.frame_length > 0 ? c.frame_length : 20000;
+    if (c.frame_length > 0) s.frame_break_length = c.frame_length;
     s.split_marker = c.split_width > 0 ? 1 : 0;
     s.split_width = c.split_width;
     plotfiles::writer_links().unlinked.frame_break = c.frame_length > 0 ? 255 : 0;

@@ -55,17 +55,6 @@ const Case kCases[] = {
     {"stray-point", "a stray point 999999989 units out, frame breaks of 2000 units", 2000},
 };
 
-// The new-installation values the writer reads, for a pen plotter.
-void plotter_settings() {
-    Settings& s = cfg();
-    s.plotter_model = 1;
-    s.pen_tool_number = 2;
-    s.knife_tool_number = 1;
-    s.frame_break_length = 20000;
-    s.xadjust_factor = 1.0;
-    s.skew_error = 0.0;
-}
-
 std::string plot_file(const std::string& name, long moves, double& megabytes) {
     long pen_moves = 0;
     std::string text;
@@ -92,7 +81,7 @@ void run_case(const Case& c, long moves, int runs) {
     host->allow_ok_messages(true);
     platform::ScriptedHost& shown = *host;
     platform::Runtime runtime(std::move(host), std::make_unique<platform::RealClock>());
-    plotter_settings();
+    bench::plotter_settings();
     if (c.frame_length > 0) cfg().frame_break_length = c.frame_length;
     auto& reader = plotfiles::reader();
     auto& writer = plotfiles::writer();
@@ -129,7 +118,7 @@ int read_write_once(const fs::path& root, const std::string& name) {
     auto host = std::make_unique<platform::ScriptedHost>();
     host->allow_ok_messages(true);
     platform::Runtime runtime(std::move(host), std::make_unique<platform::RealClock>());
-    plotter_settings();
+    bench::plotter_settings();
     bench::start_fresh_plot();
     plotfiles::reader().read_plot_file("C:\\marlo_plot_files\\" + name);
     const bool written = plotfiles::writer().write_plot_output(platform::files::current_directory() + "plot.tmp");
