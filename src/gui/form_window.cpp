@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,7 +15,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -79,13 +77,6 @@ bool fits(ControlKind kind, QWidget* w, bool multiline) {
 
 bool has_widget(ControlKind kind) {
     return kind != ControlKind::Timer && kind != ControlKind::Menu && kind != ControlKind::SerialPort;
-}
-
-// The room the screen leaves a window, less the frame the desktop puts round it.
-QSize room_on_screen() {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
-    return area.size() - QSize(8, 32);
 }
 }  // namespace
 

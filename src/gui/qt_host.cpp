@@ -216,6 +216,8 @@ QPoint kept_on_screen(QPoint at, QSize size, const QRect& area) {
 }
 }  // namespace
 
+QSize room_on_screen() { return available_area().size() - QSize(kFrameWidth, kFrameHeight); }
+
 void QtHost::keep_on_screen(FormWindow& w) {
     const QPoint at = kept_on_screen(w.pos(), w.size(), available_area());
     if (at != w.pos()) w.move(at);

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QSize>
 #include <QTimer>
 #include <map>
 #include <memory>
@@ -70,6 +71,10 @@ private:
     std::map<platform::Form*, QPoint> places_;        // where the windows of unloaded forms stood
     std::map<std::string, std::unique_ptr<QPlainTextEdit>> text_views_;
 };
+
+// The room the screen leaves a window of the program: its free area, less the frame the desktop
+// puts round the window.
+QSize room_on_screen();
 
 // Runs a handler from a Qt event: errors are shown, the end of the program quits the event loop.
 // One that comes while a wait paints the windows runs after it; it holds nothing by reference
