@@ -26,17 +26,8 @@
 
 namespace {
 
-// The controls of a window that are on screen now, by name.
-std::vector<std::pair<std::string, QWidget*>> visible_controls(gui::FormWindow& w) {
-    std::vector<std::pair<std::string, QWidget*>> shown;
-    for (platform::Control* c : w.form().controls()) {
-        QWidget* widget = w.widget_of(c->name());
-        if (widget && widget->isVisible()) shown.emplace_back(c->name(), widget);
-    }
-    return shown;
-}
-
-QRect on_screen(QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+using tour::on_screen;
+using tour::visible_controls;
 
 // How far apart two rectangles stand (0 when they touch or overlap).
 double gap(const QRect& a, const QRect& b) {
@@ -177,13 +168,10 @@ class WindowLayouts : public ::testing::TestWithParam<std::string> {};
 }  // namespace
 
 TEST_P(WindowLayouts, EveryWindowIsWholeAndReadableAtItsOpeningSize) {
-    const tour::State* state = nullptr;
-    for (const tour::State& s : tour::states())
-        if (s.name == GetParam()) state = &s;
-    ASSERT_NE(state, nullptr);
+    const tour::State& state = tour::state_named(GetParam());
     app();
     ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(1280, 1024)) << "the tests' screen is 1280x1024";
-    tour::take_state(*state, [](const tour::Visit& v) {
+    tour::take_state(state, [](const tour::Visit& v) {
         std::string prompts;
         for (const std::string& p : v.prompts) prompts += "\n    prompt: " + p;
         if (!v.window) {

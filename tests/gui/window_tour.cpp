@@ -13,6 +13,7 @@
 #include <atomic>
 #include <filesystem>
 #include <map>
+#include <stdexcept>
 #include <unistd.h>
 
 #include "calibration/form23.h"
@@ -298,6 +299,23 @@ const std::vector<State>& states() {
          {"Form13", "Form13 scanning", "Form32", "form2"}},
     };
     return all;
+}
+
+const State& state_named(const std::string& name) {
+    for (const State& s : states())
+        if (s.name == name) return s;
+    throw std::runtime_error("no state " + name);
+}
+
+QRect on_screen(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+std::vector<std::pair<std::string, QWidget*>> visible_controls(gui::FormWindow& w) {
+    std::vector<std::pair<std::string, QWidget*>> shown;
+    for (platform::Control* c : w.form().controls()) {
+        QWidget* widget = w.widget_of(c->name());
+        if (widget && widget->isVisible()) shown.emplace_back(c->name(), widget);
+    }
+    return shown;
 }
 
 Run::Run(const State& state) {

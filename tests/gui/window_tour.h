@@ -3,10 +3,12 @@
 // decides what it shows (the main window's buttons, the queue window's "Show File's"), otherwise
 // shown as its opener would show it; prompts that come up are answered and kept.
 #pragma once
+#include <QRect>
 #include <QTimer>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/settings.h"
@@ -39,8 +41,16 @@ struct State {
 // levels with one to four heads, the static and the autofeed cutter, the scanner's frames shown.
 const std::vector<State>& states();
 
+// The state of that name; throws when there is none.
+const State& state_named(const std::string& name);
+
 // Every window of the program that can be opened, by form name, in tour order.
 const std::vector<std::string>& window_names();
+
+// Where a widget stands on the screen.
+QRect on_screen(const QWidget* w);
+// The controls of a window that are on show now, by name, in the form's order.
+std::vector<std::pair<std::string, QWidget*>> visible_controls(gui::FormWindow& w);
 
 class Run;
 

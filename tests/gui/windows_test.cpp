@@ -22,7 +22,6 @@
 #include <QScreen>
 #include <cstdlib>
 #include <map>
-#include <stdexcept>
 
 #include "core/form1.h"
 #include "core/form10.h"
@@ -253,11 +252,7 @@ bool run_time_error(const std::vector<std::string>& prompts) {
                        [](const std::string& p) { return p.find("Run-time error") != std::string::npos; });
 }
 
-const tour::State& state_named(const std::string& name) {
-    for (const tour::State& s : tour::states())
-        if (s.name == name) return s;
-    throw std::runtime_error("no state " + name);
-}
+using tour::state_named;
 
 }  // namespace
 
@@ -510,13 +505,10 @@ TEST(Windows, TheFocusLeavesEveryEditableListWithoutARunTimeError) {
 
 namespace {
 
-QRect global_rect(QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
-
 // Where each control of a window stands on the screen, for those on show.
 std::map<std::string, QRect> places_of(gui::FormWindow& w) {
     std::map<std::string, QRect> places;
-    for (platform::Control* c : w.form().controls())
-        if (QWidget* widget = w.widget_of(c->name()); widget && widget->isVisible()) places[c->name()] = global_rect(widget);
+    for (auto& [name, widget] : tour::visible_controls(w)) places[name] = tour::on_screen(widget);
     return places;
 }
 
@@ -572,7 +564,7 @@ TEST(Windows, TheProgressWindowStandsClearOfTheVizorsPanel) {
     ASSERT_NE(progress, nullptr);
     ASSERT_TRUE(progress->isVisible());
     QWidget* panel = vizor->widget_of("Command20")->parentWidget();  // "Pause" and its neighbours
-    EXPECT_FALSE(progress->frameGeometry().intersects(global_rect(panel)));
+    EXPECT_FALSE(progress->frameGeometry().intersects(tour::on_screen(panel)));
     EXPECT_TRUE(vizor->drawing_area().intersects(progress->frameGeometry()));
     EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(progress->frameGeometry()));
 }
