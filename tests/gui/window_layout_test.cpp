@@ -19,6 +19,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <cmath>
+#include <functional>
 #include <sstream>
 
 #include "gui/test_app.h"
@@ -115,6 +116,25 @@ void check_controls(gui::FormWindow& w, std::vector<std::string>& faults) {
     }
 }
 
+// Looks at the window as each shown tab of its tab widgets shows it (the tab counted from 1), or
+// once (0) when it has no tabs.
+void on_each_tab(gui::FormWindow& w, const std::function<void(int tab)>& look) {
+    const auto tabs = w.findChildren<QTabWidget*>();
+    if (tabs.isEmpty()) {
+        look(0);
+        return;
+    }
+    for (QTabWidget* t : tabs) {
+        for (int i = 0; i < t->count(); ++i) {
+            if (!t->isTabVisible(i)) continue;
+            t->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            look(i + 1);
+        }
+        t->setCurrentIndex(0);
+    }
+}
+
 std::vector<std::string> layout_faults(gui::FormWindow& w) {
     std::vector<std::string> faults;
     if (!w.designed()) faults.push_back("has no design of its own");
@@ -124,20 +144,7 @@ std::vector<std::string> layout_faults(gui::FormWindow& w) {
     QScrollArea* scroll = w.scroll_area();
     if (scroll->verticalScrollBar()->isVisible() || scroll->horizontalScrollBar()->isVisible())
         faults.push_back("needs scrolling at its opening size");
-    const auto tabs = w.findChildren<QTabWidget*>();
-    if (tabs.isEmpty()) {
-        check_controls(w, faults);
-        return faults;
-    }
-    for (QTabWidget* t : tabs) {
-        for (int i = 0; i < t->count(); ++i) {
-            if (!t->isTabVisible(i)) continue;
-            t->setCurrentIndex(i);
-            QCoreApplication::processEvents();
-            check_controls(w, faults);
-        }
-        t->setCurrentIndex(0);
-    }
+    on_each_tab(w, [&](int) { check_controls(w, faults); });
     return faults;
 }
 
@@ -147,20 +154,7 @@ void save_screens(gui::FormWindow& w, const tour::Visit& v) {
     if (!folder || !*folder) return;
     QDir().mkpath(folder);
     const QString base = QString("%1/%2-%3").arg(folder, QString::fromStdString(v.state), QString::fromStdString(v.opening).replace(QChar(' '), QChar('-')));
-    const auto tabs = w.findChildren<QTabWidget*>();
-    if (tabs.isEmpty()) {
-        w.grab().save(base + ".png");
-        return;
-    }
-    for (QTabWidget* t : tabs) {
-        for (int i = 0; i < t->count(); ++i) {
-            if (!t->isTabVisible(i)) continue;
-            t->setCurrentIndex(i);
-            QCoreApplication::processEvents();
-            w.grab().save(base + QString("-tab%1.png").arg(i + 1));
-        }
-        t->setCurrentIndex(0);
-    }
+    on_each_tab(w, [&](int tab) { w.grab().save(base + (tab ? QString("-tab%1").arg(tab) : QString()) + ".png"); });
 }
 
 class WindowLayouts : public ::testing::TestWithParam<std::string> {};
