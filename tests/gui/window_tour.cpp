@@ -356,14 +356,12 @@ Run::Run(const State& state) {
     runtime_ = std::make_unique<platform::Runtime>(std::move(h), std::move(clock));
     emulator::connect(1, device_);
     if (second_port > 0) emulator::connect(second_port, std::make_shared<emulator::SecondPort>());
-    answering_.setInterval(5);
-    QObject::connect(&answering_, &QTimer::timeout, [this] { answer_prompts(); });
-    answering_.start();
+    prompts_.start();
     gui::run_handler([] { forms::get<Form1>().load(); });
 }
 
 Run::~Run() {
-    answering_.stop();
+    prompts_.stop();
     time_running_.stop();
     runtime_.reset();
     platform::release_single_instance();
@@ -371,17 +369,22 @@ Run::~Run() {
     std::filesystem::remove_all(root_, ec);
 }
 
-void Run::answer_prompts() {
+PromptAnswerer::PromptAnswerer() {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
+}
+
+void PromptAnswerer::answer() {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal)
         if (auto* over = qobject_cast<gui::FormWindow*>(modal->parentWidget()); over && over->detached()) ++over_released_;
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        prompts_.push_back(box->text().toStdString());
+        texts_.push_back(box->text().toStdString());
         QAbstractButton* button = box->defaultButton();
         if (!button && !box->buttons().isEmpty()) button = box->buttons().front();
         if (button) button->click();
     } else if (auto* input = qobject_cast<QInputDialog*>(modal)) {
-        prompts_.push_back(input->labelText().toStdString());
+        texts_.push_back(input->labelText().toStdString());
         input->reject();
     }
 }
@@ -394,8 +397,6 @@ void Run::let_time_run() {
     });
     time_running_.start();
 }
-
-std::vector<std::string> Run::take_prompts() { return std::exchange(prompts_, {}); }
 
 std::vector<gui::FormWindow*> Run::open(const std::string& opening) {
     for (auto& [name, road] : roads())

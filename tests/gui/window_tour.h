@@ -54,6 +54,26 @@ std::vector<std::pair<std::string, QWidget*>> visible_controls(gui::FormWindow& 
 
 class Run;
 
+// Answers each prompt as it comes up, keeping its text: a message box with its default button (its
+// first when it has none), an input box cancelled.
+class PromptAnswerer {
+public:
+    PromptAnswerer();
+    // Starts answering (the application's event loop must exist by then).
+    void start() { timer_.start(); }
+    void stop() { timer_.stop(); }
+    // The prompts answered since the last call.
+    std::vector<std::string> take() { return std::exchange(texts_, {}); }
+    // How many prompts so far stood over a window that was being let go of.
+    int over_released() const { return over_released_; }
+
+private:
+    void answer();
+    QTimer timer_;
+    std::vector<std::string> texts_;
+    int over_released_ = 0;
+};
+
 // A window on screen after an opening, with what brought it there.
 struct Visit {
     std::string state;
@@ -79,24 +99,21 @@ public:
     // Unloads every window but the main window.
     void close_all();
     // The prompts raised since the last call, answered with their default button.
-    std::vector<std::string> take_prompts();
+    std::vector<std::string> take_prompts() { return prompts_.take(); }
     // How many prompts so far stood over a window that was being let go of.
-    int prompts_over_released() const { return over_released_; }
+    int prompts_over_released() const { return prompts_.over_released(); }
     // Lets the virtual clock run on to each timer as it falls due while Qt's event loop idles, so
     // that a plot goes out to the emulated device.
     void let_time_run();
 
 private:
-    void answer_prompts();
     std::string root_;
     std::shared_ptr<emulator::Device> device_;
     gui::QtHost* host_ = nullptr;
     std::unique_ptr<platform::Runtime> runtime_;
     platform::VirtualClock* clock_ = nullptr;
-    QTimer answering_;
+    PromptAnswerer prompts_;
     QTimer time_running_;
-    std::vector<std::string> prompts_;
-    int over_released_ = 0;
 };
 
 // Opens every window of every state in turn and hands each window on screen to the visitor.

@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 #include <QAbstractButton>
@@ -328,28 +327,6 @@ TEST(Windows, DefineToolsListsHandOverOnlyTheirOwnEntries) {
     EXPECT_FALSE(forms::get<Form15>().visible());
 }
 
-namespace {
-
-// Answers each message box as it comes, keeping its text and the window it stands over.
-struct BoxWatch {
-    QTimer timer;
-    std::vector<std::string> texts;
-    int over_released = 0;                     // boxes that stood over a window being let go of
-    BoxWatch() {
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return;
-            texts.push_back(box->text().toStdString());
-            if (auto* w = qobject_cast<gui::FormWindow*>(box->parentWidget()); w && w->detached()) ++over_released;
-            box->buttons().front()->click();
-        });
-        timer.start();
-    }
-};
-
-}  // namespace
-
 // A handler that unloads its own window and then raises a box: the box stands over no window that
 // is being let go of, whose deferred delete may run inside the box's own event loop.
 TEST(Windows, ABoxRaisedAfterItsWindowWasUnloadedInTheSameHandlerOutlivesThatWindow) {
@@ -372,11 +349,12 @@ TEST(Windows, ABoxRaisedAfterItsWindowWasUnloadedInTheSameHandlerOutlivesThatWin
     // On a desktop the window stays the active one until the window system says otherwise, which
     // comes after the handler.
     closing.unloaded = [&] { QApplication::setActiveWindow(w); };
-    BoxWatch boxes;
+    tour::PromptAnswerer boxes;
+    boxes.start();
     static_cast<QPushButton*>(w->widget_of("Command1"))->click();
     QCoreApplication::processEvents();
-    ASSERT_EQ(boxes.texts, std::vector<std::string>{"Closed"});
-    EXPECT_EQ(boxes.over_released, 0) << "the box stood over the closing window";
+    ASSERT_EQ(boxes.take(), std::vector<std::string>{"Closed"});
+    EXPECT_EQ(boxes.over_released(), 0) << "the box stood over the closing window";
 }
 
 // As a desktop's window system does, the window it watches stays the active one for a while after
