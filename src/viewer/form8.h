@@ -157,10 +157,10 @@ public:
     // Deletes the selected entry ("Cut"), refusing plotted and paused entries and the next file of
     // a run.
     void delete_queue_entry();
-    // An entry put in or taken out by hand: the count, and the plot-only mode's next entry while it
+    // An entry put in or taken out: the count, and the plot-only mode's next entry while it
     // sends, follow the list, so that no entry waiting is skipped or sent twice.
     void insert_queue_entry(const std::string& entry, int index);
-    void queue_entry_removed(int index);
+    void remove_queue_entry(int index);
     // Keeps the queue as the recall string of the settings.
     void queue_to_string();
     // "Re-call last Files": the queue rebuilt from the recall string.

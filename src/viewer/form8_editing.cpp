@@ -118,8 +118,7 @@ void Form8::delete_queue_entry() {
         }
     }
     if (popup_action_ == kCut) paste_file = entry;
-    List1.RemoveItem(le);
-    queue_entry_removed(le);
+    remove_queue_entry(le);
     if (watching) refill_viewer_queue();
 }
 
@@ -129,7 +128,8 @@ void Form8::insert_queue_entry(const std::string& entry, int index) {
     if (sender().queue_send_mode == 255 && index < ln) ++ln;
 }
 
-void Form8::queue_entry_removed(int index) {
+void Form8::remove_queue_entry(int index) {
+    List1.RemoveItem(index);
     --number_files;
     if (sender().queue_send_mode == 255 && index < ln) --ln;
 }

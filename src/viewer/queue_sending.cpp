@@ -93,8 +93,7 @@ void Form8::next_one() {
         Text1.set_text("Sending " + current_file);
         if (viewer::has_pause(Pl) && !paused_before_sending()) return;
         if (refused_directly(fname)) {
-            List1.RemoveItem(ln - 1);
-            queue_entry_removed(ln - 1);
+            remove_queue_entry(ln - 1);
             continue;
         }
         direct_ = {};
@@ -209,8 +208,7 @@ void Form8::direct_plot_ended(bool whole) {
         viewer::delete_plotted_source(p.source);
     }
     if (!listed) return;
-    List1.RemoveItem(index);
-    queue_entry_removed(index);
+    remove_queue_entry(index);
 }
 
 // A name is queued again when an entry not yet sent carries it.
@@ -237,8 +235,7 @@ void Form8::hold_entry(const std::string& entry, bool taken_off) {
     }
     for (int i = 0; !taken_off && !List1.List(i).empty(); ++i) {
         if (List1.List(i) != entry) continue;
-        List1.RemoveItem(i);
-        queue_entry_removed(i);
+        remove_queue_entry(i);
         break;
     }
     insert_queue_entry(marked, 0);
@@ -390,8 +387,7 @@ void Form8::keep_dropped_files() {
             ++i;
             continue;
         }
-        List1.RemoveItem(i);
-        queue_entry_removed(i);
+        remove_queue_entry(i);
     }
 }
 
@@ -469,8 +465,7 @@ void Form8::drop_vanished_entries() {
             ++i;
             continue;
         }
-        List1.RemoveItem(i);
-        queue_entry_removed(i);
+        remove_queue_entry(i);
         gone += (gone.empty() ? "" : ", ") + name;
     }
     if (!gone.empty()) Text1.set_text(gone_message(gone));
