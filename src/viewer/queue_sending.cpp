@@ -407,8 +407,8 @@ void Form8::show_last_plotted() {
 void Form8::remove_last_file() {
     show_last_plotted();
     const std::string folder = cfg().user_files_folder;
+    const std::set<std::string> plotted = viewer::plotted_copies();
     for (;;) {
-        const std::set<std::string> plotted = viewer::plotted_copies();
         std::vector<int> copies;
         for (int i = 0; i < File2.ListCount(); ++i)
             if (plotted.count(File2.List(i))) copies.push_back(i);
