@@ -117,8 +117,7 @@ void say_once(const std::string& kind, const std::string& text) {
         MsgBox(text);
         return;
     }
-    Form8& queue = forms::get<Form8>();
-    if (queue.loaded()) queue.Text1.set_text(text);
+    forms::get<Form8>().show_status(text);
 }
 
 void succeeded(const std::string& kind) { platform::instance<SaidFailures>().kinds.erase(kind); }
