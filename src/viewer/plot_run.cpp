@@ -141,12 +141,14 @@ std::map<std::string, FileStamp> read_copies_list() {
     }
 }
 
+// A listed copy is the program's only while it stays as the program left it.
+bool left_as_copied(const std::string& name, const FileStamp& st) { return stamp_of(last_plotted_path(name)) == st; }
+
 // Only copies still there as the program left them are kept in the list.
 void write_copies_list(const std::map<std::string, FileStamp>& copies) {
     std::string text;
     for (const auto& [name, st] : copies)
-        if (stamp_of(last_plotted_path(name)) == st)
-            text += copies_list_line(name, st);
+        if (left_as_copied(name, st)) text += copies_list_line(name, st);
     try {
         files::write_bytes_atomic(copies_list_path(), text);
     } catch (const platform::RuntimeError&) {
@@ -169,7 +171,7 @@ void copy_into_last_plotted(const std::string& source, const std::string& name) 
 std::set<std::string> plotted_copies() {
     std::set<std::string> names;
     for (const auto& [name, st] : read_copies_list())
-        if (stamp_of(last_plotted_path(name)) == st) names.insert(name);
+        if (left_as_copied(name, st)) names.insert(name);
     return names;
 }
 
