@@ -192,6 +192,10 @@ bool may_delete_source(const std::string& source, const std::string& name, bool 
     return copied && files::normalize(source) != files::normalize(last_plotted_path(name));
 }
 
+std::string changed_while_plotted(const StartedPlot& p) {
+    return stamp_of(p.source) == p.read ? std::string() : p.source + " changed while it was plotted: it is kept";
+}
+
 bool delete_plotted_source(const std::string& path) {
     const std::string kind = "delete from " + files::normalize(files::folder_of(path));
     try {
@@ -613,10 +617,9 @@ void Form13::settle_plot(bool whole) {
     if (!whole) return hold();
     if (cfg().delete_after_plot != 1 || !viewer::may_delete_source(p.source, name, p.copied) || queued_again(name))
         return;
-    if (!(viewer::stamp_of(p.source) == p.read)) {
-        // Written to since it was read: what went out may not be all of it.
+    if (const std::string note = viewer::changed_while_plotted(p); !note.empty()) {
         hold();
-        queue.show_status(p.source + " changed while it was plotted: it is kept");
+        queue.show_status(note);
         return;
     }
     if (!viewer::delete_plotted_source(p.source)) return;

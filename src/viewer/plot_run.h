@@ -84,4 +84,8 @@ struct StartedPlot {
     End ended = kSending;    // an end that came before the bookkeeping (the output file)
 };
 
+// A source written to since it was read for its plot (what went out may not be all of it) is kept:
+// the note that says so, empty when the source is as it was read.
+std::string changed_while_plotted(const StartedPlot& p);
+
 }  // namespace viewer

@@ -199,9 +199,9 @@ void Form8::direct_plot_ended(bool whole) {
     const std::string name = files::file_name_of(p.source);
     if (cfg().delete_after_plot == 1 && viewer::may_delete_source(p.source, name, p.copied) &&
         !queued_again_directly(name)) {
-        if (!(viewer::stamp_of(p.source) == p.read)) {
+        if (const std::string note = viewer::changed_while_plotted(p); !note.empty()) {
             hold();
-            kept_note_ = p.source + " changed while it was plotted: it is kept";
+            kept_note_ = note;
             show_status(kept_note_);
             return;
         }
