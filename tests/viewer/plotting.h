@@ -86,6 +86,13 @@ struct PlotRun {
         rt.write_file(std::string(kPlotFolder) + "\\" + name, bytes);
     }
     bool exists(const std::string& windows_path) const { return std::filesystem::exists(rt.host_path(windows_path)); }
+    // A file plotted before: the program's own copy of it in the last-plotted folder, last used at
+    // that time; its source stays in the queue folder.
+    void plotted_copy(const std::string& name, int64_t used_seconds) {
+        plot_file(name, "PU0,0;");
+        event([&] { viewer::copy_into_last_plotted(in_folder(kPlotFolder, name), name); });
+        set_accessed(rt.host_path(in_folder(kLastPlotted, name)), used_seconds);
+    }
 
     // Queues the entries in the queue window (loaded, not shown).
     void queue_entries(const std::vector<std::string>& entries) {

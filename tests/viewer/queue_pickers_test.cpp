@@ -192,12 +192,7 @@ TEST(QueuePickers, TheLastAccessedListShowsTheMostRecentlyUsedFirst) {
 // A copy made for a plot counts as used now, whatever the file system does about access times.
 TEST(QueuePickers, APlottedFilesCopyIsTheMostRecentlyUsedWhenThePruningComes) {
     PickerRun run;
-    for (int i = 0; i < 19; ++i) {
-        const std::string name = "f" + std::to_string(i) + ".plt";
-        run.plot_file(name, "PU0,0;");
-        run.event([&] { viewer::copy_into_last_plotted(in_folder(kPlotFolder, name), name); });
-        set_accessed(run.rt.host_path(in_folder(kLastPlotted, name)), 2000 + i);
-    }
+    for (int i = 0; i < 19; ++i) run.plotted_copy("f" + std::to_string(i) + ".plt", 2000 + i);
     run.plot_file("new.plt", "PU0,0;");
     run.rt.write_file(in_folder(kLastPlotted, "new.plt"), "an older copy");
     set_accessed(run.rt.host_path(in_folder(kLastPlotted, "new.plt")), 1000);

@@ -172,10 +172,8 @@ TEST(QueueSending, AbortAllInAutoDetectModeKeepsTheDroppedFilesInTheLastPlottedF
         for (int i = 0; i < 3; ++i) run.plot_file("drop" + std::to_string(i) + ".plt", "PU0,0;");
         for (int i = 0; i < 20; ++i) {
             const std::string name = "old" + std::to_string(i) + ".plt";
-            run.plot_file(name, "PU0,0;");
-            run.event([&] { viewer::copy_into_last_plotted(in_folder(kPlotFolder, name), name); });
+            run.plotted_copy(name, 1000000 + i);
             platform::files::remove_file(in_folder(kPlotFolder, name));
-            set_accessed(run.rt.host_path(in_folder(kLastPlotted, name)), 1000000 + i);
         }
         run.queue_entries(queued ? std::vector<std::string>{"drop0.plt"} : std::vector<std::string>{});
         run.event([&] { run.queue.form70_abort(); });
@@ -193,12 +191,8 @@ TEST(QueueSending, AbortAllInAutoDetectModeKeepsTheDroppedFilesInTheLastPlottedF
 
 TEST(QueueSending, TheLastPlottedFolderKeepsItsNineteenMostRecentlyUsedFiles) {
     PlotRun run;
-    for (int i = 0; i < 21; ++i) {
-        const std::string name = "f" + std::to_string(i) + ".plt";
-        run.plot_file(name, "PU0,0;");
-        run.event([&] { viewer::copy_into_last_plotted(in_folder(kPlotFolder, name), name); });
-        set_accessed(run.rt.host_path(in_folder(kLastPlotted, name)), i == 7 ? 500 : 2000 + i);  // f7 least recently, then f0
-    }
+    for (int i = 0; i < 21; ++i)
+        run.plotted_copy("f" + std::to_string(i) + ".plt", i == 7 ? 500 : 2000 + i);  // f7 least recently, then f0
     run.event([&] { run.queue.remove_last_file(); });
     EXPECT_FALSE(run.exists(in_folder(kLastPlotted, "f7.plt")));
     EXPECT_FALSE(run.exists(in_folder(kLastPlotted, "f0.plt")));
