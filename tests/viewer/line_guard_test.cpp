@@ -24,14 +24,6 @@ std::string long_marker(int strokes) {
     return s + "PU0,0;SP0;";
 }
 
-// The folder watch on, the queue window minimized: a file dropped is plotted without a word.
-void watch_minimized(PlotRun& run) {
-    run.event([&] {
-        run.queue.show();
-        run.queue.set_window_state(platform::WindowState::Minimized);
-    });
-}
-
 void plots_on_its_own(Settings& s) {
     s.auto_detect_files = 1;
     s.pause_on_new_file = 0;

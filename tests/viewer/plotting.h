@@ -186,4 +186,11 @@ struct PlotRun {
     }
 };
 
+// The queue window open on the watched folder, then minimized: with the folder watch on, what
+// arrives is plotted without a word.
+inline void watch_minimized(PlotRun& run) {
+    run.event([&] { run.queue.show(); });
+    run.event([&] { run.queue.set_window_state(platform::WindowState::Minimized); });
+}
+
 }  // namespace plot_run_test

@@ -30,12 +30,6 @@ void unattended(Settings& s) {
     s.not_first_run = 1;
 }
 
-// The queue window open on the watched folder, then minimized: what arrives is plotted.
-void watch_minimized(PlotRun& run) {
-    run.event([&] { run.queue.show(); });
-    run.event([&] { run.queue.set_window_state(platform::WindowState::Minimized); });
-}
-
 std::vector<std::string> queued(const PlotRun& run) { return list_of(run.queue.List1); }
 
 // A marker of many numbered moves, about the size of a real one.
