@@ -5,9 +5,7 @@
 # a 1280x1024 screen. Windows with tabs give one picture per tab.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target gui_tests
+scripts/build.sh --target gui_tests
 rm -rf build/screens
 mkdir -p build/screens
 QT_QPA_PLATFORM="offscreen:configfile=$PWD/tests/gui/screen_1280x1024.json" MARLO_SCREENS="$PWD/build/screens" \
