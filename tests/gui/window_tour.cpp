@@ -421,10 +421,6 @@ void Run::close_all() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
 
-void take(const std::function<void(const Visit&)>& visitor) {
-    for (const State& state : states()) take_state(state, visitor);
-}
-
 void take_state(const State& state, const std::function<void(const Visit&)>& visitor) {
     {
         Run run(state);

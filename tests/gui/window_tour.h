@@ -116,9 +116,7 @@ private:
     QTimer time_running_;
 };
 
-// Opens every window of every state in turn and hands each window on screen to the visitor.
-void take(const std::function<void(const Visit&)>& visitor);
-// The same for one state.
+// Opens every window of a state in turn and hands each window on screen to the visitor.
 void take_state(const State& state, const std::function<void(const Visit&)>& visitor);
 
 }  // namespace tour
