@@ -112,7 +112,7 @@ std::string random_path_file(std::mt19937& random) {
 
 TEST(CutSegments, RedundantPointRemovalLeavesOutOnlyInteriorPoints) {
     std::mt19937 random(32);
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 200; ++i) {
         const std::string file = random_path_file(random);
         const Records plain = read_fresh(file, [] {});
         const Records cleaned = read_fresh(file, [] { cfg().redundant_points_remove = 1; });
@@ -183,7 +183,7 @@ Cuts without(Cuts all, const Cuts& left_out) {
 TEST(CutSegments, CrossRemovalLeavesOutOnlyTheCrossStrokes) {
     for (int style : {0, 1}) {
         std::mt19937 random(320 + style);
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < 60; ++i) {
             const HoleFile f = random_hole_file(random, style == 1);
             auto punch = [style](uint8_t cross) {
                 return [style, cross] {
