@@ -351,8 +351,8 @@ void Form47::Command7_Click() {
 
 // Only a whole number of the device's range goes to the cutter.
 void Form47::Command4_Click() {
-    auto v = calibration::typed_number(Text15.text());
-    if (!v || *v != std::floor(*v) || *v < 0 || *v > 10) {
+    auto v = platform::whole_number_within(Text15.text(), 0, 10);
+    if (!v) {
         MsgBox("Enter the Sensor Sensitivity as a whole number from 0 to 10");
         return;
     }

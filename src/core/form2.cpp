@@ -18,10 +18,9 @@ namespace {
 
 // A port number as typed into a port box: a whole number from 0 to 99 (99: no port), else nothing.
 std::optional<uint8_t> typed_port_number(const std::string& text) {
-    if (!platform::is_plain_number(text)) return std::nullopt;
-    double v = platform::Val(text);
-    if (v != platform::Int(v) || v < 0 || v > kFilePort) return std::nullopt;
-    return static_cast<uint8_t>(v);
+    auto v = platform::whole_number_within(text, 0, kFilePort);
+    if (!v) return std::nullopt;
+    return static_cast<uint8_t>(*v);
 }
 
 }  // namespace

@@ -189,6 +189,13 @@ bool is_plain_number(std::string_view text) {
     return digits;
 }
 
+std::optional<double> whole_number_within(std::string_view text, double low, double high) {
+    if (!is_plain_number(text)) return std::nullopt;
+    const double v = Val(text);
+    if (v != Int(v) || v < low || v > high) return std::nullopt;
+    return v;
+}
+
 std::string to_lower_ascii(std::string_view text) {
     std::string s(text);
     for (char& c : s)

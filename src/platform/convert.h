@@ -2,6 +2,7 @@
 // decimal point whatever the machine's locale.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -61,6 +62,8 @@ double round_half_even(double value);
 // Text that is a plain number, as an operator may type it ("12", "-3.5", " .5"); used where a typed
 // entry goes to the device as typed, so that no entry can carry device commands.
 bool is_plain_number(std::string_view text);
+// A typed entry that is a plain number, whole and within [low, high]; else nothing.
+std::optional<double> whole_number_within(std::string_view text, double low, double high);
 
 std::string to_lower_ascii(std::string_view text);
 std::string to_upper_ascii(std::string_view text);

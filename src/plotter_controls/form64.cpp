@@ -1,6 +1,7 @@
 #include "plotter_controls/form64.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -26,10 +27,9 @@ const SpeedBox kSpeedBoxes[] = {
 
 // A speed as typed: a whole number that the settings can hold, else nothing.
 std::optional<int16_t> typed_speed(const std::string& text) {
-    if (!platform::is_plain_number(text)) return std::nullopt;
-    const double v = platform::Val(text);
-    if (v != platform::Int(v) || !platform::fits_CInt(v)) return std::nullopt;
-    return platform::CInt(v);
+    auto v = platform::whole_number_within(text, INT16_MIN, INT16_MAX);
+    if (!v) return std::nullopt;
+    return static_cast<int16_t>(*v);
 }
 
 }  // namespace

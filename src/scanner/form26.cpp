@@ -11,11 +11,6 @@ namespace {
 
 constexpr double kLargestJoin = 6;  // mm either way
 
-bool whole_number_within(const std::string& text, double low, double high) {
-    double v = platform::Val(text);
-    return platform::is_plain_number(text) && v == platform::Int(v) && v >= low && v <= high;
-}
-
 }  // namespace
 
 Form26::Form26() : Form("Form26", "Match Scans") { Command1.on_click = [this] { Command1_Click(); }; }
@@ -65,15 +60,14 @@ void Form26::Command1_Click() {
 
 bool Form26::send_when_changed(const std::string& letter, const platform::TextBox& box, double read, double low,
                                double high, const std::string& refusal) {
-    const std::string text = box.text();
-    if (!whole_number_within(text, low, high)) {
+    const auto v = platform::whole_number_within(box.text(), low, high);
+    if (!v) {
         platform::MsgBox(refusal);
         return false;
     }
-    double v = platform::Val(text);
-    if (v == read) return true;
+    if (*v == read) return true;
     open_scanner_port();
-    scanner_output(letter + platform::number_text(v) + ";");
+    scanner_output(letter + platform::number_text(*v) + ";");
     close_scanner_port();
     return true;
 }

@@ -28,11 +28,6 @@ bool allowed_base_name(const std::string& name) {
     return true;
 }
 
-bool whole_count(const std::string& text) {
-    double v = platform::Val(text);
-    return platform::is_plain_number(text) && v == platform::Int(v) && v >= 0 && v <= 32767;
-}
-
 }  // namespace
 
 Form30::Form30() : Form("Form30", "Save User Files") {
@@ -82,7 +77,7 @@ void Form30::Command1_Click() {
         platform::MsgBox("Enter a File name without \\ / : * ? \" < > | or ..");
         return;
     }
-    if (!whole_count(count_text)) {
+    if (!platform::whole_number_within(count_text, 0, 32767)) {
         platform::MsgBox("File Count must be a whole number from 0 to 32767");
         return;
     }

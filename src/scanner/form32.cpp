@@ -245,12 +245,12 @@ void Form32::Serial_port_Click() {
     const std::string typed = platform::trim(platform::InputBox(
         "Scanner and Digitiser Com Port Number (0 = none)", "Serial Port", std::to_string(cfg().second_port)));
     if (typed.empty()) return;  // Cancel
-    const double n = platform::Val(typed);
-    if (!platform::is_plain_number(typed) || n != platform::Int(n) || n < 0 || n > 98) {
+    const auto n = platform::whole_number_within(typed, 0, 98);
+    if (!n) {
         platform::MsgBox("The Scanner Port must be a whole number from 0 to 98, the port is not changed");
         return;
     }
-    if (n != cfg().second_port) move_second_port(static_cast<int16_t>(n));
+    if (*n != cfg().second_port) move_second_port(static_cast<int16_t>(*n));
 }
 
 void Form32::conversion_option_Click(int16_t type) {

@@ -14,9 +14,7 @@ namespace {
 
 // A typed whole number within its range; nothing, with the operator told, for anything else.
 std::optional<int16_t> typed_value(const std::string& text, int low, int high, const std::string& what) {
-    double v = platform::Val(text);
-    if (platform::is_plain_number(text) && v == platform::Int(v) && v >= low && v <= high)
-        return static_cast<int16_t>(v);
+    if (auto v = platform::whole_number_within(text, low, high)) return static_cast<int16_t>(*v);
     platform::MsgBox(what + " must be a whole number from " + std::to_string(low) + " to " + std::to_string(high));
     return std::nullopt;
 }

@@ -86,3 +86,11 @@ TEST(PlainNumber, OnlyNumbersPass) {
     for (const char* ok : {"12", "-3.5", " .5", "+4", "0"}) EXPECT_TRUE(is_plain_number(ok)) << ok;
     for (const char* bad : {"", "abc", "1;!Z", "1,2", "-", ".", "1e5", "1 2"}) EXPECT_FALSE(is_plain_number(bad)) << bad;
 }
+
+TEST(PlainNumber, AWholeNumberWithinItsRange) {
+    EXPECT_EQ(whole_number_within(" 12", 0, 98), 12.0);
+    EXPECT_EQ(whole_number_within("-5", -5, 5), -5.0);
+    EXPECT_EQ(whole_number_within("5.0", -5, 5), 5.0);
+    for (const char* bad : {"", "12.5", "99", "-1", "5 ;IN;", "1e1", "x"})
+        EXPECT_EQ(whole_number_within(bad, 0, 98), std::nullopt) << bad;
+}
