@@ -26,3 +26,5 @@ bool ver_below(double bound) { return compare_ver(bound) < 0; }
 bool ver_at_most(double bound) { return compare_ver(bound) <= 0; }
 bool ver_from(double low, double high) { return ver_at_least(low) && ver_below(high); }
 bool ver_between(double low, double high) { return ver_above(low) && ver_below(high); }
+
+bool fourth_head_field() { return !ver_above(50.0); }

@@ -13,3 +13,7 @@ bool ver_below(double bound);                // ver < bound
 bool ver_at_most(double bound);              // ver <= bound
 bool ver_from(double low, double high);      // low <= ver < high
 bool ver_between(double low, double high);   // low < ver < high
+
+// Up to firmware 50.0 the inkjet plotter's "!e;" field 2 is its fourth head's offset ("!@"); above
+// it that field is the centre line offset, and there is no fourth head.
+bool fourth_head_field();

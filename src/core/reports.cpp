@@ -384,11 +384,9 @@ void take_up_lines(ReportFile& out, std::optional<double> code) {
     out.line(lines[static_cast<size_t>(*code)].second);
 }
 
-// Up to firmware 50.0 "!e;" field 2 is the fourth head's offset; above it, the centre line's.
 std::string inkjet_heads(const Reply& option, const Reply& machine, const Reply& align) {
-    const bool fourth_head = !ver_above(50.0);
     auto head2 = value(option, 3), head3 = value(machine, 2);
-    auto head4 = fourth_head ? value(align, 2) : std::optional<double>(0);
+    auto head4 = fourth_head_field() ? value(align, 2) : std::optional<double>(0);
     if (!head2 || !head3 || !head4) return kNotRead;
     return Str(*head4 > 1 ? 4 : *head3 > 1 ? 3 : *head2 > 1 ? 2 : 1);
 }

@@ -225,7 +225,6 @@ private:
     std::optional<std::string> head4_command() const;
     std::optional<std::string> extra_wide_command() const;
     std::optional<std::string> cap_command() const;
-    bool fourth_head_field() const;
     int head_count() const;  // 1 to 4 by the head option chosen; 0 for none or "Extra Wide"
     void set_cap_sign(bool on);
 

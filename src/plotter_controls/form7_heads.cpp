@@ -46,10 +46,6 @@ std::optional<std::string> Form7::head3_command() const {
     return typed_command(ver_above(50.0) ? "k" : "K", Text11, "Head 3 Offset");
 }
 
-// Up to firmware 50.0 "!e;" field 2 is the fourth head's offset; above it that field is the centre
-// line offset, which "!@" would overwrite.
-bool Form7::fourth_head_field() const { return !ver_above(50.0); }
-
 std::optional<std::string> Form7::head4_command() const {
     if (!fourth_head_field()) return std::nullopt;
     return typed_command("@", Text15, "Head 4 Offset");
