@@ -1,5 +1,6 @@
 #include "scanner/form25.h"
 
+#include "calibration/calibration.h"
 #include "core/form1.h"
 #include "core/link.h"
 #include "platform/convert.h"
@@ -46,10 +47,8 @@ void Form25::Form_Load() {
 
 void Form25::Command1_Click() {
     // An entry that is no number as a whole is refused like one out of range.
-    auto measured = [](const platform::TextBox& box) {
-        return platform::is_plain_number(box.text()) ? platform::Val(box.text()) : kLowest - 1;
-    };
-    const double x = measured(Text1), y = measured(Text2);
+    const double x = calibration::typed_number(Text1.text()).value_or(kLowest - 1);
+    const double y = calibration::typed_number(Text2.text()).value_or(kLowest - 1);
     bool error = false;
     if (x < kLowest || x > kHighest) {
         platform::MsgBox("X measurement incorrect, range 420 to 580mm");

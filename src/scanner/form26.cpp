@@ -1,5 +1,6 @@
 #include "scanner/form26.h"
 
+#include "calibration/calibration.h"
 #include "core/form1.h"
 #include "core/link.h"
 #include "platform/convert.h"
@@ -35,10 +36,9 @@ void Form26::Form_Load() {
 void Form26::Command1_Click() {
     auto& main = forms::get<Form1>();
     // An entry that is no number as a whole is refused like one out of range.
-    const bool number = platform::is_plain_number(Text1.text());
-    double x = platform::Val(Text1.text());
+    const double x = calibration::typed_number(Text1.text()).value_or(-kLargestJoin - 1);
     bool error = false;
-    if (!number || x < -kLargestJoin || x > kLargestJoin) {
+    if (x < -kLargestJoin || x > kLargestJoin) {
         platform::MsgBox("X frame to Frame entry incorrect, range +/- 6mm");
         error = true;
     } else {
