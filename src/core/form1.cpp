@@ -298,12 +298,14 @@ void Form1::Command5_Click() { exit_all(); }
 
 void Form1::exit_Click() { exit_all(); }
 
+bool Form1::version_read() { return device_port_ready() && read_plotter_settings([this] { version(); }); }
+
 // "Plotter Controls" reads the firmware afresh, so that the dialog it opens asks the plotter.
 void Form1::Command6_Click() {
     do_once = 0;
     flash_reading_notice();
     if (cfg().plotter_model == 5 || cfg().plotter_model == 6) {
-        if (!device_port_ready() || !read_plotter_settings([this] { version(); })) return;
+        if (!version_read()) return;
         if (ver_at_most(20.3)) {
             platform::MsgBox("No Controls for this Model");
             return;
@@ -318,7 +320,7 @@ void Form1::plotter_controls_Click() { show_plotter_controls(); }
 
 // "Plotter Size", also the menu's "Size": the oldest firmware has its size set already.
 void Form1::Command7_Click() {
-    if (!device_port_ready() || !read_plotter_settings([this] { version(); })) return;
+    if (!version_read()) return;
     if (ver_below(10)) {
         platform::MsgBox("Setting for your Plotter Model/Firmware is already set");
         return;
@@ -329,7 +331,7 @@ void Form1::Command7_Click() {
 // "Ink/Sensor Control": the jet sensor of the refillable inkjet plotters, for the report and its
 // settings only.
 void Form1::Command10_Click() {
-    if (!device_port_ready() || !read_plotter_settings([this] { version(); })) return;
+    if (!version_read()) return;
     if (!ver_from(80.0, 85.0)) {
         platform::MsgBox("Only for refilable Inkjet");
         return;

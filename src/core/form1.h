@@ -176,6 +176,9 @@ private:
     void end_test_sequence();
     void show_help(const std::array<int, 8>& breaks_after);
     void flash_reading_notice();
+    // The version read for a button that needs it; false (the operator told) when there is no
+    // plotter to ask or it does not answer.
+    bool version_read();
     void give_queue_window_folders();
     std::optional<std::string> length_before_demo_;  // the viewer's length box while a demo goes out
     void show_first_installation();

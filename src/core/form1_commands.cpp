@@ -9,7 +9,6 @@
 #include "platform/process.h"
 #include "platform/runtime.h"
 #include "plotfiles/form31.h"
-#include "plotter_controls/device_talk.h"
 #include "viewer/form13.h"
 #include "viewer/form8.h"
 #include "viewer/plot_run.h"
@@ -76,7 +75,7 @@ void Form1::Command1_Click() { show_help({2, 1, 1, 1, 2, 1, 1, 0}); }
 void Form1::Command8_Click() { show_help({2, 1, 2, 1, 1, 1, 2, 1}); }
 
 void Form1::read_version_Click() {
-    if (!device_port_ready() || !read_plotter_settings([this] { version(); })) return;
+    if (!version_read()) return;
     platform::MsgBox("Plotter Firmware version = " + platform::CStr(ver));
 }
 
