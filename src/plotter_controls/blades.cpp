@@ -10,12 +10,6 @@
 
 namespace {
 
-// The range of a box whose number goes to the cutter times scale.
-Range before_scale(double scale) {
-    const Range wire;
-    return {wire.low / scale, wire.high / scale};
-}
-
 constexpr Range kDelays{0, 32000};  // "Range 0 - 32000"
 
 }  // namespace
@@ -34,13 +28,14 @@ BladeCommands& BladeCommands::typed(const char* letter, const platform::TextBox&
 
 BladeCommands& BladeCommands::scaled(const char* letter, const platform::TextBox& box, double scale,
                                      const std::string& what) {
-    if (number_in(box, what, before_scale(scale))) commands_.push_back(device_command(letter, box_number(box) * scale));
+    if (number_in(box, what, Range{}.before_scale(scale)))
+        commands_.push_back(device_command(letter, box_number(box) * scale));
     return *this;
 }
 
 BladeCommands& BladeCommands::whole(const char* letter, const platform::TextBox& box, double scale,
                                     const std::string& what) {
-    if (number_in(box, what, before_scale(scale)))
+    if (number_in(box, what, Range{}.before_scale(scale)))
         commands_.push_back(device_command(letter, platform::round_half_even(box_number(box) * scale)));
     return *this;
 }

@@ -113,7 +113,7 @@ std::optional<double> typed_value(const platform::TextBox& box, const std::strin
 
 std::optional<std::string> typed_command(const std::string& letter, const platform::TextBox& box,
                                          const std::string& what, Range range, double scale) {
-    auto v = typed_value(box, what, {range.low / scale, range.high / scale});
+    auto v = typed_value(box, what, range.before_scale(scale));
     if (!v) return std::nullopt;
     return device_command(letter, *v * scale);
 }

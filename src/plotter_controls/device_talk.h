@@ -46,6 +46,8 @@ bool holds_no_number(const platform::TextBox& box);
 struct Range {
     double low = -32768;
     double high = 32767;
+    // The range of a typed number that goes to the device times scale.
+    constexpr Range before_scale(double scale) const { return {low / scale, high / scale}; }
 };
 // The text of a box that goes to the device as typed: only when the whole entry is a plain number
 // within the range, and then in its plain form; anything else is refused with a message naming the

@@ -23,7 +23,7 @@ const char* const kJoinRefused = "X Frame Join entry incorrect, range +/- 5mm";
 
 // What the cutter takes, as the dialog's captions give it; the tag sizes are plotter units on the
 // wire.
-constexpr Range kTagMm{-32768.0 / 40, 32767.0 / 40};
+constexpr Range kTagMm = Range{}.before_scale(40);
 constexpr Range kPullSpeed{50, 300};
 constexpr Range kVacuumSeconds{0, 60};
 constexpr Range kCurveAngle{-1, 30};
