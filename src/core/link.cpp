@@ -83,8 +83,6 @@ void baud_hunt(const std::string& command) {
     forms::get<Form38>().unload();
 }
 
-const char* const kNoData = "No Data from Plotter, Check Connections and Port Numbers";
-
 void retry_or_end(const std::string& command) {
     shut_port();
     open_port();
@@ -94,8 +92,8 @@ void retry_or_end(const std::string& command) {
     platform::sleep_ms(500);
     query_once(command);
     if (link().reply_status == 0) return;
-    end_reading_if_any(kNoData);
-    MsgBox(std::string(kNoData) + ", Program will Close");
+    end_reading_if_any(kNoDataFromPlotter);
+    MsgBox(std::string(kNoDataFromPlotter) + ", Program will Close");
     platform::end_program();
 }
 
@@ -307,7 +305,7 @@ void query_plotter(const std::string& command) {
         if (c.plotter_model == 4) save_config();
         // After its hunt the inkjet plotter goes on with whatever reply it has, except where its
         // settings are being read: values it never gave would be shown as its own.
-        if (hunt && l.reply_status != 0) end_reading_if_any(kNoData);
+        if (hunt && l.reply_status != 0) end_reading_if_any(kNoDataFromPlotter);
     }
     forms::get<Form12>().hide();
 }

@@ -33,6 +33,9 @@ Link& link();
 // The store command: the plotter keeps its working values over a power cycle.
 inline const std::string kStoreCommand = "!&6595;";
 
+// What the operator is told of a plotter that gave no valid answer after the link's retries.
+inline const char* const kNoDataFromPlotter = "No Data from Plotter, Check Connections and Port Numbers";
+
 // The port number that sends the plot stream to a file instead of a port.
 constexpr int16_t kFilePort = 99;
 // True when the port in use is the one that sends the plot stream to a file.

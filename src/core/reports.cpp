@@ -522,7 +522,7 @@ void write_plotter_report(ReportFile& out) {
         if (s.plotter_model >= 1 && s.plotter_model <= 4) control = plotter_settings(out, s);
         plotter_size(out, s.plotter_model, value(control, 4));
     });
-    if (!answered) out.line("No more settings were read: No Data from Plotter, Check Connections and Port Numbers");
+    if (!answered) out.line(std::string("No more settings were read: ") + kNoDataFromPlotter);
     forms::get<Form12>().unload();
 }
 
