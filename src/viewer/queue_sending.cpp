@@ -101,7 +101,7 @@ void Form8::next_one() {
         direct_.entry = Pl;
         direct_.source = fname;
         direct_.read = viewer::stamp_of(fname);
-        direct_.copied = viewer::copy_to_last_plotted(fname, current_file);
+        direct_.copied = viewer::copy_to_last_plotted(fname, current_file, status_sink());
         direct_.bookkept = true;
         note_plotted(fname, direct_.read);
         show_last_plotted();
@@ -205,7 +205,7 @@ void Form8::direct_plot_ended(bool whole) {
             show_status(kept_note_);
             return;
         }
-        viewer::delete_plotted_source(p.source);
+        viewer::delete_plotted_source(p.source, status_sink());
     }
     if (!listed) return;
     remove_queue_entry(index);
@@ -263,6 +263,10 @@ viewer::FileStamp Form8::read_stamp(const std::string& path) const {
 void Form8::note_plotted(const std::string& path, const viewer::FileStamp& stamp) { not_again_[watch_key(path)] = stamp; }
 
 void Form8::forget_plotted(const std::string& path) { not_again_.erase(watch_key(path)); }
+
+viewer::StatusSink Form8::status_sink() {
+    return [this](const std::string& text) { show_status(text); };
+}
 
 void Form8::show_status(const std::string& text) {
     if (loaded()) Text1.set_text(text);
