@@ -359,7 +359,7 @@ void Form8::clear_progress() {
 
 // The files still in the drop folder go into the last-plotted folder and leave the drop folder
 // when files were still queued, and their entries leave the queue; a file that could not be copied
-// stays where it is, and so does one still being written. Failures here reach nobody: the abort
+// stays where it is, and so does one that has not settled. Failures here reach nobody: the abort
 // goes on.
 void Form8::keep_dropped_files() {
     const std::string folder = cfg().plot_folder;
@@ -374,8 +374,10 @@ void Form8::keep_dropped_files() {
     for (int i = 0; !File3.List(i).empty(); ++i) {
         const std::string name = File3.List(i);
         const std::string path = files::join(folder, name);
-        auto it = settling_.find(watch_key(path));
-        if (it != settling_.end() && !settled(it->first, viewer::stamp_in(folder, name), now)) continue;
+        // One the watch has not yet seen settle (it arrived since the last look, or is still
+        // being written) is its writer's still.
+        const std::string key = watch_key(path);
+        if (!settling_.count(key) || !settled(key, viewer::stamp_in(folder, name), now)) continue;
         try {
             viewer::copy_into_last_plotted(path, name);
             if (queued) files::remove_file(path);
