@@ -139,6 +139,9 @@ void abandon_send(const std::string& why) {
     s.bytes_sent = 0;
     main_window().time_find = 0;
     forms::get<Form13>().sensor_plot = 0;
+    // What the port still holds of the plot is not for the plotter: the port closes at once
+    // instead of waiting for a line that takes nothing.
+    main_window().MSComm1.set_OutBufferCount(0);
     close_port();
     progress().hide();
     if_loaded<Form8>([](Form8& q) {
