@@ -4,13 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/settings.h"
+#include "plotfiles/form15.h"
+#include "plotfiles/form73.h"
 #include "reading.h"
+#include "support/received_cuts.h"
+#include "viewer/plotting.h"
 
 using namespace plotfiles_test;
 
@@ -196,6 +202,105 @@ TEST(CutSegments, CrossRemovalLeavesOutOnlyTheCrossStrokes) {
             const Cuts cleaned = cuts_of(read_fresh(f.text, punch(1)), false);
             EXPECT_EQ(sorted(cleaned), without(kept, f.crosses)) << (style == 0 ? "StyleCad " : "PADS ") << f.text;
             EXPECT_EQ(kept.size(), cleaned.size() + f.crosses.size()) << f.text;
+        }
+    }
+}
+
+// ---- The cutter's own cuts: options set as the operator sets them, cuts read back from the bytes
+// ---- the cutter received.
+
+namespace {
+
+using received_cuts::Made;
+using received_cuts::Stretch;
+using received_cuts::Times;
+using CutPoint = received_cuts::Point;
+
+constexpr int kKnife = 1;
+
+// The static cutter on COM1 with the file shown in the Vizor from the queue window.
+struct CutterRoad {
+    plot_run_test::PlotRun run{5};
+    explicit CutterRoad(const std::string& file) {
+        run.plot_file("marker.plt", file);
+        run.show({"marker.plt"});
+    }
+    // The Vizor's "Notch Modify": the notch dialog ticked and applied, which reads the file again.
+    void set_notches(bool replace, bool at_end) {
+        run.event([&] { run.viewer.Notch_delay.click(); });
+        auto& d = forms::get<Form73>();
+        run.event([&] {
+            d.Check1.click();
+            if (replace) d.Check2.click();
+            (at_end ? d.Option2 : d.Option1).click();
+            d.Command1.click();
+        });
+    }
+    // The Vizor's "Tools": punches for drill holes, or for PADS text, with or without cross removal.
+    void set_punches(bool cross, bool pads = false) {
+        run.event([&] { run.viewer.Command24.click(); });
+        auto& d = forms::get<Form15>();
+        run.event([&] {
+            (pads ? d.Check4 : d.Check2).click();
+            if (cross) d.Check3.click();
+            d.Command2.click();
+        });
+    }
+    // "Plot": what the cutter made of the bytes it received for the file.
+    Made plot() {
+        const size_t before = run.device->received().size();
+        run.event([&] { run.viewer.Command6.click(); });
+        EXPECT_TRUE(run.run_to_end());
+        return received_cuts::made_of(run.device->received().substr(before));
+    }
+};
+
+Made plain_cut(const std::string& file) { return CutterRoad(file).plot(); }
+
+enum class Notches { Removed, ReplacedPerPiece, ReplacedAtEnd };
+constexpr Notches kNotchOptions[] = {Notches::Removed, Notches::ReplacedPerPiece, Notches::ReplacedAtEnd};
+const char* name_of(Notches n) {
+    return n == Notches::Removed ? "removed" : n == Notches::ReplacedPerPiece ? "replaced per piece" : "replaced at end";
+}
+
+Made cut_with_notches(const std::string& file, Notches n) {
+    CutterRoad road(file);
+    road.set_notches(n != Notches::Removed, n == Notches::ReplacedAtEnd);
+    EXPECT_EQ(cfg().remove_line_notch, 1);
+    return road.plot();
+}
+
+bool all_with_the_knife(const Made& made) {
+    return std::all_of(made.cuts.begin(), made.cuts.end(), [](const auto& c) { return c.tool == kKnife; });
+}
+
+}  // namespace
+
+// A stroke with a pen-up back to its start is how pattern systems draw internal lines from a
+// shared point: no notch, whatever the points, and cut whole with notch removal on.
+TEST(CutSegments, NotchRemovalCutsStrokesThatReturnRaised) {
+    struct Case {
+        std::string file;
+        Stretch must_cut;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"IN;SP1;PU0,0;PD8000,0,8000,8000,0,8000,0,0;PU4000,4000;PD4000,7000;PU4000,4000;PD6000,4000;PU0,0;SP0;",
+         {{4000, 4000}, {4000, 7000}}, "internal lines from a shared point inside an outline"},
+        {"IN;SP1;PU0,0;PD1000,0;PU0,0;PD0,1000;PU0,0;SP0;", {{0, 0}, {1000, 0}}, "two strokes from one point"},
+        {"IN;SP1;PU0,0;PD1000,0;PU1000,1000;PD1000,0;PD2000,0;PU0,0;SP0;", {{1000, 1000}, {1000, 0}},
+         "a cut back from a point reached raised"},
+        {"IN;SP1;PU0,0;PD1000,0;PU1000,0;PU0,0;PD0,1000;PU0,0;SP0;", {{0, 0}, {1000, 0}},
+         "a lift at the end of the stroke before the pen-up back"},
+    };
+    for (const Case& c : cases) {
+        const Made plain = plain_cut(c.file);
+        ASSERT_EQ(plain.times_cut().count(c.must_cut), 1u) << c.what;
+        for (Notches n : kNotchOptions) {
+            const Made got = cut_with_notches(c.file, n);
+            EXPECT_EQ(got.cuts, plain.cuts) << c.what << ", " << name_of(n);
+            EXPECT_EQ(got.times_cut().count(c.must_cut), 1u) << c.what << ", " << name_of(n);
+            EXPECT_TRUE(all_with_the_knife(got)) << c.what << ", " << name_of(n);
         }
     }
 }
