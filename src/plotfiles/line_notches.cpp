@@ -41,7 +41,9 @@ void Reader::notch_pipeline_step() {
     n.active = 1;
     shift_notch_history(letter);
     const auto h = n.history;
-    if (is_spike(h)) {
+    // The way back of the spike just found is no way out of another: out, back and out again along
+    // one stretch is one notch, kept once for the replay.
+    if (is_spike(h) && n.skip_count < 2) {
         // The outline goes on from the point it left.
         n.skip_count = 2;
         save_notch_point(h[2].x, h[2].y);

@@ -304,3 +304,49 @@ TEST(CutSegments, NotchRemovalCutsStrokesThatReturnRaised) {
         }
     }
 }
+
+namespace {
+
+// Every stretch of the plain cut is cut (but for those `may_leave` lets go) and none more often.
+void expect_within_the_plain_cut(const Times& got, const Times& plain, const std::set<Stretch>& may_leave,
+                                 const std::string& what) {
+    for (const auto& [stretch, times] : got) {
+        const auto in_plain = plain.find(stretch);
+        EXPECT_LE(times, in_plain == plain.end() ? 0 : in_plain->second) << stretch << " " << what;
+    }
+    for (const auto& [stretch, times] : plain) {
+        if (may_leave.count(stretch) == 0) {
+            EXPECT_EQ(got.count(stretch), 1u) << stretch << " lost, " << what;
+        }
+    }
+}
+
+}  // namespace
+
+// Notches are taken out of the outline and, when asked, cut again once each: no stretch is cut more
+// often than the plain cut cuts it, however the spikes overlap.
+TEST(CutSegments, NotchReplacementCutsNoStretchMoreOftenThanThePlainCut) {
+    struct Case {
+        std::string file;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"IN;SP1;PU305,897;PD799,897;PU305,897;PD799,897;PU0,0;SP0;", "one stroke drawn twice"},
+        {"IN;SP1;PU0,0;PD1000,0,1000,500,1000,0,2000,0;PU0,0;SP0;", "a notch"},
+        {"IN;SP1;PU0,0;PD1000,0,1000,500,1000,0,1000,500,1000,0,2000,0;PU0,0;SP0;", "a notch cut twice over"},
+        {"IN;SP1;PU0,0;PD1000,0,1000,500,1000,0,1000,500,2000,500;PU0,0;SP0;", "out, back and out again"},
+        {"IN;SP1;PU0,0;PD1000,0,1000,500,1000,0,1500,-400,1000,0,2000,0;PU0,0;SP0;", "two notches from one point"},
+        {"IN;SP1;PU0,0;PD1000,0,1000,500,1000,0,2000,0,0,0;PU3000,0;PD4000,0,4000,500,4000,0,5000,0;PU0,0;SP0;",
+         "a notch in each of two pieces"},
+    };
+    for (const Case& c : cases) {
+        const Made plain = plain_cut(c.file);
+        for (Notches n : kNotchOptions) {
+            const Made got = cut_with_notches(c.file, n);
+            const std::string what = std::string(c.what) + ", " + name_of(n);
+            expect_within_the_plain_cut(got.times_cut(), plain.times_cut(),
+                                        n == Notches::Removed ? plain.there_and_back() : std::set<Stretch>{}, what);
+            EXPECT_TRUE(all_with_the_knife(got)) << what;
+        }
+    }
+}
