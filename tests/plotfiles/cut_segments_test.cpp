@@ -350,3 +350,47 @@ TEST(CutSegments, NotchReplacementCutsNoStretchMoreOftenThanThePlainCut) {
         }
     }
 }
+
+// A hole is punched at the middle of its box wherever it lies, below zero too, and its cross is
+// left uncut like any other hole's.
+TEST(CutSegments, HolesArePunchedAtTheirCentresWhereverTheyLie) {
+    const std::string left = "PU-3880,4000;PD-3940,4104,-4060,4104,-4120,4000,-4060,3896,-3940,3896,-3880,4000;";
+    const std::string low = "PU2120,-3000;PD2060,-2896,1940,-2896,1880,-3000,1940,-3104,2060,-3104,2120,-3000;";
+    auto cross = [](int cx, int cy) {
+        return stroke({{cx - 150, cy}, {cx + 150, cy}}) + stroke({{cx, cy - 150}, {cx, cy + 150}});
+    };
+    // Eight cuts round a hole and back to the pen-up before them: a drill hole as PADS text draws it.
+    auto pads_hole = [](int cx, int cy) {
+        std::string text = "PU" + pair_text({cx + 120, cy}) + ";";
+        for (int i = 1; i <= 8; ++i) {
+            const double a = 3.14159265358979 * i / 4;
+            text += "PD" + pair_text({cx + static_cast<int>(std::lround(120 * std::cos(a))),
+                                      cy + static_cast<int>(std::lround(120 * std::sin(a)))}) + ";";
+        }
+        return text + "PU" + pair_text({cx + 120, cy}) + ";";
+    };
+    struct Case {
+        std::string drawn;
+        std::vector<CutPoint> punches;
+        bool cross_removal, pads;
+        const char* what;
+    };
+    const Case cases[] = {
+        {left + low, {{-4000, 4000}, {2000, -3000}}, false, false, "below zero in x, in y"},
+        {left + cross(-4000, 4000) + low + cross(2000, -3000), {{-4000, 4000}, {2000, -3000}}, true, false,
+         "the same with their crosses"},
+        {drawn_hole(-4000, -3000) + cross(-4000, -3000), {{-4000, -3000}}, true, false,
+         "below zero in both, with its cross"},
+        {drawn_hole(-50, 60) + cross(-50, 60) + drawn_hole(4000, 3000) + cross(4000, 3000),
+         {{-50, 60}, {4000, 3000}}, true, false, "across zero, and above it, with their crosses"},
+        {pads_hole(-4000, 4000) + pads_hole(2000, -3000) + pads_hole(3000, 3000),
+         {{-4000, 4000}, {2000, -3000}, {3000, 3000}}, false, true, "PADS text holes"},
+    };
+    for (const Case& c : cases) {
+        CutterRoad road("IN;SP1;" + c.drawn + "PU0,0;SP0;");
+        road.set_punches(c.cross_removal, c.pads);
+        const Made got = road.plot();
+        EXPECT_EQ(got.punches, c.punches) << c.what;
+        EXPECT_TRUE(got.cuts.empty()) << c.what << ": " << ::testing::PrintToString(got.cuts);
+    }
+}
