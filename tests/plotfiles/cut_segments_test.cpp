@@ -1,6 +1,8 @@
 // Random files read with a cleaning option on and off: the cuts that reach the store are the same
 // both ways, except what the option is there to leave out (the interior points of straight runs,
-// the strokes of a drill hole's cross).
+// the strokes of a drill hole's cross). And files cut on the cutter with notch removal and
+// replacement and with punches for drill holes: every stretch the plain cut cuts is cut but for the
+// notches, none more often, each with the knife, and each hole punched at its centre.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -138,15 +140,19 @@ std::string stroke(std::initializer_list<Point> points) {
 struct HoleFile {
     std::string text;
     Cuts crosses;  // the strokes the option is to leave uncut
+    std::vector<Point> centres;
 };
 
 // Pieces side by side, each a hole with or without its cross, with what else is drawn near holes:
-// darts, strokes beside the centre, lines through it longer than a cross, outlines.
+// darts, strokes beside the centre, lines through it longer than a cross, outlines. The row lies
+// above zero, below it or across it, in x and in y.
 HoleFile random_hole_file(std::mt19937& random, bool cross_first) {
     auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-    HoleFile f{"IN;SP1;", {}};
+    HoleFile f{"IN;SP1;", {}, {}};
+    const Point shift{pick(-30, 5) * 1000, pick(-50, 5) * 100};
     for (int piece = 0; piece < 8; ++piece) {
-        const Point c{3000 * piece + 1000, pick(5, 30) * 100};
+        const Point c{3000 * piece + 1000 + shift.x, pick(5, 30) * 100 + shift.y};
+        f.centres.push_back(c);
         const int arm = pick(40, 150);
         const Point left{c.x - arm, c.y}, right{c.x + arm, c.y}, low{c.x, c.y - arm}, high{c.x, c.y + arm};
         std::string near;
@@ -392,5 +398,113 @@ TEST(CutSegments, HolesArePunchedAtTheirCentresWhereverTheyLie) {
         const Made got = road.plot();
         EXPECT_EQ(got.punches, c.punches) << c.what;
         EXPECT_TRUE(got.cuts.empty()) << c.what << ": " << ::testing::PrintToString(got.cuts);
+    }
+}
+
+namespace {
+
+// The file read and written as the plot run writes it for the static cutter: what the cutter
+// would make of the stream.
+Made cut_by_cutter(const std::string& file, const std::function<void()>& settings) {
+    TestRuntime rt;
+    set_new_installation_defaults(cfg());
+    cfg().plotter_model = 5;
+    settings();
+    plotfiles::writer_links().unlinked.sp_keep = 100;  // a plot's first tool is always written
+    read_stream(rt, file);
+    auto& writer = plotfiles::writer();
+    writer.reset_for_plot();
+    EXPECT_TRUE(writer.make_plot_stream());
+    return received_cuts::made_of(writer.stream());
+}
+
+std::function<void()> notch_settings(Notches n) {
+    return [n] {
+        cfg().remove_line_notch = 1;
+        cfg().replace_line_notches = n == Notches::Removed ? 0 : 1;
+        cfg().notch_replace_at_end = n == Notches::ReplacedAtEnd ? 1 : 0;
+    };
+}
+
+// Pieces drawn as pattern systems draw them: outlines along the axes with notches in them (once, twice
+// over, out and back and out again, two from one point), internal lines from a shared point with a
+// pen-up back to it, cuts back from a point reached raised, points repeated and lifts in place.
+std::string random_notched_file(std::mt19937& random) {
+    auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    auto near = [&pick](Point p) {
+        Point q = p;
+        while (q == p) q = {p.x + 100 * pick(-3, 3), p.y + 100 * pick(-3, 3)};
+        return q;
+    };
+    std::string file = "IN;SP1;";
+    auto pen = [&file](const char* letter, Point p) { file += letter + pair_text(p) + ";"; };
+    for (int piece = pick(1, 4); piece > 0; --piece) {
+        Point at{pick(0, 30) * 100, pick(0, 30) * 100};
+        std::vector<Point> visited{at};
+        pen("PU", at);
+        for (int n = pick(3, 14); n > 0; --n) {
+            const Point tip = near(at);
+            switch (pick(0, 9)) {
+                case 0: case 1: case 2:  // the outline goes on
+                    at = pick(0, 1) == 0 ? Point{at.x + 100 * pick(-5, 5), at.y} : Point{at.x, at.y + 100 * pick(-5, 5)};
+                    pen("PD", at);
+                    break;
+                case 3: pen("PD", tip), pen("PD", at); break;                                    // a notch
+                case 4: pen("PD", tip), pen("PD", at), pen("PD", tip), pen("PD", at); break;     // twice over
+                case 5: pen("PD", tip), pen("PD", at), pen("PD", tip), at = tip; break;          // out, back, out
+                case 6: pen("PD", tip), pen("PD", at), pen("PD", near(at)), pen("PD", at); break;  // two
+                case 7: at = visited[static_cast<size_t>(pick(0, static_cast<int>(visited.size()) - 1))];
+                    pen("PU", at);  // back raised to a point of the piece, to cut on from there
+                    break;
+                case 8: pen("PU", tip), pen("PD", at); break;  // a cut back from a point reached raised
+                default: pen(pick(0, 1) == 0 ? "PD" : "PU", at); break;  // the same point again
+            }
+            visited.push_back(at);
+        }
+    }
+    return file + "PU0,0;SP0;";
+}
+
+}  // namespace
+
+// With notch removal every stretch the plain cut cuts is still cut but for the notches (out and
+// straight back); replaced, the notches are cut again, and no stretch is cut more often than the
+// plain cut cuts it. Every cut is made with the knife.
+TEST(CutSegments, NotchRemovalLeavesOutOnlyNotchesAndReplacementCutsNothingTwice) {
+    std::mt19937 random(3900);
+    for (int i = 0; i < 150; ++i) {
+        const std::string file = random_notched_file(random);
+        const Made plain = cut_by_cutter(file, [] {});
+        for (Notches n : kNotchOptions) {
+            const Made got = cut_by_cutter(file, notch_settings(n));
+            const std::string what = std::string(name_of(n)) + " " + file;
+            expect_within_the_plain_cut(got.times_cut(), plain.times_cut(),
+                                        n == Notches::Removed ? plain.there_and_back() : std::set<Stretch>{}, what);
+            EXPECT_TRUE(all_with_the_knife(got)) << what;
+        }
+    }
+}
+
+// Every hole is punched once, within a millimetre of its centre, wherever it lies.
+TEST(CutSegments, EveryPunchLiesAtItsHolesCentre) {
+    for (int style : {0, 1}) {
+        std::mt19937 random(330 + style);
+        for (int i = 0; i < 60; ++i) {
+            const HoleFile f = random_hole_file(random, style == 1);
+            for (uint8_t cross : {uint8_t{0}, uint8_t{1}}) {
+                const Made got = cut_by_cutter(f.text, [style, cross] {
+                    cfg().substitute_punch = 1;
+                    cfg().punch_cross_style = static_cast<int16_t>(style);
+                    cfg().remove_cross_in_drill = cross;
+                });
+                EXPECT_EQ(got.punches.size(), f.centres.size()) << f.text;
+                for (const Point c : f.centres) {
+                    const auto within_a_mm = [c](CutPoint p) { return std::hypot(p.x - c.x, p.y - c.y) <= 40; };
+                    EXPECT_EQ(std::count_if(got.punches.begin(), got.punches.end(), within_a_mm), 1)
+                        << pair_text(c) << " " << f.text;
+                }
+                EXPECT_TRUE(all_with_the_knife(got)) << f.text;
+            }
+        }
     }
 }
