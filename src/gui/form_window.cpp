@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <utility>
 
@@ -82,6 +83,7 @@ bool has_widget(ControlKind kind) {
 
 FormWindow::FormWindow(Form& form, QtHost& host) : form_(form), host_(host) {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    if (!stands_alone()) setWindowFlags(Qt::Dialog);
     content_ = new QWidget();
     designed_ = bind_design(content_);
     if (!designed_) build_plain(content_);
@@ -142,6 +144,18 @@ QRect FormWindow::drawing_area() const {
 }
 
 bool FormWindow::stands_clear_of_controls() const { return content_->property("clearOfControls").toBool(); }
+
+void FormWindow::belong_to(FormWindow* owner) {
+    owner_ = owner;
+    winId();  // the native window, which carries the owner to the window manager
+    windowHandle()->setTransientParent(owner ? owner->windowHandle() : nullptr);
+}
+
+QMargins FormWindow::frame() const {
+    if (isVisible() && windowHandle() && !windowHandle()->frameMargins().isNull())
+        frame_ = windowHandle()->frameMargins();
+    return frame_;
+}
 
 // A window grows, within the screen, when what it shows needs more room than it has; it never
 // shrinks by itself, so nothing moves under the pointer.

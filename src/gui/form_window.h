@@ -4,6 +4,8 @@
 // form's handlers and the form's changes come back here.
 #pragma once
 #include <QMainWindow>
+#include <QMargins>
+#include <QPointer>
 #include <map>
 #include <string>
 #include <vector>
@@ -43,6 +45,14 @@ public:
     // A window that reports on work in progress (its design says so): it opens over its opener's
     // drawing, clear of the opener's controls.
     bool stands_clear_of_controls() const;
+    // A window with menus of its own (the main window, the queue window, the Vizor, the scan
+    // window) stands on its own; any other is a dialog that stays above the window it belongs to.
+    bool stands_alone() const { return !form_.top_menus().empty(); }
+    FormWindow* owner() const { return owner_; }
+    // Makes the window belong to another one (or to none) from its next showing on.
+    void belong_to(FormWindow* owner);
+    // The frame the window manager puts round the window, as it was when the window was last seen.
+    QMargins frame() const;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -69,6 +79,8 @@ private:
 
     platform::Form& form_;
     QtHost& host_;
+    QPointer<FormWindow> owner_;
+    mutable QMargins frame_;
     QWidget* content_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     std::map<platform::Control*, QWidget*> widgets_;
