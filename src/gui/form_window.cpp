@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -99,7 +100,8 @@ FormWindow::FormWindow(Form& form, QtHost& host) : form_(form), host_(host) {
         layout->activate();
     }
     const QSize opening = content_->property("openingSize").toSize();
-    resize(size_for_width(opening.width()).expandedTo(opening).boundedTo(room_on_screen()));
+    const int width = std::max(opening.width(), title_width());
+    resize(size_for_width(width).expandedTo(opening).boundedTo(room_on_screen()));
     form_.on_control_changed = [this](Control& c) { sync(c); };
     form_.on_form_changed = [this](Form&) { sync_form(); };
 }
@@ -119,6 +121,15 @@ QWidget* FormWindow::widget_of(const std::string& control_name) const {
     for (auto& [c, w] : widgets_)
         if (c->name() == control_name) return w;
     return nullptr;
+}
+
+// Room for the title in a window manager's title bar: its text in bold, with the icon and the
+// buttons beside it.
+int FormWindow::title_width() const {
+    constexpr int kIconAndButtons = 140;
+    QFont title_font = font();
+    title_font.setBold(true);
+    return QFontMetrics(title_font).horizontalAdvance(windowTitle()) + kIconAndButtons;
 }
 
 QSize FormWindow::sizeHint() const { return size_for_width(content_->sizeHint().width()); }
@@ -482,7 +493,8 @@ void FormWindow::sync_all() {
 
 void FormWindow::sync_form() {
     if (!form_.loaded()) return;
-    setWindowTitle(q(form_.caption()));
+    // A blank at either end of a caption has no place in a title bar.
+    setWindowTitle(q(form_.caption()).trimmed());
     switch (form_.window_state()) {
         case WindowState::Minimized: if (!isMinimized()) showMinimized(); break;
         case WindowState::Maximized: if (!isMaximized()) showMaximized(); break;

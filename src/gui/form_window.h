@@ -63,6 +63,7 @@ private:
     void sync_form();
     void grow_to_content();
     QSize size_for_width(int width) const;
+    int title_width() const;
     // Runs an operator's action on this window's form through the host, which remembers the window
     // as the opener of whatever the action shows.
     void act(const std::function<void()>& handler);

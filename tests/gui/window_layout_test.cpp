@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -135,9 +136,24 @@ void on_each_tab(gui::FormWindow& w, const std::function<void(int tab)>& look) {
     }
 }
 
+// The title reads whole in a title bar: no blank at either end, and the window at least as wide as
+// the title in bold with an icon and three title-bar buttons beside it.
+void check_title(gui::FormWindow& w, std::vector<std::string>& faults) {
+    const QString title = w.windowTitle();
+    if (title != title.trimmed()) faults.push_back("its title \"" + title.toStdString() + "\" has a blank at an end");
+    QFont bold = w.font();
+    bold.setBold(true);
+    constexpr int kIconAndButtons = 4 * 32;
+    const int needs = QFontMetrics(bold).horizontalAdvance(title) + kIconAndButtons;
+    if (w.frameGeometry().width() < needs)
+        faults.push_back("is " + std::to_string(w.frameGeometry().width()) + " px wide, its title needs " +
+                         std::to_string(needs));
+}
+
 std::vector<std::string> layout_faults(gui::FormWindow& w) {
     std::vector<std::string> faults;
     if (!w.designed()) faults.push_back("has no design of its own");
+    check_title(w, faults);
     for (const std::string& name : w.unplaced()) faults.push_back(name + " is not placed by the design");
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     if (!screen.contains(w.frameGeometry())) faults.push_back("lies partly off the screen");
