@@ -10,6 +10,8 @@
 
 #include "platform/form.h"
 
+class QAbstractButton;
+class QLabel;
 class QScrollArea;
 
 namespace gui {
@@ -55,6 +57,8 @@ private:
     template <class L>
     void wire_list(QWidget* w, L& list);
     bool bind_design(QWidget* content);
+    static QAbstractButton* joined_button(QWidget* content, const std::string& label_name);
+    void bind_design_captions(QWidget* content);
     void build_plain(QWidget* content);
     static bool captions_button(const platform::Control& button, const platform::Control& label);
     static void beside(QWidget* button, QWidget* label, std::vector<QWidget*>& top);
@@ -74,6 +78,10 @@ private:
     QScrollArea* scroll_ = nullptr;
     std::map<platform::Control*, QWidget*> widgets_;
     std::map<platform::Control*, QAction*> actions_;
+    // Label controls whose caption a button of the design shows as its own text.
+    std::map<platform::Control*, QAbstractButton*> joined_;
+    // Captions of the design's own, by the control they stand beside.
+    std::map<platform::Control*, std::vector<QLabel*>> design_captions_;
     std::vector<std::string> unplaced_;
     bool designed_ = false;
     bool syncing_ = false;
