@@ -12,6 +12,8 @@
 
 #include "platform/form.h"
 
+class QAbstractButton;
+class QLabel;
 class QScrollArea;
 
 namespace gui {
@@ -65,6 +67,8 @@ private:
     template <class L>
     void wire_list(QWidget* w, L& list);
     bool bind_design(QWidget* content);
+    static QAbstractButton* joined_button(QWidget* content, const std::string& label_name);
+    void bind_design_captions(QWidget* content);
     void build_plain(QWidget* content);
     static bool captions_button(const platform::Control& button, const platform::Control& label);
     static void beside(QWidget* button, QWidget* label, std::vector<QWidget*>& top);
@@ -73,6 +77,7 @@ private:
     void sync_form();
     void grow_to_content();
     QSize size_for_width(int width) const;
+    int title_width() const;
     // Runs an operator's action on this window's form through the host, which remembers the window
     // as the opener of whatever the action shows.
     void act(const std::function<void()>& handler);
@@ -85,6 +90,10 @@ private:
     QScrollArea* scroll_ = nullptr;
     std::map<platform::Control*, QWidget*> widgets_;
     std::map<platform::Control*, QAction*> actions_;
+    // Label controls whose caption a button of the design shows as its own text.
+    std::map<platform::Control*, QAbstractButton*> joined_;
+    // Captions of the design's own, by the control they stand beside.
+    std::map<platform::Control*, std::vector<QLabel*>> design_captions_;
     std::vector<std::string> unplaced_;
     bool designed_ = false;
     bool syncing_ = false;
