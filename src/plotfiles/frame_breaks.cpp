@@ -99,6 +99,7 @@ void Writer::clear_spill() {
     spill_records_.assign(1, {});
     records_in_use_.assign(1, 0);
     std::vector<Piece>().swap(pieces_);
+    std::vector<uint32_t>().swap(free_pieces_);
     first_piece_ = last_piece_ = insert_after_ = kNone;
     std::vector<std::vector<uint32_t>>().swap(reaching_);
     std::vector<Record>().swap(plain_spill_);
@@ -133,19 +134,37 @@ void Writer::write_frame_record(Cmd command, int32_t x, int32_t y) {
             return;
         }
     }
-    file_piece(Piece{records, index, index + 1, frame, static_cast<int32_t>(reach), tool, true, kNone, kNone, 0});
+    file_piece(Piece{records, index, index + 1, frame, static_cast<int32_t>(reach), tool, true, kNone, kNone, 0, 0});
 }
 
-// A new stretch at the insertion point, filed under the frame it reaches.
+// A new stretch at the insertion point, in the place of one done with when there is one, filed
+// under the frame it reaches.
 void Writer::file_piece(const Piece& piece) {
-    const auto id = static_cast<uint32_t>(pieces_.size());
-    pieces_.push_back(piece);
+    uint32_t id = static_cast<uint32_t>(pieces_.size());
+    if (free_pieces_.empty()) {
+        pieces_.push_back(piece);
+    } else {
+        id = free_pieces_.back();
+        free_pieces_.pop_back();
+        pieces_[id] = piece;
+    }
     ++records_in_use_[piece.records];
     link_piece(id, insert_after_);
     insert_after_ = id;
     const auto reach = static_cast<size_t>(piece.reach);
     if (reaching_.size() <= reach) reaching_.resize(reach + 1);
+    pieces_[id].filed_at = static_cast<uint32_t>(reaching_[reach].size());
     reaching_[reach].push_back(id);
+}
+
+// A stretch done with before its frame came leaves that frame's list, and its place is free.
+void Writer::unfile_piece(uint32_t id) {
+    std::vector<uint32_t>& filed = reaching_[static_cast<size_t>(pieces_[id].reach)];
+    const uint32_t at = pieces_[id].filed_at;
+    filed[at] = filed.back();
+    pieces_[filed[at]].filed_at = at;
+    filed.pop_back();
+    free_pieces_.push_back(id);
 }
 
 void Writer::link_piece(uint32_t id, uint32_t after) {
@@ -241,6 +260,7 @@ void Writer::replay_due(uint32_t id, int32_t& largest_x) {
     const Piece piece = pieces_[id];
     insert_after_ = piece.prev;
     unlink_piece(id);
+    free_pieces_.push_back(id);  // its frame's list is the one in hand
     const auto& records = spill_records_[piece.records];
     if (piece.tool) {
         select_tool_in_frame(records[piece.begin].x);
@@ -266,7 +286,10 @@ void Writer::pass_far_pieces(uint32_t after, uint32_t stop, int32_t& largest_x) 
         const uint32_t records = piece.records, next = piece.next;
         insert_after_ = piece.prev;
         const bool emptied = piece.begin == piece.end;
-        if (emptied) unlink_piece(first);
+        if (emptied) {
+            unlink_piece(first);
+            unfile_piece(first);
+        }
         replay_record(leaving, shift, largest_x);
         release_records(records);
         if (emptied && first == last) return;

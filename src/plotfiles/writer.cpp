@@ -2,6 +2,7 @@
 // lines, and the three small writers all lines go through.
 #include "plotfiles/writer.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -27,6 +28,9 @@ bool is_frame_end(Cmd command) { return command == cmd::FeedG || command == cmd:
 // The longest two-value line: a two-letter command, two 32-bit numbers with their signs, ",", ";"
 // and CR LF. The stream is made room for once, from the number of vectors.
 constexpr size_t kLongestPairLine = 2 + 11 + 1 + 11 + 3;
+// The room a value line takes at the most besides its command: a number's shortest text of 15
+// significant digits with sign, point and exponent, ";" and CR LF.
+constexpr size_t kLongestValueLine = 32;
 
 constexpr auto kDigitPairs = [] {
     std::array<char, 200> pairs{};
@@ -317,9 +321,11 @@ void Writer::output_command(Cmd command, double value) {
         if (ends_frame_or_tools) {
             tool_groups_write();
             if (*links_.frames_made == 0 && s_.plotter_model == 6) {
-                out_ += "!A";
-                write_number(marker_length() * 40);
-                out_ += ";SP1;PU0,0;SP0;SP0;\r\n";
+                if (stream_room(kLongestValueLine + 20)) {
+                    out_ += "!A";
+                    write_number(marker_length() * 40);
+                    out_ += ";SP1;PU0,0;SP0;SP0;\r\n";
+                }
             } else {
                 write_value_line(command, value);
             }
@@ -363,6 +369,7 @@ void Writer::write_vector_line(Cmd command, int32_t x, int32_t y) {
 }
 
 void Writer::write_line(std::string_view text) {
+    if (!stream_room(text.size() + 2)) return;
     out_ += text;
     out_ += "\r\n";
 }
@@ -378,6 +385,7 @@ void Writer::append_pair(Cmd command, int32_t x, int32_t y, std::string_view end
     *--p = ',';
     p = number_ending_at(p, x);
     const std::string& name = command_name(command);
+    if (!stream_room(name.size() + static_cast<size_t>(end - p))) return;
     if (name.size() <= static_cast<size_t>(p - text)) {
         p -= name.size();
         std::memcpy(p, name.data(), name.size());
@@ -388,6 +396,7 @@ void Writer::append_pair(Cmd command, int32_t x, int32_t y, std::string_view end
 }
 
 void Writer::write_value_line(Cmd command, double value) {
+    if (!stream_room(command_name(command).size() + kLongestValueLine)) return;
     out_ += command_name(command);
     write_number(value);
     out_ += ";\r\n";
@@ -404,6 +413,25 @@ void Writer::write_integer(int64_t value) {
     char digits[24];
     auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     out_.append(digits, end);
+}
+
+// Before each line: false once the stream has outgrown its bound, as the plot is then refused and
+// nothing more of it is kept; else there is room for the line.
+bool Writer::stream_room(size_t bytes) {
+    if (out_.size() > most_stream_bytes) too_long_ = true;
+    if (too_long_) return false;
+    if (out_.size() + bytes > out_.capacity()) grow_stream(bytes);
+    return true;
+}
+
+// The room doubles while it is small; past a quarter of the bound it is made the bound at once,
+// so that a stream about to be refused is never copied into twice its size.
+void Writer::grow_stream(size_t bytes) {
+    const size_t needed = out_.size() + bytes;
+    const size_t bound = most_stream_bytes + kLongestValueLine + kLongestPairLine;
+    size_t room = std::max(needed, out_.capacity() * 2);
+    if (room > bound / 4) room = std::max(needed, bound);
+    out_.reserve(room);
 }
 
 }  // namespace plotfiles

@@ -111,6 +111,7 @@ private:
         bool waiting;
         uint32_t prev, next;
         uint64_t order;
+        uint32_t filed_at;  // its place in the list of the frame it reaches
     };
     static constexpr uint32_t kNone = UINT32_MAX;
 
@@ -121,6 +122,8 @@ private:
     void write_value_line(Cmd command, double value);
     void write_number(double value);
     void write_integer(int64_t value);
+    bool stream_room(size_t bytes);
+    void grow_stream(size_t bytes);
     void write_vectors();
     void frame_end_steps();
     void tool_put_down();
@@ -131,6 +134,7 @@ private:
     void replay_record(const Record& r, int64_t shift, int32_t& largest_x);
     int64_t shift_of(const Piece& piece) const;
     void file_piece(const Piece& piece);
+    void unfile_piece(uint32_t id);
     void link_piece(uint32_t id, uint32_t after);
     void unlink_piece(uint32_t id);
     void release_records(uint32_t records);
@@ -151,10 +155,13 @@ private:
     // The spill, in memory: nothing outside the writer reads it. The records spilled while each
     // frame was written (with the stretches still using them), the stretches, the ends of their
     // sequence, where the next spilled record goes (after `insert_after_`), and the stretches
-    // filed by the frame they reach. `plain_spill_` is the spill of the record-by-record way.
+    // filed by the frame they reach. The places of stretches done with are taken again
+    // (`free_pieces_`), so what the spill holds follows what still waits, not every stretch ever
+    // spilled. `plain_spill_` is the spill of the record-by-record way.
     std::vector<std::vector<Record>> spill_records_;
     std::vector<uint32_t> records_in_use_;
     std::vector<Piece> pieces_;
+    std::vector<uint32_t> free_pieces_;
     uint32_t first_piece_ = kNone, last_piece_ = kNone;
     uint32_t insert_after_ = kNone;
     std::vector<std::vector<uint32_t>> reaching_;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <random>
 
+#include "support/heap_use.h"
 #include "writing.h"
 
 using namespace plotfiles;
@@ -116,8 +117,8 @@ TEST(FrameBreaks, APlotOfMoreFramesThanAnySheetHoldsIsRefused) {
 
 // Long strokes each crossing many frames, all within the frame cap, cut into a stream of hundreds
 // of megabytes (days at the line rate, and the memory to hold it while it is made): refused
-// whole in the same way, and the plot after it is written as usual. Tried on a bound of 4 MB;
-// refused_plots_bench measures the program's own.
+// whole in the same way, at a cost in memory within twice the bound, and the plot after it is
+// written as usual. Tried on a bound of 4 MB; refused_plots_bench measures the program's own.
 TEST(FrameBreaks, APlotOfMoreCommandsThanAnySheetHoldsIsRefused) {
     const std::string message =
         "The plot needs more than 4 MB of plotter commands, more than any sheet could hold, and was not written: "
@@ -141,7 +142,10 @@ TEST(FrameBreaks, APlotOfMoreCommandsThanAnySheetHoldsIsRefused) {
         }
         run.store(strokes);
         run.rt.host.expect_message(message);
+        heap_use::reset_peak();
+        const size_t held_before = heap_use::held();
         EXPECT_FALSE(run.w.write_plot_output(kPlotStream));
+        EXPECT_LE(heap_use::peak() - held_before, 2 * run.w.most_stream_bytes) << "what the refusal costs";
         EXPECT_FALSE(std::filesystem::exists(run.rt.host_path(kPlotStream))) << "no stream to send, not even the last";
         EXPECT_TRUE(run.w.stream().empty());
         EXPECT_EQ(run.rt.host.pending_answers(), 0u);
