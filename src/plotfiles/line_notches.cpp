@@ -31,6 +31,7 @@ void Reader::notch_pipeline_step() {
     if (param_digit_seen != 1 || (letter != 'U' && letter != 'D') || relative_mode == 1) {
         drain_notch_line();
         process_coordinate_pair();
+        if (param_digit_seen == 1) n.released = kNoPair;  // the pen went where the line cannot tell
         return;
     }
     const NotchPoint pair{letter, param_x, param_y};
@@ -75,6 +76,12 @@ void Reader::shift_notch_history(char letter) {
 // The pair goes on as if the file had it here; the pair being read keeps its own letters and
 // numbers.
 void Reader::release_notch_point(NotchPoint point) {
+    if (notches.return_to.letter != 0) {
+        if (point.letter == 'D')
+            go_back_to_outline();
+        else
+            notches.return_to.letter = 0;  // the pen leaves raised anyway
+    }
     auto& mnemonic = carried.mnemonic;
     const auto keep_mnemonic = mnemonic;
     const int32_t keep_x = param_x, keep_y = param_y;
@@ -84,6 +91,7 @@ void Reader::release_notch_point(NotchPoint point) {
     param_y = point.y;
     param_digit_seen = 1;
     process_coordinate_pair();
+    notches.released = point;
     mnemonic = keep_mnemonic;
     param_x = keep_x;
     param_y = keep_y;
@@ -95,7 +103,10 @@ void Reader::release_notch_point(NotchPoint point) {
 // empty, so that no spike is ever made of pairs that have already gone on.
 void Reader::drain_notch_line() {
     auto& n = notches;
-    if (n.history_count == 0) return;
+    if (n.history_count == 0) {
+        go_back_to_outline();
+        return;
+    }
     const auto h = n.history;
     int16_t skip = n.skip_count;
     for (int32_t i = std::min<int32_t>(n.history_count, 2); i >= 1; --i) {
@@ -108,6 +119,7 @@ void Reader::drain_notch_line() {
     n.last = kNoPair;
     n.history_count = 0;
     n.skip_count = 0;
+    go_back_to_outline();
 }
 
 void Reader::pen_up_with_notch_check() {
@@ -128,6 +140,8 @@ void Reader::reset_notch_history() {
     auto& n = notches;
     n.history.fill(kNoPair);
     n.last = kNoPair;
+    n.released = kNoPair;
+    n.return_to = kNoPair;
     n.history_count = 0;
     n.skip_count = 0;
     n.active = 0;
@@ -139,12 +153,30 @@ void Reader::save_notch_point(int32_t x, int32_t y) { notches.saved.push_back(No
 void Reader::replay_saved_notches_for_piece() { replay_notches(); }
 
 // A tool change of the file ends the piece: replayed after each piece, its notches are cut with the
-// tool that cut its outline, before the next tool draws.
+// tool that cut its outline, before the next tool draws. A tool changed with the knife down on the
+// outline leaves the pen at the last notch: before anything more is cut or drawn it goes back raised
+// to where the outline stands, so that the file goes on from there.
 void Reader::replay_notches_before_tool_change() {
     if (s_.remove_line_notch != 1 || s_.replace_line_notches != 1 || s_.notch_replace_at_end != 0) return;
-    if (notches.saved.empty()) return;
+    auto& n = notches;
+    if (n.saved.empty()) return;
+    const NotchPoint outline = n.released;
+    const bool moved_off = outline.letter == 'D' && relative_mode != 1 && !same_point(outline, n.saved.back());
     replay_saved_notches_for_piece();
     end_held_run();
+    n.released = outline;
+    if (moved_off) n.return_to = outline;
+}
+
+// The outline goes on from where it stood, with the pen down as it was there.
+void Reader::go_back_to_outline() {
+    auto& n = notches;
+    if (n.return_to.letter == 0) return;
+    const NotchPoint outline = n.return_to;
+    n.return_to.letter = 0;
+    release_notch_point(NotchPoint{'U', outline.x, outline.y});
+    n.released = outline;
+    pen_state = cmd::PD;
 }
 
 void Reader::replay_saved_notches() {

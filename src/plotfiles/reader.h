@@ -268,6 +268,8 @@ public:
         int32_t history_count = 0;
         int16_t skip_count = 0;  // releases still to be suppressed after a spike
         NotchPoint last{};       // the last pair seen
+        NotchPoint released{};   // where the line left the pen; no letter: not known
+        NotchPoint return_to{};  // the outline the pen is to go back to before it cuts on; no letter: none
         uint8_t active = 0;      // a pair entered since the last reset
         std::vector<NotchPoint> saved;
     } notches;
@@ -379,6 +381,7 @@ private:
     void save_notch_point(int32_t x, int32_t y);
     void replay_notches();
     void replay_notches_before_tool_change();
+    void go_back_to_outline();
     // Punch detection: the decision on the shape buffered, the shape as it was drawn, the cross
     // buffer emptied; the end of a run of pen moves, and the end of the file.
     void end_circle_shape(int32_t next_start_x, int32_t next_start_y);

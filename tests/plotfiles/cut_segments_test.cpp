@@ -344,6 +344,8 @@ TEST(CutSegments, NotchReplacementCutsNoStretchMoreOftenThanThePlainCut) {
         {"IN;SP1;PU0,0;PD1000,0,1000,500,1000,0,1500,-400,1000,0,2000,0;PU0,0;SP0;", "two notches from one point"},
         {"IN;SP1;PU0,0;PD1000,0,1000,500,1000,0,2000,0,0,0;PU3000,0;PD4000,0,4000,500,4000,0,5000,0;PU0,0;SP0;",
          "a notch in each of two pieces"},
+        {"IN;SP1;PU0,0;PD1000,0,1000,500,1000,0,2000,0;SP1;PD3000,0;PU0,0;SP0;",
+         "a tool chosen again half-way along an outline"},
     };
     for (const Case& c : cases) {
         const Made plain = plain_cut(c.file);
@@ -428,7 +430,8 @@ std::function<void()> notch_settings(Notches n) {
 
 // Pieces drawn as pattern systems draw them: outlines along the axes with notches in them (once, twice
 // over, out and back and out again, two from one point), internal lines from a shared point with a
-// pen-up back to it, cuts back from a point reached raised, points repeated and lifts in place.
+// pen-up back to it, cuts back from a point reached raised, points repeated and lifts in place; now
+// and then a command that ends the notch line.
 std::string random_notched_file(std::mt19937& random) {
     auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
     auto near = [&pick](Point p) {
@@ -443,6 +446,7 @@ std::string random_notched_file(std::mt19937& random) {
         std::vector<Point> visited{at};
         pen("PU", at);
         for (int n = pick(3, 14); n > 0; --n) {
+            if (pick(0, 15) == 0) file += pick(0, 1) == 0 ? "PA;" : "SP1;";  // the line ends where it stands
             const Point tip = near(at);
             switch (pick(0, 9)) {
                 case 0: case 1: case 2:  // the outline goes on
