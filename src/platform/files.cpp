@@ -21,6 +21,7 @@ namespace platform::files {
 
 std::function<void(const fs::path&)> testing::before_rename;
 std::function<bool(const fs::path&)> testing::refuse_remove;
+std::function<bool(const fs::path&)> testing::refuse_open;
 
 namespace {
 
@@ -275,7 +276,7 @@ std::string read_bytes(std::string_view p) {
         fail(kErrFileNotFound, "File not found");
     }
     std::ifstream in(h, std::ios::binary);
-    if (!in) fail(kErrPathFileAccess, "Path/File access error");
+    if (!in || (testing::refuse_open && testing::refuse_open(h))) fail(kErrPathFileAccess, "Path/File access error");
     // One read of the whole file: plot files run to tens of megabytes.
     std::string data;
     auto size = fs::file_size(h, ec);
@@ -295,6 +296,7 @@ InputFile::InputFile(std::string_view p) {
         if (!fs::is_directory(h.parent_path(), ec)) fail(kErrPathNotFound, "Path not found");
         fail(kErrFileNotFound, "File not found");
     }
+    if (testing::refuse_open && testing::refuse_open(h)) fail(kErrPathFileAccess, "Path/File access error");
     fd_ = ::open(h.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) fail(kErrPathFileAccess, "Path/File access error");
 }

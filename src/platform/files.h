@@ -124,6 +124,9 @@ extern std::function<void(const std::filesystem::path& temp)> before_rename;
 // Asked before a file is deleted; true refuses the delete as a read-only folder (a network share
 // the program may read but not change) would.
 extern std::function<bool(const std::filesystem::path& file)> refuse_remove;
+// Asked before a file is opened for reading; true refuses it as a file another program holds
+// locked would be refused.
+extern std::function<bool(const std::filesystem::path& file)> refuse_open;
 }  // namespace testing
 
 }  // namespace platform::files

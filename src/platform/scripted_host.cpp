@@ -7,9 +7,13 @@
 
 namespace platform {
 
-void ScriptedHost::answer_next_message(int answer) { answers_.push_back({false, "", answer}); }
+void ScriptedHost::answer_next_message(int answer) { answers_.push_back({false, "", answer, {}}); }
 
-void ScriptedHost::expect_message(const std::string& text, int answer) { answers_.push_back({true, text, answer}); }
+void ScriptedHost::expect_message(const std::string& text, int answer) { answers_.push_back({true, text, answer, {}}); }
+
+void ScriptedHost::expect_message_left_open(const std::string& text, std::function<void()> while_open, int answer) {
+    answers_.push_back({true, text, answer, std::move(while_open)});
+}
 
 void ScriptedHost::answer_next_input(const std::string& text) { inputs_.push_back(text); }
 
@@ -71,6 +75,11 @@ int ScriptedHost::message_box(const std::string& text, int buttons, const std::s
         answers_.pop_front();
         if (a.check_text && a.text != text) fail("message box \"" + text + "\" shown where \"" + a.text + "\" was expected");
         answer = a.answer;
+        if (a.while_open) {
+            shown_.push_back({text, buttons, title, answer});
+            a.while_open();
+            return answer;
+        }
     } else if (answer_unscripted_) {
         // The same box again and again: the operator gives up with the other button.
         repeats_ = !shown_.empty() && shown_.back().text == text ? repeats_ + 1 : 0;

@@ -23,6 +23,9 @@ public:
     // Answers for the next message boxes, in order. An expected text, when given, must match.
     void answer_next_message(int answer);
     void expect_message(const std::string& text, int answer = vbOK);
+    // The same, with the box left open while `while_open` runs (the operator away: a box on the
+    // desktop serves the program's other events meanwhile), answered after that.
+    void expect_message_left_open(const std::string& text, std::function<void()> while_open, int answer = vbOK);
     // Message boxes with only an OK button are answered OK without a script entry.
     void allow_ok_messages(bool allow) { allow_ok_ = allow; }
     void answer_next_input(const std::string& text);
@@ -75,6 +78,7 @@ private:
         bool check_text;
         std::string text;
         int answer;
+        std::function<void()> while_open;
     };
     std::deque<Answer> answers_;
     std::deque<std::string> inputs_;

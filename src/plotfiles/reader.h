@@ -399,6 +399,7 @@ private:
     void punch_sees_command(Cmd command, int32_t x, int32_t y);
     void keep_command(Cmd command, int32_t x, int32_t y);
     void refuse_file(const std::string& message);
+    void tell_refusal(const std::string& message);
     bool must_stop() const { return coordinates_overflowed || store_.overflowed(); }
 
     void hpgl_table();

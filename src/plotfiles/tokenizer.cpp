@@ -88,7 +88,7 @@ bool Reader::opened(const std::string& path, const std::function<size_t()>& firs
         got = first_bytes();
     } catch (const platform::RuntimeError&) {
         begin_read(false);
-        platform::MsgBox("Cannot read file " + path);
+        tell_refusal("Cannot read file " + path);
         return false;
     } catch (const std::bad_alloc&) {
         begin_read(false);
@@ -97,7 +97,7 @@ bool Reader::opened(const std::string& path, const std::function<size_t()>& firs
     }
     if (got == 0) {
         begin_read(false);
-        platform::MsgBox("File " + path + " is empty");
+        tell_refusal("File " + path + " is empty");
     }
     return got > 0;
 }
@@ -596,7 +596,11 @@ void Reader::refuse_file(const std::string& message) {
     advance_offset = label_extent_x = advance_extent_x = file_extent_x = 0;
     total_extent_x = total_extent_y = 0;
     coordinates_overflowed = false;
-    platform::MsgBox(message);
+    tell_refusal(message);
+}
+
+void Reader::tell_refusal(const std::string& message) {
+    if (!(links_.tell_refusal && links_.tell_refusal(message))) platform::MsgBox(message);
 }
 
 }  // namespace plotfiles

@@ -36,6 +36,9 @@ struct WindowLinks {
     // The queue window reloads and redraws the current file (with merge/nest on, places all its
     // files again): what the option dialogs ask for after a change. Unset, nothing happens.
     std::function<void()> reload_file;
+    // Where the refusal of a file goes (one that cannot be opened, is empty or cannot be plotted):
+    // true when it was taken, else it is said in a message box at once.
+    std::function<bool(const std::string&)> tell_refusal;
 };
 
 // The links of this run.

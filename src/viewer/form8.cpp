@@ -43,6 +43,12 @@ Form8::Form8() : Form("Form8", "Marlo File Control") {
     links.x_merge = &x_merge;
     links.y_merge = &y_merge;
     // An option dialog changed how files are read: the file on show is read and drawn again.
+    // While the folder watch plots on its own, a refused file holds nothing up.
+    links.tell_refusal = [this](const std::string& text) {
+        if (!loaded() || cfg().auto_detect_files != 1) return false;
+        tell_refusal(text);
+        return true;
+    };
     links.reload_file = [this] {
         if (!viewer_window().loaded()) return;
         if (cfg().merge_nest == 1) {
@@ -104,6 +110,7 @@ void Form8::wire_handlers() {
     Paste.on_click = [this] { Paste_Click(); };
     add_pause.on_click = [this] { add_pause_Click(); };
     Timer1.on_timer = [this] { Timer1_Timer(); };
+    refusals_timer.on_timer = [this] { show_refusals(); };
     send_hooks().next_one = [this] { next_one(); };
     send_hooks().plot_ended = [this](bool whole) { plot_ended(whole); };
 }

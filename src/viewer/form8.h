@@ -89,6 +89,8 @@ public:
 
     platform::FileListBox File3{this, "File3"};     // hidden: the watched folder, read by "Abort All"
     platform::Timer Timer1{this, "Timer1", 1000, false};  // the folder watch
+    // Shows the refusals of dropped files apart from the queue's work: nothing waits for the answer.
+    platform::Timer refusals_timer{this, "refusals_timer", 1, false};
 
     // The queue list's pop-up menu.
     platform::MenuItem popup{this, "popup", "popup"};
@@ -230,6 +232,14 @@ public:
     // while it stays as it is.
     void note_plotted(const std::string& path, const viewer::FileStamp& stamp);
     void forget_plotted(const std::string& path);
+    // A file the watch will not plot (it cannot be opened, is empty, cannot be plotted) is said in
+    // one box with the others of the moment, while the queue goes on; and on the status line.
+    void tell_refusal(const std::string& text);
+    size_t refusals_told() const { return refusals_told_; }
+    // A file a run passed over (refused, or holding nothing to plot) is left in the folder and not
+    // read again while it stays as it was read; with the watch on, a file the reader said nothing
+    // about is said to hold nothing to plot. told_before: refusals_told() before it was read.
+    void passed_over(const std::string& path, size_t told_before);
     // A line on the status box, when the window is there.
     void show_status(const std::string& text);
     // The status box, for failures said once.
@@ -276,6 +286,7 @@ private:
     void drop_vanished_entries();
     void keep_dropped_files();
     void start_watched_queue();
+    void show_refusals();
     std::string path_of(const std::string& entry) const;
     void prepare_for_showing();
     void copy_queue_to_viewer();
@@ -315,6 +326,8 @@ private:
     std::string kept_note_;       // why a file of this sending waits in the queue after all
     std::pair<std::string, viewer::FileStamp> last_read_;  // what open_file read last
     std::map<std::string, viewer::FileStamp> not_again_;   // files the watch leaves alone, by key
+    std::vector<std::string> refusals_;  // refusals not yet shown
+    size_t refusals_told_ = 0;
     // Files of the watched folder as a tick last found them, and since when they are so: a file is
     // queued only once it has stopped changing.
     struct Settling {

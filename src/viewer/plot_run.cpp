@@ -285,6 +285,7 @@ void Form13::next_convert() {
         Text4.set_text(queue.current_file);
         Frame7.set_visible(true);
         List2.AddItem(queue.current_file);
+        const size_t told = queue.refusals_told();
         queue.open_file();
         ++loopc;
         if (static_cast<size_t>(loopc) == run_entries.size()) {
@@ -304,6 +305,7 @@ void Form13::next_convert() {
         // Nothing to plot (the reader has said why): the entry is passed over, and a run that takes
         // its entries off the queue takes this one off too.
         List2.RemoveItem(List2.ListCount() - 1);
+        queue.passed_over(queue.fname, told);
         if (takes_off_queue_) take_off_queue(entry);
     }
 }

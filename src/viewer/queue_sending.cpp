@@ -155,6 +155,15 @@ bool is_dxf(const std::string& path) {
     return (code == "0" && value == "SECTION") || code == "999";
 }
 
+bool opens(const std::string& path) {
+    try {
+        files::InputFile file(path);
+        return true;
+    } catch (const platform::RuntimeError&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 // The plot-only mode sends a file as it stands: only a plot stream may go. A file that cannot be
@@ -167,11 +176,13 @@ bool Form8::refused_directly(const std::string& path) {
         why = "Cannot read file " + path;
     else if (stamp.size == 0)
         why = "File " + path + " is empty";
+    else if (!opens(path))
+        why = "Cannot read file " + path;
     else if (is_dxf(path))
         why = "File " + path + " is a DXF drawing, not a plot file: plot it from the Vizor";
     if (why.empty()) return false;
     if (stamp.size >= 0) note_plotted(path, stamp);
-    MsgBox(why);
+    tell_refusal(why);
     return true;
 }
 
@@ -263,6 +274,31 @@ viewer::FileStamp Form8::read_stamp(const std::string& path) const {
 void Form8::note_plotted(const std::string& path, const viewer::FileStamp& stamp) { not_again_[watch_key(path)] = stamp; }
 
 void Form8::forget_plotted(const std::string& path) { not_again_.erase(watch_key(path)); }
+
+// A file read twice for one start (shown, then plotted) is named once.
+void Form8::tell_refusal(const std::string& text) {
+    ++refusals_told_;
+    if (std::find(refusals_.begin(), refusals_.end(), text) == refusals_.end()) refusals_.push_back(text);
+    show_status(text);
+    refusals_timer.set_timer_enabled(true);
+}
+
+// All refusals of the moment in one box. The box is shown from this timer alone: the watch, the
+// run and the sending go on under it.
+void Form8::show_refusals() {
+    refusals_timer.set_timer_enabled(false);
+    std::string text;
+    for (const std::string& line : refusals_) text += (text.empty() ? "" : "\r") + line;
+    refusals_.clear();
+    if (!text.empty()) MsgBox(text);
+}
+
+void Form8::passed_over(const std::string& path, size_t told_before) {
+    const viewer::FileStamp stamp = read_stamp(path);
+    if (stamp.size < 0) return;
+    note_plotted(path, stamp);
+    if (refusals_told_ == told_before && cfg().auto_detect_files == 1) tell_refusal("File " + path + " holds nothing to plot");
+}
 
 viewer::StatusSink Form8::status_sink() {
     return [this](const std::string& text) { show_status(text); };
@@ -542,7 +578,7 @@ void Form8::Timer1_Timer() {
         start_waiting_ = false;  // the operator has the window: the files wait in the queue
     }
     timer_done = 1;
-    for (const std::string& text : refusals) MsgBox(text);
+    for (const std::string& text : refusals) tell_refusal(text);
 }
 
 // New files start the queue once the plot in progress has ended; a later tick starts them.

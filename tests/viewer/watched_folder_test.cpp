@@ -80,5 +80,60 @@ TEST(WatchedFolder, PlotLaterStartsTheFilesQueuedWhileTheWindowWasUp) {
     EXPECT_TRUE(run.rt.host.messages().empty());
 }
 
+// A file another program holds locked: it exists, but it cannot be opened.
+class LockedFile {
+public:
+    explicit LockedFile(const std::filesystem::path& file) {
+        platform::files::testing::refuse_open = [file](const std::filesystem::path& f) { return f == file; };
+    }
+    ~LockedFile() { platform::files::testing::refuse_open = nullptr; }
+    LockedFile(const LockedFile&) = delete;
+    LockedFile& operator=(const LockedFile&) = delete;
+};
+
+// A dropped file the program will not plot is said once, in a box that holds nothing up: the good
+// file dropped beside it goes out while nobody answers. The file stays in the folder and is not
+// read again, tick after tick, until it changes.
+TEST(WatchedFolder, AFileThatCannotBePlottedIsSaidOnceWhileTheQueueGoesOn) {
+    struct Case {
+        const char* name;
+        bool plot_only;
+        std::string bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"far.plt", false, "IN;SP1;PR;PD999999989,0,999999989,0,999999989,0;",
+         "File C:\\marlo_plot_files\\far.plt has coordinates out of range and cannot be plotted"},
+        {"zeros.plt", false, std::string(65536, '\0'), "File C:\\marlo_plot_files\\zeros.plt holds nothing to plot"},
+        {"job.plt", false, "\x1b%-12345X@PJL JOB\r\n@PJL SET COPIES=1\r\n@PJL EOJ\r\n\x1b%-12345X",
+         "File C:\\marlo_plot_files\\job.plt holds nothing to plot"},
+        {"empty.plt", false, "", "File C:\\marlo_plot_files\\empty.plt is empty"},
+        {"locked.plt", false, marker(100, 50), "Cannot read file C:\\marlo_plot_files\\locked.plt"},
+        {"empty.plt", true, "", "File C:\\marlo_plot_files\\empty.plt is empty"},
+        {"locked.plt", true, marker(100, 50), "Cannot read file C:\\marlo_plot_files\\locked.plt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.plot_only ? " plot-only" : ""));
+        PlotRun run(1, unattended);
+        forms::get<Form1>().tamra = c.plot_only ? 1 : 0;
+        LockedFile locked(run.rt.host_path(in_folder(kPlotFolder, "locked.plt")));
+        watch_minimized(run);
+        run.plot_file(c.name, c.bytes);
+        run.plot_file("good.plt", marker(100, 50));
+        std::vector<std::string> sent_while_open;
+        run.rt.host.expect_message_left_open(c.message, [&] {
+            run.rt.run_for(40000);
+            sent_while_open = run.announced();
+        });
+        run.rt.run_for(60000);
+        EXPECT_EQ(sent_while_open, std::vector<std::string>{"good"}) << "nothing waited for the answer";
+        EXPECT_EQ(run.announced(), std::vector<std::string>{"good"});
+        EXPECT_EQ(run.rt.read_file(in_folder(kPlotFolder, c.name)), c.bytes) << "left in the folder";
+        EXPECT_FALSE(run.exists(in_folder(kLastPlotted, c.name)));
+        EXPECT_TRUE(queued(run).empty());
+        EXPECT_EQ(run.rt.host.messages(), std::vector<std::string>{c.message}) << "said once";
+    }
+}
+
 }  // namespace
 }  // namespace plot_run_test
