@@ -102,7 +102,7 @@ TEST(LineGuard, ALineThatTakesNothingWithoutXoffStopsThePlot) {
     run.line->stalled = false;
     run.rt.run_for(5000);
     EXPECT_EQ(run.line->writes.size(), writes_at_stop);
-    EXPECT_LE(run.device->received().size(), received + 512u + 50u);
+    EXPECT_EQ(run.device->received().size(), received) << "what the port held of the plot was dropped";
     EXPECT_FALSE(has_meaning_starting(*run.device, "plot SP 0")) << "the plot's end never went out";
 }
 
