@@ -431,7 +431,7 @@ std::function<void()> notch_settings(Notches n) {
 // Pieces drawn as pattern systems draw them: outlines along the axes with notches in them (once, twice
 // over, out and back and out again, two from one point), internal lines from a shared point with a
 // pen-up back to it, cuts back from a point reached raised, points repeated and lifts in place; now
-// and then a command that ends the notch line.
+// and then a command that ends the notch line, with a label or a circle drawn where the pen stands.
 std::string random_notched_file(std::mt19937& random) {
     auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
     auto near = [&pick](Point p) {
@@ -446,7 +446,10 @@ std::string random_notched_file(std::mt19937& random) {
         std::vector<Point> visited{at};
         pen("PU", at);
         for (int n = pick(3, 14); n > 0; --n) {
-            if (pick(0, 15) == 0) file += pick(0, 1) == 0 ? "PA;" : "SP1;";  // the line ends where it stands
+            if (pick(0, 12) == 0) {  // the line ends where it stands
+                static const char* const kEnds[] = {"PA;", "SP1;", "SP1;LBA\x03", "SP1;CI100;"};
+                file += kEnds[pick(0, 3)];
+            }
             const Point tip = near(at);
             switch (pick(0, 9)) {
                 case 0: case 1: case 2:  // the outline goes on
