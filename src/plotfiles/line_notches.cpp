@@ -30,16 +30,19 @@ void Reader::notch_pipeline_step() {
     // then the pair, so modes and pens change where they stand in the file.
     if (param_digit_seen != 1 || (letter != 'U' && letter != 'D') || relative_mode == 1) {
         drain_notch_line();
-        if (param_digit_seen == 1) {
+        const bool moves = param_digit_seen == 1 && (letter == 'U' || letter == 'D' || letter == 'A' || letter == 'R');
+        if (moves) {
+            // Made from where the pen stands (an offset, or a cut), the move starts at the outline;
+            // a move raised to a point of its own needs no return.
             const bool relative = letter == 'R' || (relative_mode == 1 && letter != 'A');
-            const bool cuts = letter == 'D' || ((letter == 'A' || letter == 'R') && pen_state == cmd::PD);
+            const bool cuts = letter == 'D' || (letter != 'U' && pen_state == cmd::PD);
             if (relative || cuts)
                 go_back_to_outline();
             else
-                n.return_to.letter = 0;  // a move raised to a point of its own
+                n.return_to.letter = 0;
         }
         process_coordinate_pair();
-        if (param_digit_seen == 1) n.released = kNoPair;  // the pen went where the line cannot tell
+        if (moves) n.released = kNoPair;  // the pen went where the line cannot tell
         return;
     }
     const NotchPoint pair{letter, param_x, param_y};
