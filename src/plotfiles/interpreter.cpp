@@ -63,9 +63,11 @@ void Reader::hpgl_table() {
     }
     switch (key(a, b)) {
     case key('C', 'I'):
+        go_back_to_outline();
         Make_drill();
         break;
     case key('A', 'A'):
+        go_back_to_outline();
         Make_drill_aa();
         break;
     case key('D', 'I'):

@@ -30,8 +30,19 @@ void Reader::notch_pipeline_step() {
     // then the pair, so modes and pens change where they stand in the file.
     if (param_digit_seen != 1 || (letter != 'U' && letter != 'D') || relative_mode == 1) {
         drain_notch_line();
+        const bool moves = param_digit_seen == 1 && (letter == 'U' || letter == 'D' || letter == 'A' || letter == 'R');
+        if (moves) {
+            // Made from where the pen stands (an offset, or a cut), the move starts at the outline;
+            // a move raised to a point of its own needs no return.
+            const bool relative = letter == 'R' || (relative_mode == 1 && letter != 'A');
+            const bool cuts = letter == 'D' || (letter != 'U' && pen_state == cmd::PD);
+            if (relative || cuts)
+                go_back_to_outline();
+            else
+                n.return_to.letter = 0;
+        }
         process_coordinate_pair();
-        if (param_digit_seen == 1) n.released = kNoPair;  // the pen went where the line cannot tell
+        if (moves) n.released = kNoPair;  // the pen went where the line cannot tell
         return;
     }
     const NotchPoint pair{letter, param_x, param_y};
@@ -103,10 +114,7 @@ void Reader::release_notch_point(NotchPoint point) {
 // empty, so that no spike is ever made of pairs that have already gone on.
 void Reader::drain_notch_line() {
     auto& n = notches;
-    if (n.history_count == 0) {
-        go_back_to_outline();
-        return;
-    }
+    if (n.history_count == 0) return;
     const auto h = n.history;
     int16_t skip = n.skip_count;
     for (int32_t i = std::min<int32_t>(n.history_count, 2); i >= 1; --i) {
@@ -119,7 +127,6 @@ void Reader::drain_notch_line() {
     n.last = kNoPair;
     n.history_count = 0;
     n.skip_count = 0;
-    go_back_to_outline();
 }
 
 void Reader::pen_up_with_notch_check() {
@@ -154,8 +161,9 @@ void Reader::replay_saved_notches_for_piece() { replay_notches(); }
 
 // A tool change of the file ends the piece: replayed after each piece, its notches are cut with the
 // tool that cut its outline, before the next tool draws. A tool changed with the knife down on the
-// outline leaves the pen at the last notch: before anything more is cut or drawn it goes back raised
-// to where the outline stands, so that the file goes on from there.
+// outline leaves the pen at the last notch: before the next cut, or a move, label or circle made
+// from where the pen stands, it goes back raised to where the outline stands, so that the file goes
+// on from there; a pen-up to a point of its own makes that return needless.
 void Reader::replay_notches_before_tool_change() {
     if (s_.remove_line_notch != 1 || s_.replace_line_notches != 1 || s_.notch_replace_at_end != 0) return;
     auto& n = notches;

@@ -381,6 +381,7 @@ private:
     void save_notch_point(int32_t x, int32_t y);
     void replay_notches();
     void replay_notches_before_tool_change();
+    // After notches replayed half-way along an outline: the pen back where the outline stands.
     void go_back_to_outline();
     // Punch detection: the decision on the shape buffered, the shape as it was drawn, the cross
     // buffer emptied; the end of a run of pen moves, and the end of the file.

@@ -556,6 +556,7 @@ void Reader::add_mnemonic_char(char c) {
 
 void Reader::begin_label_text() {
     end_held_run();  // a label starts where the pen is once the pairs before it have gone on
+    go_back_to_outline();
     label_mode = raw_mode = 1;
     pen_state = cmd::PU;
     if (label_origin_set == 0) {

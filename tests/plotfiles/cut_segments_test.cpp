@@ -266,7 +266,8 @@ Made plain_cut(const std::string& file) { return CutterRoad(file).plot(); }
 enum class Notches { Removed, ReplacedPerPiece, ReplacedAtEnd };
 constexpr Notches kNotchOptions[] = {Notches::Removed, Notches::ReplacedPerPiece, Notches::ReplacedAtEnd};
 const char* name_of(Notches n) {
-    return n == Notches::Removed ? "removed" : n == Notches::ReplacedPerPiece ? "replaced per piece" : "replaced at end";
+    if (n == Notches::Removed) return "removed";
+    return n == Notches::ReplacedPerPiece ? "replaced per piece" : "replaced at end";
 }
 
 Made cut_with_notches(const std::string& file, Notches n) {
@@ -431,7 +432,7 @@ std::function<void()> notch_settings(Notches n) {
 // Pieces drawn as pattern systems draw them: outlines along the axes with notches in them (once, twice
 // over, out and back and out again, two from one point), internal lines from a shared point with a
 // pen-up back to it, cuts back from a point reached raised, points repeated and lifts in place; now
-// and then a command that ends the notch line.
+// and then a command that ends the notch line, with a label or a circle drawn where the pen stands.
 std::string random_notched_file(std::mt19937& random) {
     auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
     auto near = [&pick](Point p) {
@@ -446,19 +447,23 @@ std::string random_notched_file(std::mt19937& random) {
         std::vector<Point> visited{at};
         pen("PU", at);
         for (int n = pick(3, 14); n > 0; --n) {
-            if (pick(0, 15) == 0) file += pick(0, 1) == 0 ? "PA;" : "SP1;";  // the line ends where it stands
+            if (pick(0, 12) == 0) {  // the line ends where it stands
+                static const char* const kEnds[] = {"PA;", "SP1;", "SP1;LBA\x03", "SP1;CI100;"};
+                file += kEnds[pick(0, 3)];
+            }
             const Point tip = near(at);
             switch (pick(0, 9)) {
                 case 0: case 1: case 2:  // the outline goes on
-                    at = pick(0, 1) == 0 ? Point{at.x + 100 * pick(-5, 5), at.y} : Point{at.x, at.y + 100 * pick(-5, 5)};
+                    (pick(0, 1) == 0 ? at.x : at.y) += 100 * pick(-5, 5);
                     pen("PD", at);
                     break;
                 case 3: pen("PD", tip), pen("PD", at); break;                                    // a notch
                 case 4: pen("PD", tip), pen("PD", at), pen("PD", tip), pen("PD", at); break;     // twice over
                 case 5: pen("PD", tip), pen("PD", at), pen("PD", tip), at = tip; break;          // out, back, out
                 case 6: pen("PD", tip), pen("PD", at), pen("PD", near(at)), pen("PD", at); break;  // two
-                case 7: at = visited[static_cast<size_t>(pick(0, static_cast<int>(visited.size()) - 1))];
-                    pen("PU", at);  // back raised to a point of the piece, to cut on from there
+                case 7:  // back raised to a point of the piece, to cut on from there
+                    at = visited[static_cast<size_t>(pick(0, static_cast<int>(visited.size()) - 1))];
+                    pen("PU", at);
                     break;
                 case 8: pen("PU", tip), pen("PD", at); break;  // a cut back from a point reached raised
                 default: pen(pick(0, 1) == 0 ? "PD" : "PU", at); break;  // the same point again
