@@ -163,7 +163,44 @@ int place_in_stack(QWidget* w) {
     return -1;
 }
 
-bool managed(QWidget* w) { return w && w->isVisible() && place_in_stack(w) >= 0; }
+// The numbers a text holds after a label, in order.
+std::vector<int> numbers_after(const std::string& text, const std::string& label) {
+    std::vector<int> numbers;
+    const size_t at = text.find(label);
+    if (at == std::string::npos) return numbers;
+    std::stringstream rest(text.substr(at + label.size(), text.find('\n', at) - at - label.size()));
+    for (std::string part; std::getline(rest, part, ',');) numbers.push_back(std::stoi(part));
+    return numbers;
+}
+
+// Where the X server has a window's client area, and the frame the window manager puts round it
+// (left, right, top, bottom); no frame when the window manager has not framed it.
+QRect client_on_screen(QWidget* w) {
+    const std::string info = output_of("xwininfo -id " + std::to_string(w->winId()));
+    const auto x = numbers_after(info, "Absolute upper-left X:"), y = numbers_after(info, "Absolute upper-left Y:");
+    const auto width = numbers_after(info, "Width:"), height = numbers_after(info, "Height:");
+    if (x.empty() || y.empty() || width.empty() || height.empty()) return {};
+    return QRect(x[0], y[0], width[0], height[0]);
+}
+
+std::vector<int> frame_extents(QWidget* w) {
+    return numbers_after(output_of("xprop -id " + std::to_string(w->winId()) + " _NET_FRAME_EXTENTS"), "=");
+}
+
+// The frame, title bar included, where the X server has it.
+QRect frame_on_screen(QWidget* w) {
+    const QRect client = client_on_screen(w);
+    const auto e = frame_extents(w);
+    return e.size() == 4 ? client.adjusted(-e[0], -e[2], e[1], e[3]) : client;
+}
+
+// On show, framed by the window manager, and where Qt knows it to be.
+bool managed(QWidget* w) {
+    if (!w || !w->isVisible() || !w->windowHandle()->isExposed() || place_in_stack(w) < 0) return false;
+    if (frame_extents(w).size() != 4 || client_on_screen(w).topLeft() != w->geometry().topLeft()) return false;
+    pause_ms(100);
+    return true;
+}
 
 bool above(QWidget* upper, QWidget* lower) { return place_in_stack(upper) > place_in_stack(lower); }
 
@@ -174,7 +211,11 @@ bool on_top(QWidget* w) {
 
 // The left button pressed and let go at a point of the screen, through the X server.
 void click_screen(QPoint at) {
-    std::system(("xdotool mousemove --sync " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " click 1")
+    const std::string x = std::to_string(at.x()), y = std::to_string(at.y());
+    // A move from elsewhere first: a click where the pointer already stands may come before Qt
+    // knows the pointer is over the window.
+    std::system(("xdotool mousemove " + std::to_string(at.x() + 5) + " " + y + " sleep 0.05 mousemove " + x + " " + y +
+                 " sleep 0.05 click 1")
                     .c_str());
     pause_ms(300);
 }
@@ -289,10 +330,9 @@ TEST_F(DesktopWindows, TheProgressWindowOfATimedPlotHasItsTitleBarOnTheScreen) {
     gui::FormWindow* main = window_of(run, forms::get<Form1>());
     ASSERT_TRUE(settle([&] { return managed(main); }));
     static_cast<QAbstractButton*>(main->widget_of("Command11"))->click();  // "timed plot"
-    ASSERT_TRUE(settle([&] { return managed(progress) && progress->frameGeometry() != progress->geometry(); }));
-    pause_ms(300);
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_TRUE(screen.contains(progress->frameGeometry()))
-        << "frame at " << progress->frameGeometry().x() << "," << progress->frameGeometry().y() << " client at "
-        << progress->geometry().x() << "," << progress->geometry().y();
+    ASSERT_TRUE(settle([&] { return managed(progress); }));
+    const QRect frame = frame_on_screen(progress);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(frame))
+        << "frame at " << frame.x() << "," << frame.y() << ", client area at " << client_on_screen(progress).x() << ","
+        << client_on_screen(progress).y();
 }
