@@ -36,6 +36,8 @@ std::string join(std::string_view folder, std::string_view name);
 
 bool exists(std::string_view windows_path);
 bool is_folder(std::string_view windows_path);
+// A symbolic link, whatever it points at (or nothing).
+bool is_link(std::string_view windows_path);
 // Each of these reports a failure as platform::RuntimeError with the runtime's number and text.
 void make_folder(std::string_view windows_path);            // 75 when it exists or cannot be made
 void make_folders(std::string_view windows_path);           // all missing folders; no error when it exists
