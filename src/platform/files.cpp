@@ -267,6 +267,13 @@ void rename_file(std::string_view from, std::string_view to) {
     if (ec) fail_from_errno(ec.value());
 }
 
+std::string set_aside(std::string_view p) {
+    const fs::path aside = temp_beside(host_path(p));
+    const std::string aside_path = join(folder_of(p), aside.filename().string());
+    rename_file(p, aside_path);
+    return aside_path;
+}
+
 void copy_file(std::string_view from, std::string_view to) {
     write_bytes_atomic(to, read_bytes(from));
 }

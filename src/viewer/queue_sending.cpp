@@ -225,13 +225,12 @@ void Form8::direct_plot_ended(bool whole) {
     const std::string name = files::file_name_of(p.source);
     if (cfg().delete_after_plot == 1 && viewer::may_delete_source(p.source, name, p.copied) &&
         !queued_again_directly(name)) {
-        if (const std::string note = viewer::changed_while_plotted(p); !note.empty()) {
+        if (viewer::delete_source_as_read(p.source, p.read, status_sink()) == viewer::SourceFate::kChanged) {
             hold();
-            kept_note_ = note;
+            kept_note_ = viewer::changed_while_plotted(p.source);
             show_status(kept_note_);
             return;
         }
-        viewer::delete_plotted_source(p.source, status_sink());
     }
     if (!listed) return;
     remove_queue_entry(index);

@@ -25,7 +25,7 @@ void say_once(const std::string& kind, const std::string& text, const StatusSink
 // Every reason the work of that kind failed for is forgotten.
 void succeeded(const std::string& kind) {
     std::erase_if(platform::instance<SaidFailures>().kinds,
-                  [&kind](const std::string& said) { return said.rfind(kind, 0) == 0; });
+                  [&kind](const std::string& said) { return said == kind || said.rfind(kind + ": ", 0) == 0; });
 }
 
 }  // namespace viewer

@@ -209,5 +209,36 @@ TEST(WatchedFolder, AFailedPruneIsSaidOnce) {
     EXPECT_EQ(run.rt.host.messages().size(), 1u);
 }
 
+// The CAD saves a marker anew just as its plotted version is deleted: the new save is never taken
+// with the old one. It stays, and the watch plots it in its turn.
+TEST(WatchedFolder, ASaveLandingAsTheSourceIsDeletedStays) {
+    for (bool plot_only : {false, true}) {
+        SCOPED_TRACE(plot_only);
+        PlotRun run(1, unattended);
+        forms::get<Form1>().tamra = plot_only ? 1 : 0;
+        const std::filesystem::path folder = run.rt.host_path(kPlotFolder);
+        const std::string new_save = marker(300, 70);
+        bool saved = false;
+        platform::files::testing::refuse_remove = [&](const std::filesystem::path& f) {
+            if (!saved && f.parent_path() == folder && f.filename().string().rfind("a.plt", 0) == 0) {
+                saved = true;
+                std::ofstream(folder / "a.plt", std::ios::binary | std::ios::trunc) << new_save;
+            }
+            return false;
+        };
+        watch_minimized(run);
+        run.plot_file("a.plt", marker(100, 50));
+        ASSERT_TRUE(plotted(run, 2));
+        run.rt.run_for(5000);
+        platform::files::testing::refuse_remove = nullptr;
+        EXPECT_TRUE(saved);
+        EXPECT_EQ(run.announced(), (std::vector<std::string>{"a", "a"}));
+        EXPECT_NE(run.streams()[1].find(plot_only ? "PD12000,0" : "PD12000,2800;"), std::string::npos) << "the new save";
+        EXPECT_EQ(run.rt.read_file(in_folder(kLastPlotted, "a.plt")), new_save);
+        EXPECT_FALSE(run.exists(in_folder(kPlotFolder, "a.plt"))) << "the new save went out whole";
+        EXPECT_TRUE(run.rt.host.messages().empty());
+    }
+}
+
 }  // namespace
 }  // namespace plot_run_test
