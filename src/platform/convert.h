@@ -20,6 +20,7 @@ private:
 };
 
 constexpr int kErrOverflow = 6;
+constexpr int kErrBadFileName = 52;
 constexpr int kErrFileNotFound = 53;
 constexpr int kErrPathNotFound = 76;
 constexpr int kErrPathFileAccess = 75;

@@ -34,6 +34,7 @@ std::string g_current_directory = "C:\\marlo\\";
     switch (err) {
         case ENOENT: fail(kErrPathNotFound, "Path not found");
         case ENOSPC: fail(kErrDiskFull, "Disk full");
+        case ENAMETOOLONG: fail(kErrBadFileName, "File name too long");
         case EACCES: case EPERM: case EROFS: case EEXIST: case EISDIR: case ENOTDIR:
             fail(kErrPathFileAccess, "Path/File access error");
         default: fail(kErrDeviceIO, "Device I/O error");
@@ -109,10 +110,14 @@ std::string match_name(const fs::path& dir, const std::string& name) {
     return name;
 }
 
+// The file system takes names of up to 255 bytes: a long name is cut to leave room for the mark.
 fs::path temp_beside(const fs::path& target) {
+    constexpr size_t kMostNameBytes = 255;
     static int counter = 0;
-    return target.parent_path() /
-           (target.filename().string() + ".tmp~" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
+    const std::string mark = ".tmp~" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+    std::string name = target.filename().string();
+    name.resize(std::min(name.size(), kMostNameBytes - mark.size()));
+    return target.parent_path() / (name + mark);
 }
 
 // Writes the whole file and, `to_disk`, has the system put it on the disk before returning, so that
@@ -230,6 +235,11 @@ bool is_folder(std::string_view p) {
     return fs::is_directory(host_path(p), ec);
 }
 
+bool is_link(std::string_view p) {
+    std::error_code ec;
+    return fs::is_symlink(host_path(p), ec);
+}
+
 void make_folder(std::string_view p) {
     fs::path h = host_path(p);
     if (::mkdir(h.c_str(), 0777) != 0) fail_from_errno(errno == ENOENT ? ENOENT : EEXIST);
@@ -255,6 +265,13 @@ void rename_file(std::string_view from, std::string_view to) {
     if (!fs::exists(a, ec)) fail(kErrFileNotFound, "File not found");
     fs::rename(a, host_path(to), ec);
     if (ec) fail_from_errno(ec.value());
+}
+
+std::string set_aside(std::string_view p) {
+    const fs::path aside = temp_beside(host_path(p));
+    const std::string aside_path = join(folder_of(p), aside.filename().string());
+    rename_file(p, aside_path);
+    return aside_path;
 }
 
 void copy_file(std::string_view from, std::string_view to) {

@@ -36,11 +36,15 @@ std::string join(std::string_view folder, std::string_view name);
 
 bool exists(std::string_view windows_path);
 bool is_folder(std::string_view windows_path);
+// A symbolic link, whatever it points at (or nothing).
+bool is_link(std::string_view windows_path);
 // Each of these reports a failure as platform::RuntimeError with the runtime's number and text.
 void make_folder(std::string_view windows_path);            // 75 when it exists or cannot be made
 void make_folders(std::string_view windows_path);           // all missing folders; no error when it exists
 void remove_file(std::string_view windows_path);            // 53 when missing
 void rename_file(std::string_view from, std::string_view to);
+// Renames a file to a temporary name beside it, one the folder listings pass over; its new path.
+std::string set_aside(std::string_view windows_path);
 void copy_file(std::string_view from, std::string_view to);
 int64_t file_length(std::string_view windows_path);         // 53 when missing
 std::string read_bytes(std::string_view windows_path);      // 53 when missing, 76 when the folder is

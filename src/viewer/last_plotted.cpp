@@ -101,15 +101,54 @@ bool may_delete_source(const std::string& source, const std::string& name, bool 
     return copied && files::normalize(source) != files::normalize(last_plotted_path(name));
 }
 
+namespace {
+std::string delete_kind(const std::string& path) { return "delete from " + files::normalize(files::folder_of(path)); }
+
+void say_not_deleted(const std::string& path, const platform::RuntimeError& e, const StatusSink& status) {
+    say_once(delete_kind(path) + ": " + e.what(), "Could not delete " + path + ": " + e.what(), status);
+}
+
+// A file set aside goes back under its name, unless a new file has taken the name meanwhile.
+void put_back(const std::string& aside, const std::string& path) {
+    try {
+        if (!files::exists(path)) files::rename_file(aside, path);
+    } catch (const platform::RuntimeError&) {
+        // It stays under the temporary name: nothing is lost.
+    }
+}
+}  // namespace
+
 bool delete_plotted_source(const std::string& path, const StatusSink& status) {
-    const std::string kind = "delete from " + files::normalize(files::folder_of(path));
     try {
         files::remove_file(path);
-        succeeded(kind);
+        succeeded(delete_kind(path));
         return true;
     } catch (const platform::RuntimeError& e) {
-        say_once(kind + ": " + e.what(), "Could not delete " + path + ": " + e.what(), status);
+        say_not_deleted(path, e, status);
         return false;
+    }
+}
+
+SourceFate delete_source_as_read(const std::string& path, const FileStamp& read, const StatusSink& status) {
+    std::string aside;
+    try {
+        aside = files::set_aside(path);
+    } catch (const platform::RuntimeError& e) {
+        say_not_deleted(path, e, status);
+        return SourceFate::kKept;
+    }
+    if (!(stamp_of(aside) == read)) {
+        put_back(aside, path);
+        return SourceFate::kChanged;
+    }
+    try {
+        files::remove_file(aside);
+        succeeded(delete_kind(path));
+        return SourceFate::kDeleted;
+    } catch (const platform::RuntimeError& e) {
+        put_back(aside, path);
+        say_not_deleted(path, e, status);
+        return SourceFate::kKept;
     }
 }
 

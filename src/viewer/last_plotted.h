@@ -33,5 +33,10 @@ bool may_delete_source(const std::string& source, const std::string& name, bool 
 // Deletes the source of a plotted file ("Auto delete"); a file that cannot be deleted is reported
 // and stays. False then.
 bool delete_plotted_source(const std::string& path, const StatusSink& status);
+// The same for a file that may only go as it was read for its plot. It is first renamed out of the
+// way, so that a save landing meanwhile makes a new file that stays; then checked, and deleted or
+// put back.
+enum class SourceFate { kDeleted, kChanged, kKept };
+SourceFate delete_source_as_read(const std::string& path, const FileStamp& read, const StatusSink& status);
 
 }  // namespace viewer

@@ -52,9 +52,7 @@ bool start_refused() {
     return true;
 }
 
-std::string changed_while_plotted(const StartedPlot& p) {
-    return stamp_of(p.source) == p.read ? std::string() : p.source + " changed while it was plotted: it is kept";
-}
+std::string changed_while_plotted(const std::string& source) { return source + " changed while it was plotted: it is kept"; }
 
 }  // namespace viewer
 
@@ -467,12 +465,16 @@ void Form13::settle_plot(bool whole) {
     if (!whole) return hold();
     if (cfg().delete_after_plot != 1 || !viewer::may_delete_source(p.source, name, p.copied) || queued_again(name))
         return;
-    if (const std::string note = viewer::changed_while_plotted(p); !note.empty()) {
-        hold();
-        queue.show_status(note);
-        return;
+    switch (viewer::delete_source_as_read(p.source, p.read, queue.status_sink())) {
+        case viewer::SourceFate::kChanged:
+            hold();
+            queue.show_status(viewer::changed_while_plotted(p.source));
+            return;
+        case viewer::SourceFate::kKept:
+            return;
+        case viewer::SourceFate::kDeleted:
+            break;
     }
-    if (!viewer::delete_plotted_source(p.source, queue.status_sink())) return;
     if (queue.loaded()) queue.File1.Refresh();
     // The watched folder is the queue: the entry of the file gone leaves it.
     if (cfg().auto_detect_files == 1 && !p.taken_off) take_off_queue(p.entry);

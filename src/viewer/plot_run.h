@@ -31,7 +31,7 @@ struct StartedPlot {
 };
 
 // A source written to since it was read for its plot (what went out may not be all of it) is kept:
-// the note that says so, empty when the source is as it was read.
-std::string changed_while_plotted(const StartedPlot& p);
+// the note that says so.
+std::string changed_while_plotted(const std::string& source);
 
 }  // namespace viewer

@@ -39,6 +39,19 @@ Form13& viewer_window() { return forms::get<Form13>(); }
 // How the folder watch knows a file: its path, in any letter case.
 std::string watch_key(const std::string& path) { return platform::to_lower_ascii(files::normalize(path)); }
 
+// Only files that lie in the folder are plotted: a link leads out of it.
+std::string link_message(const std::string& folder, const std::string& name) {
+    return "The file " + name + " in " + folder + " is a link to a file elsewhere: only files that lie in the folder are plotted";
+}
+
+// Why the watch will not queue a file of its folder; empty when it takes it.
+std::string refusal_of(const std::string& folder, const std::string& name, const viewer::FileStamp& stamp) {
+    if (!viewer::addressable(name)) return viewer::unaddressable_message(folder, name);
+    if (files::is_link(files::join(folder, name))) return link_message(folder, name);
+    if (stamp.size == 0) return "File " + files::join(folder, name) + " is empty";
+    return "";
+}
+
 }  // namespace
 
 // ---- The plot-only mode --------------------------------------------------------------------------
@@ -172,7 +185,9 @@ bool opens(const std::string& path) {
 bool Form8::refused_directly(const std::string& path) {
     const viewer::FileStamp stamp = viewer::stamp_of(path);
     std::string why;
-    if (stamp.size < 0 || files::is_folder(path))
+    if (files::is_link(path))
+        why = link_message(files::folder_of(path), files::file_name_of(path));
+    else if (stamp.size < 0 || files::is_folder(path))
         why = "Cannot read file " + path;
     else if (stamp.size == 0)
         why = "File " + path + " is empty";
@@ -210,13 +225,12 @@ void Form8::direct_plot_ended(bool whole) {
     const std::string name = files::file_name_of(p.source);
     if (cfg().delete_after_plot == 1 && viewer::may_delete_source(p.source, name, p.copied) &&
         !queued_again_directly(name)) {
-        if (const std::string note = viewer::changed_while_plotted(p); !note.empty()) {
+        if (viewer::delete_source_as_read(p.source, p.read, status_sink()) == viewer::SourceFate::kChanged) {
             hold();
-            kept_note_ = note;
+            kept_note_ = viewer::changed_while_plotted(p.source);
             show_status(kept_note_);
             return;
         }
-        viewer::delete_plotted_source(p.source, status_sink());
     }
     if (!listed) return;
     remove_queue_entry(index);
@@ -445,16 +459,17 @@ void Form8::show_last_plotted() {
 
 // Only copies of plotted files are pruned, never a file the operator saved there (a scan): the
 // least recently used go first; on equal times the first listed. A file that cannot be deleted is
-// reported and the pruning stops there.
+// reported (once, as long as it fails) and the pruning stops there.
 void Form8::remove_last_file() {
     show_last_plotted();
     const std::string folder = cfg().user_files_folder;
+    const std::string kind = "prune " + folder;
     const std::set<std::string> plotted = viewer::plotted_copies();
     for (;;) {
         std::vector<int> copies;
         for (int i = 0; i < File2.ListCount(); ++i)
             if (plotted.count(File2.List(i))) copies.push_back(i);
-        if (static_cast<int>(copies.size()) <= kLastPlottedKept) return;
+        if (static_cast<int>(copies.size()) <= kLastPlottedKept) return viewer::succeeded(kind);
         int64_t oldest = std::numeric_limits<int64_t>::max();
         old_file = 0;
         try {
@@ -466,7 +481,8 @@ void Form8::remove_last_file() {
             }
             files::remove_file(files::join(folder, File2.List(old_file)));
         } catch (const platform::RuntimeError& e) {
-            MsgBox("Could not remove an old file from " + folder + ": " + e.what());
+            viewer::say_once(kind + ": " + e.what(), "Could not remove an old file from " + folder + ": " + e.what(),
+                             status_sink());
             return;
         }
         File2.Refresh();
@@ -490,6 +506,7 @@ bool Form8::settled(const std::string& key, const viewer::FileStamp& stamp, int6
 // An entry whose file has gone (moved, renamed or deleted by the CAD) leaves the queue; the status
 // line names it, and nothing stops on a box.
 namespace {
+
 std::string gone_message(const std::string& names) { return "Not in the folder any more, taken off the queue: " + names; }
 }  // namespace
 
@@ -550,10 +567,9 @@ void Form8::Timer1_Timer() {
         if (!settled(key, stamp, now)) continue;
         if (auto it = not_again_.find(key); it != not_again_.end() && it->second == stamp) continue;
         not_again_.erase(key);
-        if (!viewer::addressable(name) || stamp.size == 0) {
+        if (const std::string why = refusal_of(folder, name, stamp); !why.empty()) {
             not_again_[key] = stamp;
-            refusals.push_back(viewer::addressable(name) ? "File " + path_of(name) + " is empty"
-                                                         : viewer::unaddressable_message(folder, name));
+            refusals.push_back(why);
             continue;
         }
         List1.AddItem(viewer::entry_for(name));

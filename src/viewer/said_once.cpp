@@ -22,6 +22,10 @@ void say_once(const std::string& kind, const std::string& text, const StatusSink
     if (status) status(text);
 }
 
-void succeeded(const std::string& kind) { platform::instance<SaidFailures>().kinds.erase(kind); }
+// Every reason the work of that kind failed for is forgotten.
+void succeeded(const std::string& kind) {
+    std::erase_if(platform::instance<SaidFailures>().kinds,
+                  [&kind](const std::string& said) { return said == kind || said.rfind(kind + ": ", 0) == 0; });
+}
 
 }  // namespace viewer

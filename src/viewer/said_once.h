@@ -11,6 +11,7 @@ namespace viewer {
 using StatusSink = std::function<void(const std::string&)>;
 
 void say_once(const std::string& kind, const std::string& text, const StatusSink& status);
+// The work of that kind went well: its next failure, whatever its reason, is said in a box again.
 void succeeded(const std::string& kind);
 
 }  // namespace viewer

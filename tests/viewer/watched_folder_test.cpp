@@ -135,5 +135,110 @@ TEST(WatchedFolder, AFileThatCannotBePlottedIsSaidOnceWhileTheQueueGoesOn) {
     }
 }
 
+// A link in the watched folder leads out of it: it is passed over with one message, and nothing of
+// the file it points at is plotted or copied.
+TEST(WatchedFolder, ALinkIsPassedOverWithOneMessage) {
+    for (bool plot_only : {false, true}) {
+        SCOPED_TRACE(plot_only);
+        PlotRun run(1, unattended);
+        forms::get<Form1>().tamra = plot_only ? 1 : 0;
+        watch_minimized(run);
+        run.rt.write_file("C:\\marlo\\outside.plt", marker(300, 70));
+        std::filesystem::create_symlink(run.rt.host_path("C:\\marlo\\outside.plt"),
+                                        run.rt.host_path(kPlotFolder) / "link.plt");
+        run.plot_file("good.plt", marker(100, 50));
+        const char* message = "The file link.plt in C:\\marlo_plot_files is a link to a file elsewhere: only files that "
+                              "lie in the folder are plotted";
+        run.rt.host.expect_message(message);
+        run.rt.run_for(30000);
+        EXPECT_EQ(run.announced(), std::vector<std::string>{"good"});
+        EXPECT_TRUE(std::filesystem::is_symlink(run.rt.host_path(kPlotFolder) / "link.plt"));
+        EXPECT_EQ(run.rt.read_file("C:\\marlo\\outside.plt"), marker(300, 70));
+        EXPECT_FALSE(run.exists(in_folder(kLastPlotted, "link.plt")));
+        EXPECT_TRUE(queued(run).empty());
+        EXPECT_EQ(run.rt.host.messages(), std::vector<std::string>{message});
+    }
+}
+
+// Several files refused at one look are named in one box.
+TEST(WatchedFolder, FilesRefusedTogetherAreNamedInOneBox) {
+    PlotRun run(1, unattended);
+    watch_minimized(run);
+    run.plot_file("empty1.plt", "");
+    run.plot_file("empty2.plt", "");
+    run.plot_file("good.plt", marker(100, 50));
+    run.rt.host.expect_message("File C:\\marlo_plot_files\\empty1.plt is empty\rFile C:\\marlo_plot_files\\empty2.plt is empty");
+    run.rt.run_for(30000);
+    EXPECT_EQ(run.announced(), std::vector<std::string>{"good"});
+    EXPECT_EQ(run.rt.host.messages().size(), 1u);
+}
+
+// A name near the file system's limit of 255 bytes is plotted, copied and deleted like any other:
+// the temporary names beside it stay within the limit.
+TEST(WatchedFolder, ANameNearTheFileSystemsLimitIsPlottedCopiedAndDeleted) {
+    PlotRun run(1, unattended);
+    watch_minimized(run);
+    const std::string name = std::string(246, 'n') + ".plt";
+    run.plot_file(name, marker(100, 50));
+    ASSERT_TRUE(plotted(run, 1));
+    run.rt.run_for(3000);
+    EXPECT_EQ(run.rt.read_file(in_folder(kLastPlotted, name)), marker(100, 50));
+    EXPECT_FALSE(run.exists(in_folder(kPlotFolder, name)));
+    EXPECT_TRUE(run.rt.host.messages().empty());
+}
+
+// The last-plotted folder cannot be pruned (a share the program may not change there): that is
+// said once, not before every plot.
+TEST(WatchedFolder, AFailedPruneIsSaidOnce) {
+    PlotRun run(1, unattended);
+    for (int i = 0; i < 20; ++i) {
+        const std::string name = "old" + std::to_string(i) + ".plt";
+        run.plotted_copy(name, 1000000 + i);
+        platform::files::remove_file(in_folder(kPlotFolder, name));
+    }
+    const std::filesystem::path kept = run.rt.host_path(kLastPlotted);
+    platform::files::testing::refuse_remove = [kept](const std::filesystem::path& f) { return f.parent_path() == kept; };
+    watch_minimized(run);
+    run.rt.host.expect_message("Could not remove an old file from C:\\marlo_config\\marlo_user_files: Path/File access error");
+    for (const char* name : {"a.plt", "b.plt", "c.plt"}) {
+        run.plot_file(name, marker(100, 50));
+        run.rt.run_for(15000);
+    }
+    platform::files::testing::refuse_remove = nullptr;
+    EXPECT_EQ(run.announced(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(run.rt.host.messages().size(), 1u);
+}
+
+// The CAD saves a marker anew just as its plotted version is deleted: the new save is never taken
+// with the old one. It stays, and the watch plots it in its turn.
+TEST(WatchedFolder, ASaveLandingAsTheSourceIsDeletedStays) {
+    for (bool plot_only : {false, true}) {
+        SCOPED_TRACE(plot_only);
+        PlotRun run(1, unattended);
+        forms::get<Form1>().tamra = plot_only ? 1 : 0;
+        const std::filesystem::path folder = run.rt.host_path(kPlotFolder);
+        const std::string new_save = marker(300, 70);
+        bool saved = false;
+        platform::files::testing::refuse_remove = [&](const std::filesystem::path& f) {
+            if (!saved && f.parent_path() == folder && f.filename().string().rfind("a.plt", 0) == 0) {
+                saved = true;
+                std::ofstream(folder / "a.plt", std::ios::binary | std::ios::trunc) << new_save;
+            }
+            return false;
+        };
+        watch_minimized(run);
+        run.plot_file("a.plt", marker(100, 50));
+        ASSERT_TRUE(plotted(run, 2));
+        run.rt.run_for(5000);
+        platform::files::testing::refuse_remove = nullptr;
+        EXPECT_TRUE(saved);
+        EXPECT_EQ(run.announced(), (std::vector<std::string>{"a", "a"}));
+        EXPECT_NE(run.streams()[1].find(plot_only ? "PD12000,0" : "PD12000,2800;"), std::string::npos) << "the new save";
+        EXPECT_EQ(run.rt.read_file(in_folder(kLastPlotted, "a.plt")), new_save);
+        EXPECT_FALSE(run.exists(in_folder(kPlotFolder, "a.plt"))) << "the new save went out whole";
+        EXPECT_TRUE(run.rt.host.messages().empty());
+    }
+}
+
 }  // namespace
 }  // namespace plot_run_test
