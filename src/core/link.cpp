@@ -136,7 +136,9 @@ bool read_plotter_settings(const std::function<void()>& reading) {
         reading();
     } catch (const PlotterSilent& silent) {
         close_port();
+        // The windows of the reading go with it, the baud hunt's too when it ended the reading.
         forms::get<Form12>().hide();
+        forms::get<Form38>().unload();
         tell_once(silent.what());
         return false;
     }

@@ -11,6 +11,7 @@
 #include "calibration/form71.h"
 #include "core/config_file.h"
 #include "core/form12.h"
+#include "core/form38.h"
 #include "core/link.h"
 #include "core/reports.h"
 #include "plotter_controls/controls_run.h"
@@ -132,6 +133,22 @@ TEST(SilentPlotter, APlotterThatVanishesAtTheFirstQueryIsSaidOnce) {
         EXPECT_TRUE(run.act([&] { c.open(run.main); })) << c.what;
         EXPECT_TRUE(c.dialog().visible()) << c.what;
     }
+}
+
+// The inkjet plotter stays silent and its port goes away while the baud hunt asks at another rate:
+// the reading ends with the one box, and the hunt's window goes with it.
+TEST(SilentPlotter, ThePortGoneInTheBaudHuntEndsTheReadingAndTakesItsWindowAway) {
+    ControlsRun run(inkora_profile(52.1));
+    run.device->faults.silent = true;
+    int queries = 0;
+    run.device->on_log = [&](const emulator::LogEntry& e) {
+        if (e.meaning.rfind("query", 0) == 0 && ++queries == 3) run.line->unplugged = true;
+    };
+    run.rt.host.expect_message("open com  1 error\remulated line: no such device");
+    EXPECT_TRUE(run.act([&] { run.main.Command6.click(); }));
+    EXPECT_EQ(queries, 3) << "the second rate was tried";
+    EXPECT_FALSE(forms::get<Form7>().loaded());
+    EXPECT_FALSE(forms::get<Form38>().visible()) << "Baud Rate change";
 }
 
 // The inkjet plotter on a serial line is asked again at the other rates first; with no answer at
