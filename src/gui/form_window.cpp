@@ -59,9 +59,15 @@ std::vector<std::string> items_of(ListControl& l) {
 QString caption_label_of(const QWidget* w) { return w->property("captionLabel").toString(); }
 }  // namespace
 
+// The one look of the designs' headings and notes: a label with the property "heading" is bold,
+// one with "note" italic.
+constexpr const char* kCaptionStyle = "QLabel[heading=\"true\"] { font-weight: bold; } "
+                                      "QLabel[note=\"true\"] { font-style: italic; }";
+
 FormWindow::FormWindow(Form& form, QtHost& host) : form_(form), host_(host) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     content_ = new QWidget();
+    content_->setStyleSheet(kCaptionStyle);
     designed_ = bind_design(content_);
     if (!designed_) build_column(content_);
     scroll_ = new QScrollArea();
