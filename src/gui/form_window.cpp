@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontMetrics>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,8 +19,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
-#include <utility>
 
+#include "gui/design_binding.h"
 #include "gui/designs.h"
 #include "gui/qt_host.h"
 #include "gui/surface_widget.h"
@@ -56,42 +55,23 @@ std::vector<std::string> items_of(ListControl& l) {
     return v;
 }
 
-// Whether a widget of the design is of the kind the control needs.
-bool fits(ControlKind kind, QWidget* w, bool multiline) {
-    switch (kind) {
-        case ControlKind::CommandButton: return qobject_cast<QPushButton*>(w);
-        case ControlKind::Label: return qobject_cast<QLabel*>(w);
-        case ControlKind::TextBox: return multiline ? qobject_cast<QPlainTextEdit*>(w) != nullptr : qobject_cast<QLineEdit*>(w) != nullptr;
-        case ControlKind::CheckBox: return qobject_cast<QCheckBox*>(w);
-        case ControlKind::OptionButton: return qobject_cast<QRadioButton*>(w);
-        case ControlKind::Frame: return qobject_cast<QGroupBox*>(w);
-        case ControlKind::ComboBox:
-        case ControlKind::DriveListBox: return qobject_cast<QComboBox*>(w);
-        case ControlKind::ListBox:
-        case ControlKind::FileListBox:
-        case ControlKind::DirListBox: return qobject_cast<QListWidget*>(w);
-        case ControlKind::ProgressBar: return qobject_cast<QProgressBar*>(w);
-        case ControlKind::Line: return qobject_cast<QFrame*>(w);
-        case ControlKind::DrawingSurface: return w->metaObject() == &QWidget::staticMetaObject;
-        default: return false;
-    }
-}
-
-bool has_widget(ControlKind kind) {
-    return kind != ControlKind::Timer && kind != ControlKind::Menu && kind != ControlKind::SerialPort;
-}
-
 // A button, option or check box of a design that shows a label control's caption as its own text,
 // so that a click on the words acts: the label it names has no widget of its own.
 QString caption_label_of(const QWidget* w) { return w->property("captionLabel").toString(); }
 }  // namespace
 
+// The one look of the designs' headings and notes: a label with the property "heading" is bold,
+// one with "note" italic.
+constexpr const char* kCaptionStyle = "QLabel[heading=\"true\"] { font-weight: bold; } "
+                                      "QLabel[note=\"true\"] { font-style: italic; }";
+
 FormWindow::FormWindow(Form& form, QtHost& host) : form_(form), host_(host) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     if (!stands_alone()) setWindowFlags(Qt::Dialog);
     content_ = new QWidget();
+    content_->setStyleSheet(kCaptionStyle);
     designed_ = bind_design(content_);
-    if (!designed_) build_plain(content_);
+    if (!designed_) build_column(content_);
     scroll_ = new QScrollArea();
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
@@ -278,7 +258,11 @@ QWidget* FormWindow::make_widget(Control& c) {
             w->setFrameShape(QFrame::HLine);
             return w;
         }
-        case ControlKind::DrawingSurface: return new SurfaceWidget(static_cast<DrawingSurface&>(c));
+        case ControlKind::DrawingSurface: {
+            auto* w = new SurfaceWidget();
+            w->bind(static_cast<DrawingSurface&>(c));
+            return w;
+        }
         default: return nullptr;
     }
 }
@@ -369,41 +353,23 @@ void FormWindow::wire(Control& c, QWidget* widget) {
 // under the design, and is listed as unplaced.
 bool FormWindow::bind_design(QWidget* content) {
     if (!build_design(form_.name(), content)) return false;
+    DesignBinding binding = bind_by_name(form_, content);
+    for (const std::string& name : binding.strays)
+        qWarning("%s: the design's %s is no control of the form", form_.name().c_str(), name.c_str());
     QWidget* spare = nullptr;
-    for (Control* c : form_.controls()) {
-        if (!has_widget(c->kind())) continue;
-        auto* w = content->findChild<QWidget*>(q(c->name()));
-        const bool multiline = c->kind() == ControlKind::TextBox && static_cast<TextBox*>(c)->multiline();
-        bool placed = w && fits(c->kind(), w, multiline);
-        if (placed && c->parent()) {
-            auto frame = widgets_.find(c->parent());
-            placed = frame != widgets_.end() && frame->second->isAncestorOf(w);
+    for (Control* c : binding.unplaced) {
+        unplaced_.push_back(c->name());
+        if (!spare) {
+            spare = new QWidget();
+            new QHBoxLayout(spare);
+            content->layout()->addWidget(spare);
         }
-        if (placed && c->kind() == ControlKind::DrawingSurface) {
-            auto* surface = new SurfaceWidget(static_cast<DrawingSurface&>(*c));
-            surface->setObjectName(w->objectName());
-            surface->setSizePolicy(w->sizePolicy());
-            surface->setMinimumSize(w->minimumSize());
-            delete w->parentWidget()->layout()->replaceWidget(w, surface);
-            delete w;
-            w = surface;
-        }
-        if (!w && c->kind() == ControlKind::Label) {
-            if (auto* button = joined_button(content, c->name())) {
-                joined_[c] = button;
-                continue;
-            }
-        }
-        if (!placed) {
-            unplaced_.push_back(c->name());
-            if (!spare) {
-                spare = new QWidget();
-                new QHBoxLayout(spare);
-                content->layout()->addWidget(spare);
-            }
-            w = make_widget(*c);
-            spare->layout()->addWidget(w);
-        }
+        QWidget* w = make_widget(*c);
+        spare->layout()->addWidget(w);
+        binding.widgets[c] = w;
+    }
+    for (auto& [c, w] : binding.widgets) {
+        if (auto* surface = qobject_cast<SurfaceWidget*>(w)) surface->bind(static_cast<DrawingSurface&>(*c));
         if (w->property("keepsPlace").toBool()) {
             QSizePolicy p = w->sizePolicy();
             p.setRetainSizeWhenHidden(true);
@@ -412,89 +378,28 @@ bool FormWindow::bind_design(QWidget* content) {
         widgets_[c] = w;
         wire(*c, w);
     }
-    bind_design_captions(content);
+    joined_ = std::move(binding.joined);
+    design_captions_ = std::move(binding.captions);
     return true;
 }
 
-QAbstractButton* FormWindow::joined_button(QWidget* content, const std::string& label_name) {
-    for (auto* button : content->findChildren<QAbstractButton*>())
-        if (caption_label_of(button) == q(label_name)) return button;
-    return nullptr;
-}
-
-// A caption the design adds to a control of the form (a label of its own whose buddy is the
-// control) shows and hides with the control.
-void FormWindow::bind_design_captions(QWidget* content) {
-    std::map<QWidget*, Control*> control_of;
-    for (auto& [c, w] : widgets_) control_of[w] = c;
-    for (auto* label : content->findChildren<QLabel*>()) {
-        if (control_of.count(label) || !label->buddy()) continue;
-        auto it = control_of.find(label->buddy());
-        if (it != control_of.end()) design_captions_[it->second].push_back(label);
-    }
-}
-
-// An option or check box without a caption of its own whose text is the label declared right after
-// it, in the same frame: the label stands beside the button.
-bool FormWindow::captions_button(const Control& button, const Control& label) {
-    if (label.kind() != ControlKind::Label || button.parent() != label.parent()) return false;
-    if (button.kind() == ControlKind::OptionButton) return static_cast<const OptionButton&>(button).caption().empty();
-    if (button.kind() == ControlKind::CheckBox) return static_cast<const CheckBox&>(button).caption().empty();
-    return false;
-}
-
-// Puts the label on one row with its button, in the button's place.
-void FormWindow::beside(QWidget* button, QWidget* label, std::vector<QWidget*>& top) {
-    auto* row = new QWidget();
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    if (QWidget* holder = button->parentWidget(); holder && holder->layout()) {
-        delete holder->layout()->replaceWidget(button, row);
-    } else {
-        std::replace(top.begin(), top.end(), button, row);
-    }
-    line->addWidget(button);
-    line->addWidget(label);
-    line->addStretch(1);
-}
-
-// The plain layout of a form without a design: its controls in declaration order, filled down the
-// columns its hints ask for, frames as group boxes.
-void FormWindow::build_plain(QWidget* content) {
-    auto* grid = new QGridLayout(content);
-    std::vector<QWidget*> top;
-    Control* previous = nullptr;
+// A form without a design of its own: its controls in one column in declaration order, each frame
+// a group box holding its own, a drawing surface taking the room left.
+void FormWindow::build_column(QWidget* content) {
+    auto* column = new QVBoxLayout(content);
     for (Control* c : form_.controls()) {
         QWidget* w = make_widget(*c);
         if (!w) continue;
         widgets_[c] = w;
         wire(*c, w);
-        Control* before = std::exchange(previous, c);
-        if (before && captions_button(*before, *c)) {
-            beside(widgets_[before], w, top);
-            continue;
-        }
-        if (c->parent()) {
-            auto it = widgets_.find(c->parent());
-            if (it != widgets_.end()) it->second->layout()->addWidget(w);
+        auto frame = c->parent() ? widgets_.find(c->parent()) : widgets_.end();
+        if (frame != widgets_.end()) {
+            frame->second->layout()->addWidget(w);
         } else {
-            top.push_back(w);
+            column->addWidget(w, qobject_cast<SurfaceWidget*>(w) ? 1 : 0);
         }
     }
-    int columns = std::max(1, form_.hints.columns);
-    int rows = (static_cast<int>(top.size()) + columns - 1) / columns;
-    for (int i = 0; i < static_cast<int>(top.size()); ++i) {
-        QWidget* w = top[static_cast<size_t>(i)];
-        if (qobject_cast<SurfaceWidget*>(w) && form_.hints.fill_surface) {
-            grid->addWidget(w, 0, columns, std::max(rows, 1), 1);
-            grid->setColumnStretch(columns, 1);
-            continue;
-        }
-        grid->addWidget(w, rows ? i % rows : 0, rows ? i / rows : 0);
-    }
-    grid->setRowStretch(rows, 1);
-    if (form_.hints.min_width || form_.hints.min_height)
-        content->setMinimumSize(form_.hints.min_width, form_.hints.min_height);
+    if (!content->findChild<SurfaceWidget*>()) column->addStretch(1);
 }
 
 // Menus in the menu bar; a top-level entry without items is a plain action of the bar, which fires

@@ -1,6 +1,6 @@
 // One form as a real window. Its look comes from the window's design (src/gui/windows/<form>.ui),
 // whose widgets carry the names of the form's controls and are bound to them by name; a form
-// without a design is laid out plainly from its declaration order. Operator actions go to the
+// without a design gets its controls in one column. Operator actions go to the
 // form's handlers and the form's changes come back here.
 #pragma once
 #include <QMainWindow>
@@ -67,11 +67,7 @@ private:
     template <class L>
     void wire_list(QWidget* w, L& list);
     bool bind_design(QWidget* content);
-    static QAbstractButton* joined_button(QWidget* content, const std::string& label_name);
-    void bind_design_captions(QWidget* content);
-    void build_plain(QWidget* content);
-    static bool captions_button(const platform::Control& button, const platform::Control& label);
-    static void beside(QWidget* button, QWidget* label, std::vector<QWidget*>& top);
+    void build_column(QWidget* content);
     void build_menus();
     void sync(platform::Control& c);
     void sync_form();

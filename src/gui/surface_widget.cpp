@@ -106,34 +106,44 @@ void paint_ops(QPainter& p, const platform::DrawingSurface& surface, size_t from
     }
 }
 
-SurfaceWidget::SurfaceWidget(platform::DrawingSurface& surface, QWidget* parent) : QWidget(parent), surface_(surface) {
+SurfaceWidget::SurfaceWidget(QWidget* parent) : QWidget(parent) {
     setMinimumSize(200, 150);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+void SurfaceWidget::bind(platform::DrawingSurface& surface) {
+    surface_ = &surface;
+    drawn_ = QImage();
+    update();
+}
+
 void SurfaceWidget::paintEvent(QPaintEvent*) {
-    const auto& ops = surface_.ops();
-    if (drawn_.size() != size() || drawn_generation_ != surface_.generation() || drawn_ops_ > ops.size()) {
+    if (!surface_) {
+        QPainter(this).fillRect(rect(), Qt::white);
+        return;
+    }
+    const auto& ops = surface_->ops();
+    if (drawn_.size() != size() || drawn_generation_ != surface_->generation() || drawn_ops_ > ops.size()) {
         drawn_ = QImage(size(), QImage::Format_RGB32);
-        drawn_.fill(to_qcolor(surface_.back_color()));
-        drawn_generation_ = surface_.generation();
+        drawn_.fill(to_qcolor(surface_->back_color()));
+        drawn_generation_ = surface_->generation();
         drawn_ops_ = 0;
     }
     if (drawn_ops_ < ops.size()) {
         QPainter image_painter(&drawn_);
-        paint_ops(image_painter, surface_, drawn_ops_, ops.size());
+        paint_ops(image_painter, *surface_, drawn_ops_, ops.size());
         drawn_ops_ = ops.size();
     }
     QPainter(this).drawImage(0, 0, drawn_);
-    surface_.painted();
+    surface_->painted();
 }
 
 void SurfaceWidget::sync_pointer() {
-    if (pointer_ == surface_.mouse_pointer() && icon_ == surface_.mouse_icon()) return;
-    pointer_ = surface_.mouse_pointer();
-    icon_ = surface_.mouse_icon();
+    if (!surface_ || (pointer_ == surface_->mouse_pointer() && icon_ == surface_->mouse_icon())) return;
+    pointer_ = surface_->mouse_pointer();
+    icon_ = surface_->mouse_icon();
     switch (pointer_) {
         case platform::vbCrosshair: setCursor(Qt::CrossCursor); return;
         case platform::vbSizeAll: setCursor(Qt::SizeAllCursor); return;
@@ -152,7 +162,7 @@ void SurfaceWidget::sync_pointer() {
 }
 
 void SurfaceWidget::resizeEvent(QResizeEvent*) {
-    run_handler([this] { surface_.set_client_size(width(), height()); });
+    if (surface_) run_handler([this] { surface_->set_client_size(width(), height()); });
 }
 
 namespace {
@@ -168,13 +178,19 @@ void SurfaceWidget::mouse(QMouseEvent* e, const std::function<void(int, int, dou
     if (!handler) return;
     int button = vb_button(pressed_only ? Qt::MouseButtons(e->button()) : e->buttons());
     int shift = vb_shift(e->modifiers());
-    double x = surface_.from_px_x(e->position().x());
-    double y = surface_.from_px_y(e->position().y());
+    double x = surface_->from_px_x(e->position().x());
+    double y = surface_->from_px_y(e->position().y());
     run_handler([handler, button, shift, x, y] { handler(button, shift, x, y); });
 }
 
-void SurfaceWidget::mousePressEvent(QMouseEvent* e) { mouse(e, surface_.on_mouse_down, true); }
-void SurfaceWidget::mouseMoveEvent(QMouseEvent* e) { mouse(e, surface_.on_mouse_move, false); }
-void SurfaceWidget::mouseReleaseEvent(QMouseEvent* e) { mouse(e, surface_.on_mouse_up, true); }
+void SurfaceWidget::mousePressEvent(QMouseEvent* e) {
+    if (surface_) mouse(e, surface_->on_mouse_down, true);
+}
+void SurfaceWidget::mouseMoveEvent(QMouseEvent* e) {
+    if (surface_) mouse(e, surface_->on_mouse_move, false);
+}
+void SurfaceWidget::mouseReleaseEvent(QMouseEvent* e) {
+    if (surface_) mouse(e, surface_->on_mouse_up, true);
+}
 
 }  // namespace gui

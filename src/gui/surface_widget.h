@@ -12,10 +12,13 @@ class QPainter;
 
 namespace gui {
 
+// A window's design declares it as a custom widget where the form has a drawing surface; it paints
+// and answers the mouse once bound to the surface.
 class SurfaceWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit SurfaceWidget(platform::DrawingSurface& surface, QWidget* parent = nullptr);
+    explicit SurfaceWidget(QWidget* parent = nullptr);
+    void bind(platform::DrawingSurface& surface);
     // Takes the surface's pointer shape; an icon that cannot be read gives the standard arrow.
     void sync_pointer();
 
@@ -28,7 +31,7 @@ protected:
 
 private:
     void mouse(QMouseEvent* e, const std::function<void(int, int, double, double)>& handler, bool pressed_only);
-    platform::DrawingSurface& surface_;
+    platform::DrawingSurface* surface_ = nullptr;
     QImage drawn_;
     uint64_t drawn_generation_ = 0;
     size_t drawn_ops_ = 0;

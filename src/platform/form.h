@@ -58,15 +58,6 @@ private:
     ControlKind kind_;
 };
 
-// Hints for the front end where a form has no design of its own: it then lays the form out from
-// its declaration order.
-struct LayoutHints {
-    int columns = 1;             // controls of the form are flowed into this many columns
-    bool fill_surface = false;   // a drawing surface takes the free space
-    int min_width = 0;           // pixels; 0 = as the content needs
-    int min_height = 0;
-};
-
 enum class WindowState { Normal = 0, Minimized = 1, Maximized = 2 };
 
 class Form {
@@ -103,8 +94,6 @@ public:
     const std::vector<Control*>& controls() const { return controls_; }
     std::vector<MenuItem*> top_menus() const;
     Control* find_control(const std::string& name) const;
-
-    LayoutHints hints;
 
     // The front end's view: told when a control or the form itself changed.
     std::function<void(Control&)> on_control_changed;

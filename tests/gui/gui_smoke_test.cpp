@@ -108,7 +108,7 @@ TEST(GuiSmoke, OptionClickReachesTheModelAndItsGroup) {
 TEST(GuiSmoke, DrawingSurfacePaints) {
     struct Canvas : platform::Form {
         platform::DrawingSurface Picture1{this, "Picture1"};
-        Canvas() : Form("Canvas", "Canvas") { hints.fill_surface = true; }
+        Canvas() : Form("Canvas", "Canvas") {}
     };
     GuiRun run;
     auto& c = forms::get<Canvas>();

@@ -128,7 +128,8 @@ TEST(VizorCanvas, PointerShapesAndTheZoomIcon) {
     platform::Runtime runtime(std::make_unique<platform::ScriptedHost>(), std::make_unique<platform::VirtualClock>());
     auto& c = forms::get<Canvas>();
     c.load();
-    gui::SurfaceWidget widget(c.Picture1);
+    gui::SurfaceWidget widget;
+    widget.bind(c.Picture1);
     std::ifstream in(std::filesystem::path(MARLO_SOURCE_DIR) / "data" / "find.ico", std::ios::binary);
     c.Picture1.set_mouse_icon(std::string(std::istreambuf_iterator<char>(in), {}));
     c.Picture1.set_mouse_pointer(platform::vbCustom);

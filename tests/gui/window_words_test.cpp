@@ -13,6 +13,7 @@
 
 #include "core/form2.h"
 #include "core/settings.h"
+#include "gui/designs.h"
 #include "gui/qt_host.h"
 #include "gui/test_app.h"
 #include "gui/window_tour.h"
@@ -144,4 +145,28 @@ TEST(WindowWords, PlotterSizeTicksNothingForASizeTheModelLacksAndSaysSo) {
     ASSERT_NE(unknown, nullptr);
     EXPECT_TRUE(unknown->isVisible());
     EXPECT_TRUE(unknown->text().contains("unknown")) << unknown->text().toStdString();
+}
+
+// Bold headings and italic notes take their look from the one style of the windows, not from a
+// style sheet of their own: in every design none carries its own weight or slant, and a heading
+// on screen is bold.
+TEST(WindowWords, HeadingsAndNotesTakeTheirLookFromOneStyle) {
+    app();
+    for (const std::string& design : gui::design_names()) {
+        QWidget content;
+        ASSERT_TRUE(gui::build_design(design, &content));
+        for (QWidget* w : content.findChildren<QWidget*>()) {
+            const QString own = w->styleSheet();
+            EXPECT_FALSE(own.contains("font-weight: bold") || own.contains("font-style: italic"))
+                << design << " " << name_of(w) << ": " << own.toStdString();
+        }
+    }
+    tour::Run run(state_named("pen-plotter"));
+    run.open("Form13");
+    gui::FormWindow* border = run.open("Form14").front();
+    auto* heading = qobject_cast<QLabel*>(border->widget_of("Label3"));  // "Define Plotting/Cutting area"
+    ASSERT_NE(heading, nullptr);
+    heading->ensurePolished();
+    EXPECT_TRUE(heading->font().bold());
+    EXPECT_FALSE(qobject_cast<QLabel*>(border->widget_of("Label1"))->font().bold()) << "a caption is plain";
 }
