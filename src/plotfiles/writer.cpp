@@ -118,6 +118,8 @@ bool Writer::make_plot_stream() {
     frames_in_force_ = decide_frame_breaks();
     too_many_frames_ = too_long_ = false;
     tool_groups_reset();
+    tool_in_hand_ = 0;
+    tool_down_ = false;
     store_.vector_read_index = 0;
 
     output_command(kResetCommand, 0);
@@ -320,6 +322,7 @@ void Writer::output_command(Cmd command, double value) {
                 out_ += "!A";
                 write_number(marker_length() * 40);
                 out_ += ";SP1;PU0,0;SP0;SP0;\r\n";
+                note_tool_written(0);
             } else {
                 write_value_line(command, value);
             }
@@ -335,6 +338,7 @@ void Writer::output_command(Cmd command, double value) {
             write_value_line(command, value);
             *links_.sp_keep = static_cast<int16_t>(value);
         }
+        note_tool_written(value);
     } else {
         write_value_line(command, value);
     }
@@ -370,6 +374,8 @@ void Writer::write_line(std::string_view text) {
 void Writer::write_pair_line(Cmd command, int32_t x, int32_t y) { append_pair(command, x, y, ";\r\n"); }
 
 void Writer::append_pair(Cmd command, int32_t x, int32_t y, std::string_view ending) {
+    if (command == cmd::PD && tool_down_) select_tool_again();
+    if (command == cmd::Punch && s_.substitute_punch != 0) tool_down_ = true;
     char text[40];
     char* const end = text + sizeof text;
     char* p = end - ending.size();
@@ -391,6 +397,21 @@ void Writer::write_value_line(Cmd command, double value) {
     out_ += command_name(command);
     write_number(value);
     out_ += ";\r\n";
+    if (command == cmd::SP) note_tool_written(value);
+}
+
+void Writer::note_tool_written(double tool) {
+    tool_in_hand_ = tool;
+    tool_down_ = false;
+}
+
+// The tool a punch put down is chosen again just before the next cut.
+void Writer::select_tool_again() {
+    tool_down_ = false;
+    if (tool_in_hand_ <= 0) return;
+    write_value_line(cmd::SP, tool_in_hand_);
+    *links_.sp_keep = static_cast<int16_t>(tool_in_hand_);
+    last_output_tool = static_cast<uint8_t>(tool_in_hand_);
 }
 
 void Writer::write_number(double value) {

@@ -124,6 +124,8 @@ private:
     void write_vectors();
     void frame_end_steps();
     void tool_put_down();
+    void note_tool_written(double tool);
+    void select_tool_again();
     void show_frame_data();
     void replay_spill(int32_t& largest_x);
     void replay_due(uint32_t id, int32_t& largest_x);
@@ -146,6 +148,10 @@ private:
     std::string out_;
 
     bool frames_in_force_ = false;
+    // The tool the stream last chose, and whether a punch made since has put it down: the next
+    // cut chooses it again, whatever order or frame the cut is written in.
+    double tool_in_hand_ = 0;
+    bool tool_down_ = false;
     bool told_no_frame_length_ = false;
 
     // The spill, in memory: nothing outside the writer reads it. The records spilled while each

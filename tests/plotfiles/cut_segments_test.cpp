@@ -1,6 +1,7 @@
 // Random files read with a cleaning option on and off: the cuts that reach the store are the same
 // both ways, except what the option is there to leave out (the interior points of straight runs,
-// the strokes of a drill hole's cross).
+// the strokes of a drill hole's cross). And the same files written with their holes punched: every
+// cut after a punch is made with the knife, whatever the order and the frames.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "core/settings.h"
 #include "reading.h"
+#include "writing.h"
 
 using namespace plotfiles_test;
 
@@ -196,6 +198,73 @@ TEST(CutSegments, CrossRemovalLeavesOutOnlyTheCrossStrokes) {
             const Cuts cleaned = cuts_of(read_fresh(f.text, punch(1)), false);
             EXPECT_EQ(sorted(cleaned), without(kept, f.crosses)) << (style == 0 ? "StyleCad " : "PADS ") << f.text;
             EXPECT_EQ(kept.size(), cleaned.size() + f.crosses.size()) << f.text;
+        }
+    }
+}
+
+namespace {
+
+// The cuts of a plot stream made with no tool in hand or another than the knife, after a punch;
+// a punch puts the tool down. Lines with or without ";".
+std::vector<std::string> cuts_after_a_punch_without_the_knife(const std::string& stream, int knife) {
+    std::vector<std::string> wrong;
+    int tool = 0;
+    bool punched = false;
+    std::string token;
+    auto take = [&] {
+        if (token.rfind("SP", 0) == 0) tool = std::atoi(token.c_str() + 2);
+        if (token.rfind("!*", 0) == 0) tool = 0, punched = true;
+        if (token.rfind("PD", 0) == 0 && punched && tool != knife) wrong.push_back(token + " tool " + std::to_string(tool));
+        token.clear();
+    };
+    for (char c : stream) {
+        if (c == ';' || c == '\r' || c == '\n')
+            take();
+        else
+            token += c;
+    }
+    take();
+    return wrong;
+}
+
+}  // namespace
+
+TEST(CutSegments, EveryCutAfterAPunchIsMadeWithTheKnife) {
+    struct Order {
+        const char* name;
+        uint8_t pen_before_knife, motion_optimize;
+    };
+    const Order orders[] = {{"plain", 0, 0}, {"pen before knife", 1, 0}, {"nearest first", 0, 1}};
+    std::mt19937 random(3900);
+    auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    for (int i = 0; i < 40; ++i) {
+        const HoleFile f = random_hole_file(random, pick(0, 1) == 1);
+        const uint8_t cross = static_cast<uint8_t>(pick(0, 1));
+        const int16_t style = static_cast<int16_t>(pick(0, 1));
+        const int32_t frame = pick(3000, 12000);
+        for (const Order& order : orders) {
+            for (int model : {5, 6}) {
+                for (uint8_t frames : {uint8_t{0}, uint8_t{255}}) {
+                    WriterRun run(model);
+                    Settings& s = cfg();
+                    s.substitute_punch = 1;
+                    s.remove_cross_in_drill = cross;
+                    s.punch_cross_style = style;
+                    s.pen_before_knife = order.pen_before_knife;
+                    s.motion_optimize = order.motion_optimize;
+                    s.frame_break_length = frame;
+                    run.viewer.frame_break = frames;
+                    read_stream(run.rt, f.text);
+                    run.press_plot();
+                    ASSERT_TRUE(run.w.make_plot_stream());
+                    const std::string& stream = run.w.stream();
+                    EXPECT_NE(stream.find("!*"), std::string::npos) << f.text;
+                    EXPECT_EQ(cuts_after_a_punch_without_the_knife(stream, s.knife_tool_number),
+                              std::vector<std::string>{})
+                        << order.name << ", model " << model << (frames ? ", frames of " + std::to_string(frame) : "")
+                        << "\n" << f.text;
+                }
+            }
         }
     }
 }
