@@ -59,9 +59,9 @@ char* number_ending_at(char* end, int32_t v) {
 // The main window's last tool written when no tool is in hand: the next "SP" is written whatever it is.
 constexpr int16_t kNoToolInHand = 100;
 
-// xm x 40 - v: the mirror that rotation and Flip X use, kept inside 32 bits.
-int32_t mirrored(int32_t xm, int32_t v) {
-    const int64_t r = int64_t{xm} * 40 - v;
+// extent - v: the mirror that rotation and Flip X use, kept inside 32 bits.
+int32_t mirrored(int64_t extent, int32_t v) {
+    const int64_t r = extent - v;
     constexpr int64_t lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
     return static_cast<int32_t>(r < lo ? lo : r > hi ? hi : r);
 }
@@ -72,12 +72,20 @@ Writer::Writer() : s_(cfg()), store_(vector_store()), links_(writer_links()) {}
 
 Writer& writer() { return platform::instance<Writer>(); }
 
+SheetPoint turned_and_flipped(int32_t x, int32_t y, bool rotate, bool flip, int64_t length, int64_t width) {
+    if (rotate && flip) return {mirrored(width, y), mirrored(length, x)};
+    if (rotate) return {y, mirrored(length, x)};
+    if (flip) return {mirrored(length, x), y};
+    return {x, y};
+}
+
 WriterLinks::WriterLinks()
     : start_point(&unlinked.start_point),
       frame_break(&unlinked.frame_break),
       frames_made(&unlinked.frames_made),
       rotate(&unlinked.rotate),
-      xm(&unlinked.xm),
+      turn_length(&unlinked.turn_length),
+      turn_width(&unlinked.turn_width),
       last_in_queue(&unlinked.last_in_queue),
       frame_break_internal(&unlinked.frame_break_internal),
       sp_keep(&unlinked.sp_keep) {}
@@ -217,11 +225,11 @@ void Writer::output_transformed_vector(Cmd command, int32_t x, int32_t y) {
     // A punch mark lies on the drawing like a pen move, and turns and mirrors with it.
     const bool placed = pen_move || command == cmd::Punch;
     int32_t tx = x, ty = y;
-    if (placed && s_.flip_x == 1) {
-        tx = mirrored(*links_.xm, x);
-    } else if (placed && *links_.rotate != 0) {
-        tx = y;
-        ty = mirrored(*links_.xm, x);
+    if (placed) {
+        const SheetPoint p = turned_and_flipped(x, y, *links_.rotate != 0, s_.flip_x == 1, *links_.turn_length,
+                                                *links_.turn_width);
+        tx = p.x;
+        ty = p.y;
     }
 
     if (pen_move) {

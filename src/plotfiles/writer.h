@@ -203,6 +203,14 @@ private:
 // The writer of this run.
 Writer& writer();
 
+// Where a point of the drawing goes with Rotate and Flip X, on the screen and on the sheet alike.
+// Rotate turns the drawing a quarter within its length; Flip X mirrors it along x within its own
+// extent there: its length, or turned, its width. So the far edge lands at 0, never below.
+struct SheetPoint {
+    int32_t x, y;
+};
+SheetPoint turned_and_flipped(int32_t x, int32_t y, bool rotate, bool flip, int64_t length, int64_t width);
+
 // The writer as the plot run calls it.
 inline bool write_plot_output(const std::string& path) { return writer().write_plot_output(path); }
 

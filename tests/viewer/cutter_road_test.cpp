@@ -3,6 +3,8 @@
 // cutter received, each with the tool it was made with, the punches and the frame advances.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -175,6 +177,90 @@ TEST(CutterRoad, EveryCutAfterAPunchIsMadeWithTheKnife) {
         const Received got = read_back(plot_shown(run));
         EXPECT_EQ(got.punches, c.punches) << c.what;
         EXPECT_EQ(real_cuts(got), c.cuts) << c.what;
+    }
+}
+
+namespace {
+
+// The view buttons as the operator sets them: "Rotate" in the Vizor, "Flip X" in its dialog.
+void rotate(PlotRun& run) {
+    run.event([&] { run.viewer.Command25.click(); });
+}
+void flip_x(PlotRun& run) {
+    run.event([] {
+        auto& flip = forms::get<Form69>();
+        flip.show();
+        flip.Check1.click();
+        flip.Command1.click();
+    });
+}
+
+// Where the Vizor drew the knife's lines, in plotter units: the canvas turned back by the window's
+// own transform.
+std::vector<Cut> drawn_cuts(const PlotRun& run) {
+    const Form13& v = run.viewer;
+    std::vector<Cut> cuts;
+    auto units = [&](double x, double y) {
+        const double h = v.Picture1.scale_height();
+        return Point{std::llround((x / v.zoom - v.centx / v.zoom - 1250) / v.show_scale),
+                     std::llround((h - y / v.zoom + v.centy / v.zoom - 450) / v.show_scale)};
+    };
+    for (const auto& op : v.Picture1.ops())
+        if (op.kind == platform::DrawOp::Kind::Line && op.color == 0)
+            cuts.push_back({units(op.x1, op.y1), units(op.x2, op.y2), 1});
+    return cuts;
+}
+
+// A cut whatever way round it is made.
+bool same_line(const Cut& a, const Cut& b, int64_t tolerance) {
+    auto near = [tolerance](Point p, Point q) { return std::llabs(p.x - q.x) <= tolerance && std::llabs(p.y - q.y) <= tolerance; };
+    return (near(a.from, b.from) && near(a.to, b.to)) || (near(a.from, b.to) && near(a.to, b.from));
+}
+
+}  // namespace
+
+// Rotate and Flip X, alone and together: the cutter cuts what the Vizor shows, with the far edge at
+// 0 and nothing below it, however the drawing's length falls between two millimetres.
+TEST(CutterRoad, RotateAndFlipXCutWhatIsShownWithinTheDrawing) {
+    const std::string rectangle = "IN;SP1;PU0,0;PD4000,0,4000,2000,0,2000,0,0;PU0,0;SP0;";
+    const std::string odd_length = "IN;SP1;PU0,0;PD4010,0,4010,2000,0,2000,0,0;PU0,0;SP0;";
+    struct Case {
+        const char* what;
+        std::string file;
+        bool turned, flipped;
+        std::vector<Cut> cuts;
+    };
+    const std::vector<Case> cases = {
+        {"turned", rectangle, true, false,
+         {{{0, 4000}, {0, 0}, 1}, {{0, 0}, {2000, 0}, 1}, {{2000, 0}, {2000, 4000}, 1}, {{2000, 4000}, {0, 4000}, 1}}},
+        {"flipped", rectangle, false, true,
+         {{{4000, 0}, {0, 0}, 1}, {{0, 0}, {0, 2000}, 1}, {{0, 2000}, {4000, 2000}, 1}, {{4000, 2000}, {4000, 0}, 1}}},
+        {"turned and flipped", rectangle, true, true,
+         {{{2000, 4000}, {2000, 0}, 1}, {{2000, 0}, {0, 0}, 1}, {{0, 0}, {0, 4000}, 1}, {{0, 4000}, {2000, 4000}, 1}}},
+        {"100.25 mm turned", odd_length, true, false,
+         {{{0, 4010}, {0, 0}, 1}, {{0, 0}, {2000, 0}, 1}, {{2000, 0}, {2000, 4010}, 1}, {{2000, 4010}, {0, 4010}, 1}}},
+        {"100.25 mm flipped", odd_length, false, true,
+         {{{4010, 0}, {0, 0}, 1}, {{0, 0}, {0, 2000}, 1}, {{0, 2000}, {4010, 2000}, 1}, {{4010, 2000}, {4010, 0}, 1}}},
+        {"100.25 mm turned and flipped", odd_length, true, true,
+         {{{2000, 4010}, {2000, 0}, 1}, {{2000, 0}, {0, 0}, 1}, {{0, 0}, {0, 4010}, 1}, {{0, 4010}, {2000, 4010}, 1}}},
+    };
+    for (const Case& c : cases) {
+        for (int model : {5, 6}) {
+            PlotRun run(model);
+            run.plot_file("m.plt", c.file);
+            run.show({"m.plt"});
+            if (c.flipped) flip_x(run);
+            if (c.turned) rotate(run);
+            const std::vector<Cut> shown = drawn_cuts(run);
+            const Received got = read_back(plot_shown(run));
+            EXPECT_EQ(real_cuts(got), c.cuts) << c.what << ", model " << model;
+            ASSERT_EQ(shown.size(), c.cuts.size()) << c.what;
+            for (const Cut& cut : c.cuts) {
+                const bool drawn = std::any_of(shown.begin(), shown.end(),
+                                               [&](const Cut& d) { return same_line(d, cut, 40); });
+                EXPECT_TRUE(drawn) << c.what << ": " << cut << " is cut but not shown";
+            }
+        }
     }
 }
 
