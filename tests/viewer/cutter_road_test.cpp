@@ -264,4 +264,33 @@ TEST(CutterRoad, RotateAndFlipXCutWhatIsShownWithinTheDrawing) {
     }
 }
 
+// A file that ends on a label: the label counts in the marker's size, and turned or mirrored it is
+// still cut on the paper, within the marker.
+TEST(CutterRoad, AFileEndingOnALabelKeepsItWithinTheMarker) {
+    const std::string file = "IN;SP1;PU0,0;PD3000,0;PA3000,3000;LBABC\x03SP0;";
+    struct Case {
+        const char* what;
+        bool turned, flipped;
+    };
+    const Case cases[] = {{"as drawn", false, false}, {"turned", true, false}, {"flipped", false, true},
+                          {"turned and flipped", true, true}};
+    for (const Case& c : cases) {
+        PlotRun run(5);
+        run.plot_file("m.plt", file);
+        run.show({"m.plt"});
+        EXPECT_EQ(run.viewer.Text6.text(), "85") << c.what;
+        EXPECT_EQ(run.viewer.Text7.text(), "78") << c.what;
+        if (c.flipped) flip_x(run);
+        if (c.turned) rotate(run);
+        const int64_t length = 85 * 40, width = 79 * 40;
+        const int64_t across = c.turned ? width : length, along = c.turned ? length : width;
+        const Received got = read_back(plot_shown(run));
+        ASSERT_GT(got.cuts.size(), 10u) << c.what;
+        for (const Cut& cut : got.cuts)
+            for (const Point& p : {cut.from, cut.to}) {
+                EXPECT_TRUE(p.x >= 0 && p.x <= across && p.y >= 0 && p.y <= along) << c.what << ": " << cut;
+            }
+    }
+}
+
 }  // namespace plot_run_test
