@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the run command need, only when missing.
 set -euo pipefail
 want=(build-essential cmake pkg-config git qt6-base-dev qt6-serialport-dev libgl-dev
-      libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth clang libclang-rt-dev hp2xx plotutils
+      libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth openbox x11-utils xdotool clang libclang-rt-dev hp2xx plotutils
       python3-ezdxf)
 missing=()
 for p in "${want[@]}"; do

@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <stdexcept>
+#include <string_view>
 #include <variant>
 
 #include "platform/convert.h"
@@ -198,8 +200,10 @@ std::string value_text(const Settings& s, const Field& field) {
     return std::visit(Overloaded{
                           [&](std::string Settings::*m) {
                               const std::string& text = s.*m;
-                              // A line break would move every later value to the wrong line.
-                              if (text.find_first_of("\r\n") != std::string::npos) return std::string();
+                              // A line break would move every later value to the wrong line, and
+                              // a NUL byte would have the file refused as damaged.
+                              if (text.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+                                  return std::string();
                               // The queue recall string is read back by splitting at ";": keep the
                               // old guard that drops one holding a ",".
                               if (m == &Settings::recall_queue && text.find(',') != std::string::npos) return std::string();
@@ -226,6 +230,14 @@ void keep_refused_file(const std::string& why) {
     }
     platform::MsgBox("The settings file '" + path + "' could not be read (" + why + "); it is kept as '" + kept +
                      "' and the settings go back to their defaults");
+}
+
+// The program never writes a NUL byte: a file holding one was damaged (a crash can leave the
+// blocks being written as NULs), and a value read past one would silently be a zero.
+std::string settings_text() {
+    std::string text = files::read_text(config_file().fig_file_name);
+    if (text.find('\0') != std::string::npos) throw std::runtime_error("NUL bytes in the file");
+    return text;
 }
 
 void start_new_installation(Settings& s) {
@@ -271,7 +283,7 @@ std::string config_text(const Settings& s) {
 bool read_config() {
     Settings& s = cfg();
     try {
-        files::TextReader in(files::read_text(config_file().fig_file_name));
+        files::TextReader in(settings_text());
         for (const Value& v : kValues) set_from_text(s, v.field, is_whole_line(v.field) ? in.line_input() : in.input_field());
     } catch (const std::exception& e) {
         keep_refused_file(e.what());

@@ -37,6 +37,9 @@ form2::form2() : Form("form2", "Serial Port") {
     Command6.on_click = [] { forms::get<Form43>().show(); };
     Option5.on_click = [this] { Option5_Click(); };
     Option6.on_click = [this] { Option6_Click(); };
+    // OK reads no baud option: they show the rate and cannot be chosen.
+    Option14.set_enabled(false);
+    Option15.set_enabled(false);
 }
 
 void form2::Form_Load() {

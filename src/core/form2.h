@@ -41,6 +41,10 @@ public:
     platform::OptionButton Option14{Frame5, "Option14", "9600 Baud (Default)"};
     platform::OptionButton Option15{Frame5, "Option15", ""};
     platform::Label Label1{Frame5, "Label1", "38400 Baud"};
+    // The baud options only show the rate: this dialog does not change it.
+    platform::Label BaudNote{Frame5, "BaudNote",
+                             "Shown only: the Inkora's baud rate is set in Plotter Controls, every other plotter "
+                             "runs at 9600 Baud"};
 
     platform::Frame Frame1{this, "Frame1", "Data Send Speed"};
     platform::OptionButton Option5{Frame1, "Option5", "Fast (normal)"};

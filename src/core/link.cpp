@@ -105,6 +105,16 @@ bool acts_on_plot_in_progress(const std::string& text) {
     return (!text.empty() && text.front() == '\x1b') || text == "!Z;PU0,0;PU0,0;";
 }
 
+// Tells the operator once in the operator's action in hand, however often it fails the same way.
+void tell_once(const std::string& message) {
+    auto& l = link();
+    const uint64_t event = platform::outer_event_number();
+    if (l.told == message && l.told_event == event) return;
+    l.told = message;
+    l.told_event = event;
+    MsgBox(message);
+}
+
 // Tells the operator once in the event in hand, however many exchanges that event tries.
 void refuse(const char* message) {
     auto& l = link();
@@ -127,7 +137,7 @@ bool read_plotter_settings(const std::function<void()>& reading) {
     } catch (const PlotterSilent& silent) {
         close_port();
         forms::get<Form12>().hide();
-        MsgBox(silent.what());
+        tell_once(silent.what());
         return false;
     }
     return true;
@@ -180,9 +190,12 @@ void open_port() {
         port.set_OutBufferCount(0);
         port.set_PortOpen(true);
     } catch (const platform::RuntimeError&) {
-        const std::string& why = plotter_port().open_failure();
-        MsgBox("open com " + platform::Str(c.com_port) + " error" + (why.empty() ? "" : "\r" + why));
         l.port_open = 0;
+        const std::string& why = plotter_port().open_failure();
+        const std::string message = "open com " + platform::Str(c.com_port) + " error" + (why.empty() ? "" : "\r" + why);
+        // A reading ends here: its retries and the baud hunt would only fail to open it again.
+        end_reading_if_any(message);
+        tell_once(message);
     }
 }
 

@@ -26,6 +26,8 @@ struct Link {
     bool refused = false;     // an exchange was refused in the event numbered refused_event
     uint64_t refused_event = 0;
     int reading_settings = 0; // readings of the device's settings under way (read_plotter_settings)
+    std::string told;         // what the link last told the operator, in the event numbered told_event
+    uint64_t told_event = 0;
 };
 
 Link& link();

@@ -111,12 +111,32 @@ void show_plot_buttons(bool visible) {
     if_loaded<Form13>([&](Form13& v) { v.Command6.set_visible(visible); });
 }
 
+// The Vizor sends the program's own plot stream: the operator knows it by the entry being plotted.
+std::string shown_name(const std::string& path) {
+    const std::string& entry = forms::get<Form8>().current_file;
+    if (path == main_window().hpgl_file_name && !entry.empty()) return entry;
+    return files::file_name_of(path);
+}
+
+// A send starts as sending, or as held when the plotter's last word was XOFF.
 void show_file_name(const std::string& name) {
     form11& w = progress();
     if (forms::get<Form8>().no_progress_window == 0) w.show();
     w.Text1.set_text(name);
+    (link().xoff_held == 1 ? w.Option2 : w.Option1).set_value(true);
     if_loaded<Form8>([&](Form8& q) { q.Text2.set_text(name); });
     forms::get<Form63>().Text1.set_text(name);
+}
+
+// The queue window's and the pop-up's progress: emptied as each plot ends, and the file's name
+// with them when no more of the run follows.
+void clear_send_progress() {
+    if_loaded<Form8>([](Form8& q) { q.ProgressBar1.set_value(0); });
+    Form63& popup = forms::get<Form63>();
+    popup.ProgressBar1.set_value(0);
+    if (sender().queue_run != 0) return;
+    if_loaded<Form8>([](Form8& q) { q.Text2.set_text(""); });
+    popup.hide();
 }
 
 void show_progress(double p) {
@@ -139,15 +159,12 @@ void abandon_send(const std::string& why) {
     s.bytes_sent = 0;
     main_window().time_find = 0;
     forms::get<Form13>().sensor_plot = 0;
+    // What the port still holds of the plot is not for the plotter: the port closes at once
+    // instead of waiting for a line that takes nothing.
+    main_window().MSComm1.set_OutBufferCount(0);
     close_port();
     progress().hide();
-    if_loaded<Form8>([](Form8& q) {
-        q.ProgressBar1.set_value(0);
-        q.Text2.set_text("");
-    });
-    Form63& popup = forms::get<Form63>();
-    popup.ProgressBar1.set_value(0);
-    popup.hide();
+    clear_send_progress();
     show_plot_buttons(true);
     if (send_hooks().plot_ended) send_hooks().plot_ended(false);
     MsgBox("Plot stopped: Plotter Port Error " + why + ", Check Connections");
@@ -333,13 +350,7 @@ void finish_file() {
     Sender& s = sender();
     s.plot_busy = 0;
     if (forms::get<Form13>().run_entries_started()) s.queue_run = 0;
-    if_loaded<Form8>([](Form8& q) { q.ProgressBar1.set_value(0); });
-    auto& popup = forms::get<Form63>();
-    popup.ProgressBar1.set_value(0);
-    if (s.queue_run == 0) {
-        if_loaded<Form8>([](Form8& q) { q.Text2.set_text(""); });
-        popup.hide();
-    }
+    clear_send_progress();
     input().sent_whole = true;
     end_plot();
     if (main_window().now_sending != 1 && forms::get<Form13>().more_than_one != 1) close_port();
@@ -363,6 +374,7 @@ void end_with_abort() {
     s.queue_send_mode = 0;
     main_window().MSComm1.set_Handshaking(platform::comNone);
     output_regardless(std::string(1, kEsc) + ".K");
+    clear_send_progress();
     // The operator may plot again at once.
     show_plot_buttons(true);
     s.abort_all = 0;
@@ -429,7 +441,7 @@ bool plot_file(const std::string& path) {
         return false;
     }
     s.bytes_sent = 0;
-    show_file_name(files::file_name_of(path));
+    show_file_name(shown_name(path));
     PlotInput& in = input();
     try {
         in.data = files::read_bytes(path);

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,6 +18,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <utility>
 
@@ -78,10 +80,15 @@ bool fits(ControlKind kind, QWidget* w, bool multiline) {
 bool has_widget(ControlKind kind) {
     return kind != ControlKind::Timer && kind != ControlKind::Menu && kind != ControlKind::SerialPort;
 }
+
+// A button, option or check box of a design that shows a label control's caption as its own text,
+// so that a click on the words acts: the label it names has no widget of its own.
+QString caption_label_of(const QWidget* w) { return w->property("captionLabel").toString(); }
 }  // namespace
 
 FormWindow::FormWindow(Form& form, QtHost& host) : form_(form), host_(host) {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    if (!stands_alone()) setWindowFlags(Qt::Dialog);
     content_ = new QWidget();
     designed_ = bind_design(content_);
     if (!designed_) build_plain(content_);
@@ -99,7 +106,8 @@ FormWindow::FormWindow(Form& form, QtHost& host) : form_(form), host_(host) {
         layout->activate();
     }
     const QSize opening = content_->property("openingSize").toSize();
-    resize(size_for_width(opening.width()).expandedTo(opening).boundedTo(room_on_screen()));
+    const int width = std::max(opening.width(), title_width());
+    resize(size_for_width(width).expandedTo(opening).boundedTo(room_on_screen()));
     form_.on_control_changed = [this](Control& c) { sync(c); };
     form_.on_form_changed = [this](Form&) { sync_form(); };
 }
@@ -119,6 +127,15 @@ QWidget* FormWindow::widget_of(const std::string& control_name) const {
     for (auto& [c, w] : widgets_)
         if (c->name() == control_name) return w;
     return nullptr;
+}
+
+// Room for the title in a window manager's title bar: its text in bold, with the icon and the
+// buttons beside it.
+int FormWindow::title_width() const {
+    constexpr int kIconAndButtons = 140;
+    QFont title_font = font();
+    title_font.setBold(true);
+    return QFontMetrics(title_font).horizontalAdvance(windowTitle()) + kIconAndButtons;
 }
 
 QSize FormWindow::sizeHint() const { return size_for_width(content_->sizeHint().width()); }
@@ -142,6 +159,18 @@ QRect FormWindow::drawing_area() const {
 }
 
 bool FormWindow::stands_clear_of_controls() const { return content_->property("clearOfControls").toBool(); }
+
+void FormWindow::belong_to(FormWindow* owner) {
+    owner_ = owner;
+    winId();  // the native window, which carries the owner to the window manager
+    windowHandle()->setTransientParent(owner ? owner->windowHandle() : nullptr);
+}
+
+QMargins FormWindow::frame() const {
+    if (isVisible() && windowHandle() && !windowHandle()->frameMargins().isNull())
+        frame_ = windowHandle()->frameMargins();
+    return frame_;
+}
 
 // A window grows, within the screen, when what it shows needs more room than it has; it never
 // shrinks by itself, so nothing moves under the pointer.
@@ -359,6 +388,12 @@ bool FormWindow::bind_design(QWidget* content) {
             delete w;
             w = surface;
         }
+        if (!w && c->kind() == ControlKind::Label) {
+            if (auto* button = joined_button(content, c->name())) {
+                joined_[c] = button;
+                continue;
+            }
+        }
         if (!placed) {
             unplaced_.push_back(c->name());
             if (!spare) {
@@ -377,7 +412,26 @@ bool FormWindow::bind_design(QWidget* content) {
         widgets_[c] = w;
         wire(*c, w);
     }
+    bind_design_captions(content);
     return true;
+}
+
+QAbstractButton* FormWindow::joined_button(QWidget* content, const std::string& label_name) {
+    for (auto* button : content->findChildren<QAbstractButton*>())
+        if (caption_label_of(button) == q(label_name)) return button;
+    return nullptr;
+}
+
+// A caption the design adds to a control of the form (a label of its own whose buddy is the
+// control) shows and hides with the control.
+void FormWindow::bind_design_captions(QWidget* content) {
+    std::map<QWidget*, Control*> control_of;
+    for (auto& [c, w] : widgets_) control_of[w] = c;
+    for (auto* label : content->findChildren<QLabel*>()) {
+        if (control_of.count(label) || !label->buddy()) continue;
+        auto it = control_of.find(label->buddy());
+        if (it != control_of.end()) design_captions_[it->second].push_back(label);
+    }
 }
 
 // An option or check box without a caption of its own whose text is the label declared right after
@@ -482,7 +536,8 @@ void FormWindow::sync_all() {
 
 void FormWindow::sync_form() {
     if (!form_.loaded()) return;
-    setWindowTitle(q(form_.caption()));
+    // A blank at either end of a caption has no place in a title bar.
+    setWindowTitle(q(form_.caption()).trimmed());
     switch (form_.window_state()) {
         case WindowState::Minimized: if (!isMinimized()) showMinimized(); break;
         case WindowState::Maximized: if (!isMaximized()) showMaximized(); break;
@@ -506,6 +561,11 @@ void FormWindow::sync(Control& c) {
         syncing_ = false;
         return;
     }
+    if (auto joined = joined_.find(&c); joined != joined_.end()) {
+        set_if_changed_text(joined->second, q(static_cast<Label&>(c).caption()));
+        syncing_ = false;
+        return;
+    }
     auto it = widgets_.find(&c);
     if (it == widgets_.end()) {
         syncing_ = false;
@@ -514,9 +574,11 @@ void FormWindow::sync(Control& c) {
     QWidget* w = it->second;
     w->setVisible(c.visible());
     w->setEnabled(c.enabled());
+    for (QLabel* caption : design_captions_[&c]) caption->setVisible(c.visible());
+    const bool own_text = caption_label_of(w).isEmpty();
     switch (c.kind()) {
         case ControlKind::CommandButton:
-            set_if_changed_text(static_cast<QPushButton*>(w), q(static_cast<CommandButton&>(c).caption()));
+            if (own_text) set_if_changed_text(static_cast<QPushButton*>(w), q(static_cast<CommandButton&>(c).caption()));
             break;
         case ControlKind::Label:
             set_if_changed_text(static_cast<QLabel*>(w), q(static_cast<Label&>(c).caption()));
@@ -527,14 +589,14 @@ void FormWindow::sync(Control& c) {
         case ControlKind::CheckBox: {
             auto& b = static_cast<CheckBox&>(c);
             auto* cb = static_cast<QCheckBox*>(w);
-            cb->setText(q(b.caption()));
+            if (own_text) cb->setText(q(b.caption()));
             cb->setCheckState(b.value() == 1 ? Qt::Checked : b.value() == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
             break;
         }
         case ControlKind::OptionButton: {
             auto& o = static_cast<OptionButton&>(c);
             auto* rb = static_cast<QRadioButton*>(w);
-            rb->setText(q(o.caption()));
+            if (own_text) rb->setText(q(o.caption()));
             rb->setChecked(o.value());
             break;
         }

@@ -4,12 +4,16 @@
 // form's handlers and the form's changes come back here.
 #pragma once
 #include <QMainWindow>
+#include <QMargins>
+#include <QPointer>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/form.h"
 
+class QAbstractButton;
+class QLabel;
 class QScrollArea;
 
 namespace gui {
@@ -43,6 +47,14 @@ public:
     // A window that reports on work in progress (its design says so): it opens over its opener's
     // drawing, clear of the opener's controls.
     bool stands_clear_of_controls() const;
+    // A window with menus of its own (the main window, the queue window, the Vizor, the scan
+    // window) stands on its own; any other is a dialog that stays above the window it belongs to.
+    bool stands_alone() const { return !form_.top_menus().empty(); }
+    FormWindow* owner() const { return owner_; }
+    // Makes the window belong to another one (or to none) from its next showing on.
+    void belong_to(FormWindow* owner);
+    // The frame the window manager puts round the window, as it was when the window was last seen.
+    QMargins frame() const;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -55,6 +67,8 @@ private:
     template <class L>
     void wire_list(QWidget* w, L& list);
     bool bind_design(QWidget* content);
+    static QAbstractButton* joined_button(QWidget* content, const std::string& label_name);
+    void bind_design_captions(QWidget* content);
     void build_plain(QWidget* content);
     static bool captions_button(const platform::Control& button, const platform::Control& label);
     static void beside(QWidget* button, QWidget* label, std::vector<QWidget*>& top);
@@ -63,16 +77,23 @@ private:
     void sync_form();
     void grow_to_content();
     QSize size_for_width(int width) const;
+    int title_width() const;
     // Runs an operator's action on this window's form through the host, which remembers the window
     // as the opener of whatever the action shows.
     void act(const std::function<void()>& handler);
 
     platform::Form& form_;
     QtHost& host_;
+    QPointer<FormWindow> owner_;
+    mutable QMargins frame_;
     QWidget* content_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     std::map<platform::Control*, QWidget*> widgets_;
     std::map<platform::Control*, QAction*> actions_;
+    // Label controls whose caption a button of the design shows as its own text.
+    std::map<platform::Control*, QAbstractButton*> joined_;
+    // Captions of the design's own, by the control they stand beside.
+    std::map<platform::Control*, std::vector<QLabel*>> design_captions_;
     std::vector<std::string> unplaced_;
     bool designed_ = false;
     bool syncing_ = false;

@@ -218,6 +218,17 @@ QPoint kept_on_screen(QPoint at, QSize size, const QRect& area) {
 
 QSize room_on_screen() { return available_area().size() - QSize(kFrameWidth, kFrameHeight); }
 
+// A window hidden again has lost its frame to the window manager, and Qt would take the point for
+// where its client area goes: the frame it had (or the frames round the windows on show) says how
+// far in from the point that is.
+void QtHost::move_frame(FormWindow& w, QPoint at) {
+    if (!w.testAttribute(Qt::WA_WState_Created)) return w.move(at);  // Qt places a new window by its frame
+    QMargins frame = w.frame();
+    for (auto& [f, other] : windows_)
+        if (frame.isNull() && live_window(other.get())) frame = other->frame();
+    w.setGeometry(QRect(at + QPoint(frame.left(), frame.top()), w.size()));
+}
+
 void QtHost::keep_on_screen(FormWindow& w) {
     const QPoint at = kept_on_screen(w.pos(), w.size(), available_area());
     if (at != w.pos()) w.move(at);
@@ -241,12 +252,12 @@ void QtHost::place(platform::Form& form, FormWindow& w) {
             // The drawing's top right corner, where a drawing seldom has anything yet.
             const QRect area_drawn = drawing->drawing_area();
             const QPoint corner = area_drawn.topRight() + QPoint(-w.width() - 24, 24);
-            w.move(kept_on_screen(corner, w.size(), area));
+            move_frame(w, kept_on_screen(corner, w.size(), area));
             return;
         }
     }
     if (auto kept = places_.find(&form); kept != places_.end()) {
-        w.move(kept_on_screen(kept->second, w.size(), area));
+        move_frame(w, kept_on_screen(kept->second, w.size(), area));
         return;
     }
     if (!over || over == &w) {
@@ -255,7 +266,7 @@ void QtHost::place(platform::Form& form, FormWindow& w) {
     }
     const QRect target = over->frameGeometry();
     const QPoint centred = target.center() - QPoint(w.width() / 2, (w.height() + kFrameHeight) / 2);
-    w.move(kept_on_screen(centred, w.size(), area));
+    move_frame(w, kept_on_screen(centred, w.size(), area));
 }
 
 // Side by side, row under row; with no such room, a step down and to the right of the others.
@@ -270,22 +281,41 @@ void QtHost::place_beside_others(FormWindow& w, const QRect& area) {
         for (int x = area.left(); x + size.width() <= area.right() + 1; x += kStep) {
             const QRect spot(QPoint(x, y), size);
             if (std::none_of(taken.begin(), taken.end(), [&](const QRect& r) { return r.intersects(spot); })) {
-                w.move(spot.topLeft());
+                move_frame(w, spot.topLeft());
                 return;
             }
         }
     }
     const int step = 32 * static_cast<int>(taken.size() % 12);
-    w.move(kept_on_screen(area.topLeft() + QPoint(step, step), w.size(), area));
+    move_frame(w, kept_on_screen(area.topLeft() + QPoint(step, step), w.size(), area));
+}
+
+// The window whose action shows it; when that one has left the screen meanwhile (a choice that
+// closed before its work showed this), the window that one belonged to. Failing those, the window
+// it belonged to before, else the active one. A window that stands alone belongs to none, and none
+// belongs to a window that belongs to it.
+FormWindow* QtHost::owner_for(FormWindow& w) const {
+    if (w.stands_alone()) return nullptr;
+    FormWindow* owner = nullptr;
+    for (FormWindow* o = acting_.data(); o && !owner; o = o->owner())
+        if (o != &w) owner = live_window(o);
+    if (!owner) owner = live_window(w.owner());
+    if (!owner) owner = live_window(QApplication::activeWindow());
+    for (FormWindow* o = owner; o; o = o->owner())
+        if (o == &w) return nullptr;
+    return owner;
 }
 
 void QtHost::form_shown(platform::Form& form) {
     auto& w = windows_[&form];
-    if (!w) {
-        w = std::make_unique<FormWindow>(form, *this);
-        place(form, *w);
-    } else if (!w->isVisible() && w->stands_clear_of_controls()) {
-        place(form, *w);
+    const bool fresh = !w;
+    if (fresh) w = std::make_unique<FormWindow>(form, *this);
+    // A window is made modal as it shows: a form on show that is shown modal is shown anew.
+    if (w->isVisible() && form.is_modal() && !w->isModal()) w->hide();
+    if (!w->isVisible()) {
+        if (fresh || w->stands_clear_of_controls()) place(form, *w);
+        w->belong_to(owner_for(*w));
+        w->setWindowModality(form.is_modal() ? Qt::ApplicationModal : Qt::NonModal);
     }
     w->sync_all();
     w->show();
@@ -313,6 +343,7 @@ void QtHost::before_wait() {
 void QtHost::form_hidden(platform::Form& form) {
     auto it = windows_.find(&form);
     if (it == windows_.end()) return;
+    it->second->frame();  // remembered while the window manager still frames it
     it->second->hide();
     if (!form.loaded()) {
         // The window goes with its form; delete it later, it may be inside one of its own events,
@@ -326,9 +357,14 @@ void QtHost::form_hidden(platform::Form& form) {
     }
 }
 
-void QtHost::run_modal(platform::Form& form) {
+void QtHost::form_raised(platform::Form& form) {
     FormWindow* w = window_of(form);
-    if (w) w->setWindowModality(Qt::ApplicationModal);
+    if (!w || !w->isVisible() || w->isMinimized()) return;
+    w->raise();
+    w->activateWindow();
+}
+
+void QtHost::run_modal(platform::Form& form) {
     QEventLoop loop;
     QTimer poll;
     connect(&poll, &QTimer::timeout, &loop, [&] {
@@ -336,7 +372,7 @@ void QtHost::run_modal(platform::Form& form) {
     });
     poll.start(20);
     loop.exec();
-    if ((w = window_of(form))) w->setWindowModality(Qt::NonModal);
+    if (FormWindow* w = window_of(form)) w->setWindowModality(Qt::NonModal);
 }
 
 void QtHost::focus_changed(platform::Form& form) {

@@ -33,6 +33,7 @@ public:
     void popup_menu(platform::MenuItem& menu) override;
     void form_shown(platform::Form& form) override;
     void form_hidden(platform::Form& form) override;
+    void form_raised(platform::Form& form) override;
     void run_modal(platform::Form& form) override;
     void focus_changed(platform::Form& form) override;
     void process_events() override;
@@ -55,6 +56,10 @@ private:
     void fire_timers();
     void place(platform::Form& form, FormWindow& w);
     void place_beside_others(FormWindow& w, const QRect& area);
+    // Moves a window so that its frame, title bar included, stands at a point.
+    void move_frame(FormWindow& w, QPoint at);
+    // The window a window being shown belongs to; null when it stands alone.
+    FormWindow* owner_for(FormWindow& w) const;
     // A window of this program that is on screen and not being let go of.
     FormWindow* live_window(QWidget* w) const;
     // The window whose action is running, when it is on screen: a window it shows opens over it.

@@ -128,6 +128,8 @@ void Form::show(bool modal) {
     if (!was_visible || modal) {
         modal_ = modal;
         if (has_runtime()) rt().host().form_shown(*this);
+    } else if (has_runtime()) {
+        rt().host().form_raised(*this);
     }
     if (modal && has_runtime()) {
         rt().host().run_modal(*this);

@@ -31,6 +31,8 @@ public:
     // Window notifications from the form model.
     virtual void form_shown(Form& form) = 0;
     virtual void form_hidden(Form& form) = 0;
+    // A form shown again while it is on show: its window comes to the front.
+    virtual void form_raised(Form& form) { (void)form; }
     // Blocks until the modal form is hidden or unloaded (serving events meanwhile).
     virtual void run_modal(Form& form) = 0;
     virtual void focus_changed(Form& form) { (void)form; }

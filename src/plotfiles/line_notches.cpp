@@ -14,6 +14,12 @@ namespace {
 constexpr Reader::NotchPoint kNoPair{0, 1000000000, 2000000000};
 
 bool same_point(const Reader::NotchPoint& a, const Reader::NotchPoint& b) { return a.x == b.x && a.y == b.y; }
+
+// Out from the outline point (entry 3) to the tip (entry 2) and straight back, cutting both ways. A
+// stroke with a pen-up back to its start is how internal lines leave a shared point: no notch.
+bool is_spike(const std::array<Reader::NotchPoint, 5>& h) {
+    return same_point(h[1], h[3]) && h[2].letter == 'D' && h[1].letter == 'D';
+}
 }  // namespace
 
 void Reader::notch_pipeline_step() {
@@ -35,8 +41,10 @@ void Reader::notch_pipeline_step() {
     n.active = 1;
     shift_notch_history(letter);
     const auto h = n.history;
-    if (same_point(h[1], h[3])) {
-        // Out to the tip and straight back: the outline goes on from the point it left.
+    // The way back of the spike just found is no way out of another: out, back and out again along
+    // one stretch is one notch, kept once for the replay.
+    if (is_spike(h) && n.skip_count < 2) {
+        // The outline goes on from the point it left.
         n.skip_count = 2;
         save_notch_point(h[2].x, h[2].y);
         save_notch_point(h[3].x, h[3].y);

@@ -12,7 +12,9 @@ namespace plotfiles {
 
 namespace {
 constexpr double kPi = 3.1415926;  // the program's own value, kept so that angles match
-constexpr int32_t kNoBoxMin = 9999999;
+// The empty box of a PADS hole: its first point sets both ends, wherever it lies.
+constexpr int32_t kNoBoxMin = INT32_MAX;
+constexpr int32_t kNoBoxMax = INT32_MIN;
 // The reference of the cleaning when no point is known: no pair read can lie there, its numbers
 // stopping at nine digits.
 constexpr int32_t kNoPoint = INT32_MIN;
@@ -397,7 +399,7 @@ void Reader::route_point() {
                 add_vector(cmd::Punch, to_coord(cx), to_coord(cy));
             }
             c.pads_min_x = c.pads_min_y = kNoBoxMin;
-            c.pads_max_x = c.pads_max_y = 0;
+            c.pads_max_x = c.pads_max_y = kNoBoxMax;
             c.pads_start_x = param_x;
             c.pads_start_y = param_y;
             c.pads_count = 0;

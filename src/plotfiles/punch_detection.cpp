@@ -10,7 +10,9 @@
 namespace plotfiles {
 
 namespace {
-constexpr int32_t kNoBoxMin = 200000000;
+// An empty box: the first point of a shape sets both ends, wherever it lies.
+constexpr int32_t kNoBoxMin = INT32_MAX;
+constexpr int32_t kNoBoxMax = INT32_MIN;
 constexpr int64_t kCrossReach = 500;  // a cross stroke starts this close to the hole's last point
 }  // namespace
 
@@ -106,7 +108,7 @@ void Reader::end_circle_shape(int32_t next_start_x, int32_t next_start_y) {
     p.shape.clear();
     p.shape_passed_on = 0;
     p.min_x = p.min_y = kNoBoxMin;
-    p.max_x = p.max_y = 0;
+    p.max_x = p.max_y = kNoBoxMax;
     circle_started = 0;
     p.start_x = next_start_x;
     p.start_y = next_start_y;

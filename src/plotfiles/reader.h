@@ -287,7 +287,8 @@ public:
         std::vector<Vector> shape;  // pen-down vectors since the last other command
         uint8_t shape_passed_on = 0;  // the shape could be no hole and went on as it came
         int32_t start_x = 0, start_y = 0;
-        int32_t min_x = 200000000, min_y = 200000000, max_x = 0, max_y = 0;
+        // The box of the shape's points near its start; empty until its first point.
+        int32_t min_x = INT32_MAX, min_y = INT32_MAX, max_x = INT32_MIN, max_y = INT32_MIN;
         int32_t last_x = 0, last_y = 0;  // last pen-down point
         int64_t dist_x = 0, dist_y = 0;  // of the last pen-down point from the start point
         int32_t pen_x = 0, pen_y = 0;    // the last point seen

@@ -209,6 +209,8 @@ void Form7::pen_plotter_rules() {
             Label5.set_caption("No function");
             Label6.set_caption("");
             Label7.set_caption("");
+            // Options without words for a function the firmware lacks are not offered.
+            hide_all(Option1, Option2);
         } else {
             emulation_captions();
         }

@@ -86,14 +86,19 @@ void Form9::Form_Load() {
     Label2.set_visible(s.autofeed_inkjet_head == 1 && (s.plotter_model == 5 || s.plotter_model == 6));
     captions_by_model();
     size_at_load = 0;
+    SizeUnknown.set_visible(false);
     if (!dialog_reading(*this, query_control_settings)) return;
     const std::string& field = link().reply_fields[4];
     const double index = platform::Val(field);
     // A reply that is no size index chooses no button.
-    if (!platform::is_plain_number(field) || index != std::floor(index) || !size_option(static_cast<int>(index)))
+    if (platform::is_plain_number(field) && index == std::floor(index) && size_option(static_cast<int>(index)))
+        size_at_load = static_cast<int16_t>(index);
+    // A size this model does not have is not ticked: the operator is told it is unknown instead.
+    if (size_at_load > 0 && size_option(size_at_load)->enabled()) {
+        size_option(size_at_load)->set_value(true);
         return;
-    size_at_load = static_cast<int16_t>(index);
-    size_option(size_at_load)->set_value(true);
+    }
+    SizeUnknown.set_visible(true);
 }
 
 void Form9::captions_by_model() {

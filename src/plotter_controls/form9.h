@@ -27,6 +27,9 @@ public:
     platform::OptionButton Option16{this, "Option16", "N/A"};
     platform::OptionButton Option17{this, "Option17", "N/A"};
     platform::OptionButton Option18{this, "Option18", "N/A"};
+    // Shown when the plotter holds a size this model does not have: no button is ticked then.
+    platform::Label SizeUnknown{this, "SizeUnknown",
+                                "Size unknown: the plotter holds a size this model does not have"};
     platform::Label Label2{this, "Label2",
                            "Note:- If Inkjet Head is selected in 'Settings/Models' the X (Length) Frame will be 30mm "
                            "less than shown  and Y will be 60mm less"};

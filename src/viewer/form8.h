@@ -8,7 +8,9 @@
 #include <string>
 
 #include "platform/controls.h"
+#include "viewer/last_plotted.h"
 #include "viewer/plot_run.h"
+#include "viewer/queue_entries.h"
 
 class Form8 : public platform::Form {
 public:
@@ -230,6 +232,8 @@ public:
     void forget_plotted(const std::string& path);
     // A line on the status box, when the window is there.
     void show_status(const std::string& text);
+    // The status box, for failures said once.
+    viewer::StatusSink status_sink();
     // With the folder watch on, a queued file no longer in the folder is passed over as the watch
     // passes over it: said on the status line, without a box. True then.
     bool gone_from_watched_folder(const std::string& name);

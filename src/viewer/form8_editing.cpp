@@ -111,8 +111,8 @@ void Form8::delete_queue_entry() {
         const std::string name = viewer::file_of_entry(entry);
         const std::string source = files::join(cfg().plot_folder, name);
         if (files::exists(source)) {
-            if (!viewer::copy_to_last_plotted(source, name)) return;
-            viewer::delete_plotted_source(source);
+            if (!viewer::copy_to_last_plotted(source, name, status_sink())) return;
+            viewer::delete_plotted_source(source, status_sink());
             remove_last_file();
             show_last_plotted();
         }

@@ -207,7 +207,11 @@ void Form8::Command13_Click() {
     Command6_Click();
 }
 
-void Form8::Command5_Click() { Command18_Click(); }
+// What the watch queued while the operator had the window starts as new drops do.
+void Form8::Command5_Click() {
+    Command18_Click();
+    if (cfg().auto_detect_files == 1 && !List1.List(0).empty()) start_waiting_ = true;
+}
 
 void Form8::Command18_Click() {
     set_window_state(platform::WindowState::Minimized);

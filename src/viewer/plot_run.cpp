@@ -4,10 +4,6 @@
 #include "viewer/plot_run.h"
 
 #include <algorithm>
-#include <chrono>
-#include <filesystem>
-#include <map>
-#include <set>
 
 #include "calibration/form47.h"
 #include "calibration/form54.h"
@@ -56,156 +52,8 @@ bool start_refused() {
     return true;
 }
 
-bool has_pause(const std::string& entry) { return entry.rfind(kPauseMark, 0) == 0; }
-
-namespace {
-constexpr const char* kPlottedMark = "<C>";
-bool has_mark(const std::string& entry) { return has_pause(entry) || entry.rfind(kPlottedMark, 0) == 0; }
-bool in_quotes(const std::string& text) { return text.size() >= 2 && text.front() == '"' && text.back() == '"'; }
-}  // namespace
-
-std::string entry_for(const std::string& name) {
-    if (name.empty() || (name.front() != '<' && name.front() != '"')) return name;
-    return '"' + name + '"';
-}
-
-std::string paused(const std::string& entry) { return has_mark(entry) ? kPauseMark + entry.substr(3) : kPauseMark + entry; }
-
-std::string file_of_entry(const std::string& entry) {
-    std::string name = has_mark(entry) ? entry.substr(3) : entry;
-    return in_quotes(name) ? name.substr(1, name.size() - 2) : name;
-}
-
-bool same_file(const std::string& a, const std::string& b) {
-    return platform::to_lower_ascii(a) == platform::to_lower_ascii(b);
-}
-
-bool addressable(const std::string& name) { return name.find('\\') == std::string::npos; }
-
-std::string unaddressable_message(const std::string& folder, const std::string& name) {
-    return "The file " + name + " in " + folder + " can not be plotted: a \\ in a file's name is not allowed";
-}
-
-namespace {
-FileStamp stamp_at(const std::filesystem::path& p) {
-    std::error_code ec;
-    FileStamp st;
-    const auto size = std::filesystem::file_size(p, ec);
-    if (ec) return st;
-    const auto when = std::filesystem::last_write_time(p, ec);
-    if (ec) return st;
-    st.size = static_cast<int64_t>(size);
-    st.modified_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch()).count();
-    return st;
-}
-
-}  // namespace
-
-FileStamp stamp_in(const std::string& folder, const std::string& name) { return stamp_at(files::host_path(folder) / name); }
-
-FileStamp stamp_of(const std::string& path) { return stamp_at(files::host_path(path)); }
-
-namespace {
-// The kinds of failure said in a box already.
-struct SaidFailures {
-    std::set<std::string> kinds;
-};
-}  // namespace
-
-void say_once(const std::string& kind, const std::string& text) {
-    if (platform::instance<SaidFailures>().kinds.insert(kind).second) {
-        MsgBox(text);
-        return;
-    }
-    forms::get<Form8>().show_status(text);
-}
-
-void succeeded(const std::string& kind) { platform::instance<SaidFailures>().kinds.erase(kind); }
-
-std::string last_plotted_path(const std::string& name) {
-    return files::join(cfg().user_files_folder, files::file_name_of(name));
-}
-
-namespace {
-
-// The copies the program put into the last-plotted folder, each with its size and time as the
-// program left it, one a line: size TAB time TAB name. The folder is also where the operator saves
-// scans: a file that is not listed, or no longer as listed (saved over since), is the operator's.
-std::string copies_list_path() { return files::join(files::folder_of(cfg().user_files_folder), "last_plotted.lst"); }
-
-std::map<std::string, FileStamp> read_copies_list() {
-    try {
-        return parse_copies_list(files::read_bytes(copies_list_path()));
-    } catch (const platform::RuntimeError&) {
-        return {};  // none made yet
-    }
-}
-
-// A listed copy is the program's only while it stays as the program left it.
-bool left_as_copied(const std::string& name, const FileStamp& st) { return stamp_of(last_plotted_path(name)) == st; }
-
-// Only copies still there as the program left them are kept in the list.
-void write_copies_list(const std::map<std::string, FileStamp>& copies) {
-    std::string text;
-    for (const auto& [name, st] : copies)
-        if (left_as_copied(name, st)) text += copies_list_line(name, st);
-    try {
-        files::write_bytes_atomic(copies_list_path(), text);
-    } catch (const platform::RuntimeError&) {
-        // Unlisted, the copy is never pruned: nothing the operator keeps there is lost.
-    }
-}
-
-}  // namespace
-
-void copy_into_last_plotted(const std::string& source, const std::string& name) {
-    files::make_folders(cfg().user_files_folder);
-    const std::string copy = last_plotted_path(name);
-    files::copy_file(source, copy);
-    files::mark_accessed(copy);
-    auto copies = read_copies_list();
-    copies[files::file_name_of(name)] = stamp_of(copy);
-    write_copies_list(copies);
-}
-
-std::set<std::string> plotted_copies() {
-    std::set<std::string> names;
-    for (const auto& [name, st] : read_copies_list())
-        if (left_as_copied(name, st)) names.insert(name);
-    return names;
-}
-
-bool copy_to_last_plotted(const std::string& source, const std::string& name) {
-    const std::string kind = "copy into " + cfg().user_files_folder;
-    try {
-        copy_into_last_plotted(source, name);
-        succeeded(kind);
-        return true;
-    } catch (const platform::RuntimeError& e) {
-        say_once(kind + ": " + e.what(), "Could not copy " + source + " into the last plotted folder " +
-                                              cfg().user_files_folder + ": " + e.what());
-        return false;
-    }
-}
-
-bool may_delete_source(const std::string& source, const std::string& name, bool copied) {
-    return copied && files::normalize(source) != files::normalize(last_plotted_path(name));
-}
-
 std::string changed_while_plotted(const StartedPlot& p) {
     return stamp_of(p.source) == p.read ? std::string() : p.source + " changed while it was plotted: it is kept";
-}
-
-bool delete_plotted_source(const std::string& path) {
-    const std::string kind = "delete from " + files::normalize(files::folder_of(path));
-    try {
-        files::remove_file(path);
-        succeeded(kind);
-        return true;
-    } catch (const platform::RuntimeError& e) {
-        say_once(kind + ": " + e.what(), "Could not delete " + path + ": " + e.what());
-        return false;
-    }
 }
 
 }  // namespace viewer
@@ -582,7 +430,7 @@ void Form13::take_off_queue(const std::string& entry) {
 void Form13::after_plot_started(const std::string& name) {
     Form8& queue = forms::get<Form8>();
     forms::get<Form41>().plotting_log(name);
-    started_.copied = viewer::copy_to_last_plotted(started_.source, name);
+    started_.copied = viewer::copy_to_last_plotted(started_.source, name, queue.status_sink());
     if (queue.loaded()) queue.show_last_plotted();
     if (takes_off_queue_) {
         take_off_queue(started_.entry);
@@ -622,7 +470,7 @@ void Form13::settle_plot(bool whole) {
         queue.show_status(note);
         return;
     }
-    if (!viewer::delete_plotted_source(p.source)) return;
+    if (!viewer::delete_plotted_source(p.source, queue.status_sink())) return;
     if (queue.loaded()) queue.File1.Refresh();
     // The watched folder is the queue: the entry of the file gone leaves it.
     if (cfg().auto_detect_files == 1 && !p.taken_off) take_off_queue(p.entry);

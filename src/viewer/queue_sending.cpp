@@ -101,7 +101,7 @@ void Form8::next_one() {
         direct_.entry = Pl;
         direct_.source = fname;
         direct_.read = viewer::stamp_of(fname);
-        direct_.copied = viewer::copy_to_last_plotted(fname, current_file);
+        direct_.copied = viewer::copy_to_last_plotted(fname, current_file, status_sink());
         direct_.bookkept = true;
         note_plotted(fname, direct_.read);
         show_last_plotted();
@@ -205,7 +205,7 @@ void Form8::direct_plot_ended(bool whole) {
             show_status(kept_note_);
             return;
         }
-        viewer::delete_plotted_source(p.source);
+        viewer::delete_plotted_source(p.source, status_sink());
     }
     if (!listed) return;
     remove_queue_entry(index);
@@ -263,6 +263,10 @@ viewer::FileStamp Form8::read_stamp(const std::string& path) const {
 void Form8::note_plotted(const std::string& path, const viewer::FileStamp& stamp) { not_again_[watch_key(path)] = stamp; }
 
 void Form8::forget_plotted(const std::string& path) { not_again_.erase(watch_key(path)); }
+
+viewer::StatusSink Form8::status_sink() {
+    return [this](const std::string& text) { show_status(text); };
+}
 
 void Form8::show_status(const std::string& text) {
     if (loaded()) Text1.set_text(text);
@@ -355,7 +359,7 @@ void Form8::clear_progress() {
 
 // The files still in the drop folder go into the last-plotted folder and leave the drop folder
 // when files were still queued, and their entries leave the queue; a file that could not be copied
-// stays where it is, and so does one still being written. Failures here reach nobody: the abort
+// stays where it is, and so does one that has not settled. Failures here reach nobody: the abort
 // goes on.
 void Form8::keep_dropped_files() {
     const std::string folder = cfg().plot_folder;
@@ -370,8 +374,10 @@ void Form8::keep_dropped_files() {
     for (int i = 0; !File3.List(i).empty(); ++i) {
         const std::string name = File3.List(i);
         const std::string path = files::join(folder, name);
-        auto it = settling_.find(watch_key(path));
-        if (it != settling_.end() && !settled(it->first, viewer::stamp_in(folder, name), now)) continue;
+        // One the watch has not yet seen settle (it arrived since the last look, or is still
+        // being written) is its writer's still.
+        const std::string key = watch_key(path);
+        if (!settling_.count(key) || !settled(key, viewer::stamp_in(folder, name), now)) continue;
         try {
             viewer::copy_into_last_plotted(path, name);
             if (queued) files::remove_file(path);

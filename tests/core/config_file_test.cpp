@@ -220,8 +220,9 @@ TEST_F(SettingsFile, QueueRecallWithACommaIsSavedEmpty) {
     EXPECT_EQ(cfg().recall_queue, "");
 }
 
-// A line break inside a text value would move every later value to the wrong line.
-TEST_F(SettingsFile, TextValueWithALineBreakIsSavedEmptyAndShiftsNothing) {
+// A line break inside a text value would move every later value to the wrong line, and a NUL byte
+// would have the next start refuse the whole file.
+TEST_F(SettingsFile, TextValueWithALineBreakOrANulIsSavedEmptyAndShiftsNothing) {
     write(numbered_lines());
     ASSERT_TRUE(read_config());
     cfg().plot_folder = "C:\\plots\nnew";
@@ -237,6 +238,12 @@ TEST_F(SettingsFile, TextValueWithALineBreakIsSavedEmptyAndShiftsNothing) {
     EXPECT_EQ(cfg().recall_queue, "");
     EXPECT_EQ(cfg().merge_nest, 49);
     EXPECT_EQ(cfg().replace_line_notches, 113);
+
+    cfg().scan_save_name = std::string("card\0", 5);
+    save_config();
+    ASSERT_TRUE(read_config());
+    EXPECT_EQ(cfg().scan_save_name, "");
+    EXPECT_EQ(cfg().conversion_type, 20);
 }
 
 TEST_F(SettingsFile, BaudAndPortRulesAfterAGoodRead) {

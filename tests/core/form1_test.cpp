@@ -233,6 +233,38 @@ TEST(StartUp, NoClickLeavesTheProgramWithoutAWindow) {
     EXPECT_FALSE(main.visible());
 }
 
+// A crash can leave the settings file with NUL bytes where its first values were written. Read past
+// them those values would be zeros, and the folder watch it names would start and plot nothing: the
+// file is refused as a damaged one is, kept as ".bad", and the program starts as a new installation.
+TEST(StartUp, ASettingsFileWithNulBytesBeforeItsValuesIsKeptAsBadAndStartsNoWatch) {
+    TestRuntime rt;
+    platform::files::make_folders("C:\\marlo_plot_files");
+    write_settings_file(rt, [](Settings& s) {
+        s.plotter_model = 1;
+        s.plotter1_port = 1;
+        s.always_run_vizor = 255;
+        s.auto_detect_files = 1;
+        s.pause_on_new_file = 0;
+        s.plot_folder = "C:\\marlo_plot_files";
+    });
+    const std::string damaged = std::string(512, '\0') + rt.read_file(kSettingsFile);
+    rt.write_file(kSettingsFile, damaged);
+    rt.host.expect_message(
+        "The settings file 'C:\\marlo_config\\marloc.cfg' could not be read (NUL bytes in the file); it is kept as "
+        "'C:\\marlo_config\\marloc.cfg.bad' and the settings go back to their defaults");
+    rt.host.expect_message("New installation 'C:\\marlo_config\\marloc.cfg' not found make one");
+    EXPECT_FALSE(start_marlo(rt));
+    EXPECT_TRUE(rt.read_file(std::string(kSettingsFile) + ".bad") == damaged) << "the damaged file is kept whole";
+    EXPECT_EQ(forms::get<Form1>().no_file, 1);
+    EXPECT_TRUE(was_shown(rt, "Form10")) << "the first installation";
+    EXPECT_EQ(settings_line(rt, 44), "0") << "no folder watch";
+
+    rt.write_file("C:\\marlo_plot_files\\drop.plt", "IN;SP1;PU0,0;PD400,0;PU0,0;SP0;");
+    rt.run_for(5000);
+    EXPECT_FALSE(forms::get<Form8>().loaded()) << "no watch started";
+    EXPECT_EQ(rt.host.messages().size(), 2u);
+}
+
 TEST(StartUp, TemporaryFilesOfAKilledSaveAreRemoved) {
     TestRuntime rt;
     write_settings_file(rt);

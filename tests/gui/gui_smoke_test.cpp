@@ -191,7 +191,7 @@ TEST(GuiSmoke, CalibrateButtonOpensTheCalibrationMenuAndTheCodeDialogRenders) {
     auto& menu = forms::get<Form23>();
     gui::FormWindow* m = run.host->window_of(menu);
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->windowTitle(), "Plotter Calibration ");
+    EXPECT_EQ(m->windowTitle(), "Plotter Calibration");
     EXPECT_EQ(static_cast<QPushButton*>(m->widget_of("Command1"))->text(), "Plot Calibration Rectangle");
     EXPECT_FALSE(m->widget_of("Command8")->isVisibleTo(m));
     static_cast<QPushButton*>(m->widget_of("Command9"))->click();
@@ -272,7 +272,7 @@ TEST(GuiSmoke, ScannerWindowsRenderAndTheScanWindowDrawsAndMeasures) {
         gui::run_handler([&] { f->show(); });
         gui::FormWindow* w = run.host->window_of(*f);
         ASSERT_NE(w, nullptr) << f->name();
-        EXPECT_EQ(w->windowTitle().toStdString(), f->caption());
+        EXPECT_EQ(w->windowTitle(), QString::fromStdString(f->caption()).trimmed());
     }
     auto& scan = forms::get<Form32>();
     platform::files::write_bytes_atomic("C:\\marlo\\scan.tmp", "1,0,0\r\n1,4000,0\r\n1,4000,4000\r\n");

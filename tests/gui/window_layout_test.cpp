@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -73,15 +74,14 @@ void check_caption(const std::string& name, QLabel* label, const std::vector<std
     }
 }
 
-// An option or check box without a caption of its own has a caption label (which the window may
-// hide while it shows the box).
-void check_uncaptioned(const std::string& name, QWidget* w, gui::FormWindow& window, std::vector<std::string>& faults) {
+// An option, check box or button carries its own words, so that a click on them acts: none stands
+// without text beside a label that names it (a button may go without words only where it has none).
+void check_own_words(const std::string& name, QWidget* w, gui::FormWindow& window, std::vector<std::string>& faults) {
     auto* button = qobject_cast<QAbstractButton*>(w);
-    if (!button || (!qobject_cast<QCheckBox*>(w) && !qobject_cast<QRadioButton*>(w)) || !button->text().isEmpty())
-        return;
+    if (!button || !button->text().trimmed().isEmpty()) return;
+    if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) faults.push_back(name + " has no words of its own");
     for (QLabel* label : window.findChildren<QLabel*>())
-        if (label->buddy() == w) return;
-    faults.push_back(name + " has no caption label beside it");
+        if (label->buddy() == w) faults.push_back(name + " has its words apart, in " + label->objectName().toStdString());
 }
 
 void check_controls(gui::FormWindow& w, std::vector<std::string>& faults) {
@@ -103,7 +103,7 @@ void check_controls(gui::FormWindow& w, std::vector<std::string>& faults) {
             faults.push_back(name + " is too narrow for \"" + edit->text().toStdString() + "\"");
         if (auto* list = qobject_cast<QComboBox*>(widget); list && list->lineEdit() && !text_fits(list->lineEdit(), list->currentText()))
             faults.push_back(name + " is too narrow for \"" + list->currentText().toStdString() + "\"");
-        check_uncaptioned(name, widget, w, faults);
+        check_own_words(name, widget, w, faults);
     }
     for (size_t i = 0; i < shown.size(); ++i) {
         for (size_t j = i + 1; j < shown.size(); ++j) {
@@ -135,9 +135,24 @@ void on_each_tab(gui::FormWindow& w, const std::function<void(int tab)>& look) {
     }
 }
 
+// The title reads whole in a title bar: no blank at either end, and the window at least as wide as
+// the title in bold with an icon and three title-bar buttons beside it.
+void check_title(gui::FormWindow& w, std::vector<std::string>& faults) {
+    const QString title = w.windowTitle();
+    if (title != title.trimmed()) faults.push_back("its title \"" + title.toStdString() + "\" has a blank at an end");
+    QFont bold = w.font();
+    bold.setBold(true);
+    constexpr int kIconAndButtons = 4 * 32;
+    const int needs = QFontMetrics(bold).horizontalAdvance(title) + kIconAndButtons;
+    if (w.frameGeometry().width() < needs)
+        faults.push_back("is " + std::to_string(w.frameGeometry().width()) + " px wide, its title needs " +
+                         std::to_string(needs));
+}
+
 std::vector<std::string> layout_faults(gui::FormWindow& w) {
     std::vector<std::string> faults;
     if (!w.designed()) faults.push_back("has no design of its own");
+    check_title(w, faults);
     for (const std::string& name : w.unplaced()) faults.push_back(name + " is not placed by the design");
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     if (!screen.contains(w.frameGeometry())) faults.push_back("lies partly off the screen");

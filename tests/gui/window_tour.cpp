@@ -286,6 +286,8 @@ const std::vector<State>& states() {
         {"static-cutter", 5, 80.0, {}, {},
          {"Form1", "Form3", "Form7", "Form9", "Form13", "Form15", "Form23", "Form39", "Form42", "Form47", "Form55", "Form56",
           "Form57", "Form59", "Form64"}},
+        // The cutter holds a size its model does not have.
+        {"cutter-unknown-size", 5, 80.0, [](emulator::Profile& p) { p.fields['E'][3] = "14"; }, {}, {"Form9"}},
         {"autofeed-cutter", 6, 80.0, [](emulator::Profile& p) { p.fields['e'][4] = "3"; },  // knife and inkjet head
          [](Settings& s) { s.autofeed_inkjet_head = 1; },
          {"Form1", "Form3", "Form9", "Form13", "Form23", "Form39", "Form65"}},

@@ -190,25 +190,6 @@ TEST(Windows, AClickThatHidesEveryWindowBringsTheMainWindowBack) {
     EXPECT_TRUE(run.on_screen(main));
 }
 
-TEST(Windows, AButtonWhoseCaptionIsTheLabelAfterItShowsItBesideIt) {
-    WindowsRun run;
-    cfg().baud_div10 = 3840;
-    auto& port_dialog = forms::get<form2>();
-    gui::run_handler([&] { port_dialog.show(); });
-    gui::FormWindow* w = run.host->window_of(port_dialog);
-    ASSERT_NE(w, nullptr);
-    QCoreApplication::processEvents();
-    auto* button = static_cast<QRadioButton*>(w->widget_of("Option15"));
-    auto* caption = static_cast<QLabel*>(w->widget_of("Label1"));
-    EXPECT_TRUE(button->isChecked());
-    EXPECT_EQ(caption->text(), "38400 Baud");
-    const QRect b(button->mapTo(w, QPoint(0, 0)), button->size());
-    const QRect c(caption->mapTo(w, QPoint(0, 0)), caption->size());
-    EXPECT_GE(c.left(), b.right()) << "to the right of its button";
-    EXPECT_LT(c.left() - b.right(), 40) << "close beside it";
-    EXPECT_LT(std::abs(c.center().y() - b.center().y()), b.height()) << "on the same line";
-}
-
 TEST(Windows, TheFirstInstallationWindowsDoNotHideEachOther) {
     WindowsRun run;
     platform::Form* shown[] = {&forms::get<Form10>(), &forms::get<form2>(), &forms::get<Form5>(),

@@ -1,17 +1,25 @@
 // Random files read with a cleaning option on and off: the cuts that reach the store are the same
 // both ways, except what the option is there to leave out (the interior points of straight runs,
-// the strokes of a drill hole's cross). And the same files written with their holes punched: every
-// cut after a punch is made with the knife, whatever the order and the frames.
+// the strokes of a drill hole's cross). And files cut on the cutter with notch removal and
+// replacement and with punches for drill holes: every stretch the plain cut cuts is cut but for the
+// notches, none more often, each with the knife, and each hole punched at its centre; and written
+// with their holes punched in every order and frame, every cut after a punch made with the knife.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/settings.h"
+#include "plotfiles/form15.h"
+#include "plotfiles/form73.h"
 #include "reading.h"
+#include "support/received_cuts.h"
+#include "viewer/plotting.h"
 #include "writing.h"
 
 using namespace plotfiles_test;
@@ -134,15 +142,19 @@ std::string stroke(std::initializer_list<Point> points) {
 struct HoleFile {
     std::string text;
     Cuts crosses;  // the strokes the option is to leave uncut
+    std::vector<Point> centres;
 };
 
 // Pieces side by side, each a hole with or without its cross, with what else is drawn near holes:
-// darts, strokes beside the centre, lines through it longer than a cross, outlines.
+// darts, strokes beside the centre, lines through it longer than a cross, outlines. The row lies
+// above zero, below it or across it, in x and in y.
 HoleFile random_hole_file(std::mt19937& random, bool cross_first) {
     auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-    HoleFile f{"IN;SP1;", {}};
+    HoleFile f{"IN;SP1;", {}, {}};
+    const Point shift{pick(-30, 5) * 1000, pick(-50, 5) * 100};
     for (int piece = 0; piece < 8; ++piece) {
-        const Point c{3000 * piece + 1000, pick(5, 30) * 100};
+        const Point c{3000 * piece + 1000 + shift.x, pick(5, 30) * 100 + shift.y};
+        f.centres.push_back(c);
         const int arm = pick(40, 150);
         const Point left{c.x - arm, c.y}, right{c.x + arm, c.y}, low{c.x, c.y - arm}, high{c.x, c.y + arm};
         std::string near;
@@ -229,6 +241,76 @@ std::vector<std::string> cuts_after_a_punch_without_the_knife(const std::string&
 
 }  // namespace
 
+// ---- The cutter's own cuts: options set as the operator sets them, cuts read back from the bytes
+// ---- the cutter received.
+
+namespace {
+
+using received_cuts::Made;
+using received_cuts::Stretch;
+using received_cuts::Times;
+using CutPoint = received_cuts::Point;
+
+constexpr int kKnife = 1;
+
+// The static cutter on COM1 with the file shown in the Vizor from the queue window.
+struct CutterRoad {
+    plot_run_test::PlotRun run{5};
+    explicit CutterRoad(const std::string& file) {
+        run.plot_file("marker.plt", file);
+        run.show({"marker.plt"});
+    }
+    // The Vizor's "Notch Modify": the notch dialog ticked and applied, which reads the file again.
+    void set_notches(bool replace, bool at_end) {
+        run.event([&] { run.viewer.Notch_delay.click(); });
+        auto& d = forms::get<Form73>();
+        run.event([&] {
+            d.Check1.click();
+            if (replace) d.Check2.click();
+            (at_end ? d.Option2 : d.Option1).click();
+            d.Command1.click();
+        });
+    }
+    // The Vizor's "Tools": punches for drill holes, or for PADS text, with or without cross removal.
+    void set_punches(bool cross, bool pads = false) {
+        run.event([&] { run.viewer.Command24.click(); });
+        auto& d = forms::get<Form15>();
+        run.event([&] {
+            (pads ? d.Check4 : d.Check2).click();
+            if (cross) d.Check3.click();
+            d.Command2.click();
+        });
+    }
+    // "Plot": what the cutter made of the bytes it received for the file.
+    Made plot() {
+        const size_t before = run.device->received().size();
+        run.event([&] { run.viewer.Command6.click(); });
+        EXPECT_TRUE(run.run_to_end());
+        return received_cuts::made_of(run.device->received().substr(before));
+    }
+};
+
+Made plain_cut(const std::string& file) { return CutterRoad(file).plot(); }
+
+enum class Notches { Removed, ReplacedPerPiece, ReplacedAtEnd };
+constexpr Notches kNotchOptions[] = {Notches::Removed, Notches::ReplacedPerPiece, Notches::ReplacedAtEnd};
+const char* name_of(Notches n) {
+    return n == Notches::Removed ? "removed" : n == Notches::ReplacedPerPiece ? "replaced per piece" : "replaced at end";
+}
+
+Made cut_with_notches(const std::string& file, Notches n) {
+    CutterRoad road(file);
+    road.set_notches(n != Notches::Removed, n == Notches::ReplacedAtEnd);
+    EXPECT_EQ(cfg().remove_line_notch, 1);
+    return road.plot();
+}
+
+bool all_with_the_knife(const Made& made) {
+    return std::all_of(made.cuts.begin(), made.cuts.end(), [](const auto& c) { return c.tool == kKnife; });
+}
+
+}  // namespace
+
 TEST(CutSegments, EveryCutAfterAPunchIsMadeWithTheKnife) {
     struct Order {
         const char* name;
@@ -264,6 +346,233 @@ TEST(CutSegments, EveryCutAfterAPunchIsMadeWithTheKnife) {
                         << order.name << ", model " << model << (frames ? ", frames of " + std::to_string(frame) : "")
                         << "\n" << f.text;
                 }
+            }
+        }
+    }
+}
+
+// A stroke with a pen-up back to its start is how pattern systems draw internal lines from a
+// shared point: no notch, whatever the points, and cut whole with notch removal on.
+TEST(CutSegments, NotchRemovalCutsStrokesThatReturnRaised) {
+    struct Case {
+        std::string file;
+        Stretch must_cut;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"IN;SP1;PU0,0;PD8000,0,8000,8000,0,8000,0,0;PU4000,4000;PD4000,7000;PU4000,4000;PD6000,4000;PU0,0;SP0;",
+         {{4000, 4000}, {4000, 7000}}, "internal lines from a shared point inside an outline"},
+        {"IN;SP1;PU0,0;PD1000,0;PU0,0;PD0,1000;PU0,0;SP0;", {{0, 0}, {1000, 0}}, "two strokes from one point"},
+        {"IN;SP1;PU0,0;PD1000,0;PU1000,1000;PD1000,0;PD2000,0;PU0,0;SP0;", {{1000, 1000}, {1000, 0}},
+         "a cut back from a point reached raised"},
+        {"IN;SP1;PU0,0;PD1000,0;PU1000,0;PU0,0;PD0,1000;PU0,0;SP0;", {{0, 0}, {1000, 0}},
+         "a lift at the end of the stroke before the pen-up back"},
+    };
+    for (const Case& c : cases) {
+        const Made plain = plain_cut(c.file);
+        ASSERT_EQ(plain.times_cut().count(c.must_cut), 1u) << c.what;
+        for (Notches n : kNotchOptions) {
+            const Made got = cut_with_notches(c.file, n);
+            EXPECT_EQ(got.cuts, plain.cuts) << c.what << ", " << name_of(n);
+            EXPECT_EQ(got.times_cut().count(c.must_cut), 1u) << c.what << ", " << name_of(n);
+            EXPECT_TRUE(all_with_the_knife(got)) << c.what << ", " << name_of(n);
+        }
+    }
+}
+
+namespace {
+
+// Every stretch of the plain cut is cut (but for those `may_leave` lets go) and none more often.
+void expect_within_the_plain_cut(const Times& got, const Times& plain, const std::set<Stretch>& may_leave,
+                                 const std::string& what) {
+    for (const auto& [stretch, times] : got) {
+        const auto in_plain = plain.find(stretch);
+        EXPECT_LE(times, in_plain == plain.end() ? 0 : in_plain->second) << stretch << " " << what;
+    }
+    for (const auto& [stretch, times] : plain) {
+        if (may_leave.count(stretch) == 0) {
+            EXPECT_EQ(got.count(stretch), 1u) << stretch << " lost, " << what;
+        }
+    }
+}
+
+}  // namespace
+
+// Notches are taken out of the outline and, when asked, cut again once each: no stretch is cut more
+// often than the plain cut cuts it, however the spikes overlap.
+TEST(CutSegments, NotchReplacementCutsNoStretchMoreOftenThanThePlainCut) {
+    struct Case {
+        std::string file;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"IN;SP1;PU305,897;PD799,897;PU305,897;PD799,897;PU0,0;SP0;", "one stroke drawn twice"},
+        {"IN;SP1;PU0,0;PD1000,0,1000,500,1000,0,2000,0;PU0,0;SP0;", "a notch"},
+        {"IN;SP1;PU0,0;PD1000,0,1000,500,1000,0,1000,500,1000,0,2000,0;PU0,0;SP0;", "a notch cut twice over"},
+        {"IN;SP1;PU0,0;PD1000,0,1000,500,1000,0,1000,500,2000,500;PU0,0;SP0;", "out, back and out again"},
+        {"IN;SP1;PU0,0;PD1000,0,1000,500,1000,0,1500,-400,1000,0,2000,0;PU0,0;SP0;", "two notches from one point"},
+        {"IN;SP1;PU0,0;PD1000,0,1000,500,1000,0,2000,0,0,0;PU3000,0;PD4000,0,4000,500,4000,0,5000,0;PU0,0;SP0;",
+         "a notch in each of two pieces"},
+    };
+    for (const Case& c : cases) {
+        const Made plain = plain_cut(c.file);
+        for (Notches n : kNotchOptions) {
+            const Made got = cut_with_notches(c.file, n);
+            const std::string what = std::string(c.what) + ", " + name_of(n);
+            expect_within_the_plain_cut(got.times_cut(), plain.times_cut(),
+                                        n == Notches::Removed ? plain.there_and_back() : std::set<Stretch>{}, what);
+            EXPECT_TRUE(all_with_the_knife(got)) << what;
+        }
+    }
+}
+
+// A hole is punched at the middle of its box wherever it lies, below zero too, and its cross is
+// left uncut like any other hole's.
+TEST(CutSegments, HolesArePunchedAtTheirCentresWhereverTheyLie) {
+    const std::string left = "PU-3880,4000;PD-3940,4104,-4060,4104,-4120,4000,-4060,3896,-3940,3896,-3880,4000;";
+    const std::string low = "PU2120,-3000;PD2060,-2896,1940,-2896,1880,-3000,1940,-3104,2060,-3104,2120,-3000;";
+    auto cross = [](int cx, int cy) {
+        return stroke({{cx - 150, cy}, {cx + 150, cy}}) + stroke({{cx, cy - 150}, {cx, cy + 150}});
+    };
+    // Eight cuts round a hole and back to the pen-up before them: a drill hole as PADS text draws it.
+    auto pads_hole = [](int cx, int cy) {
+        std::string text = "PU" + pair_text({cx + 120, cy}) + ";";
+        for (int i = 1; i <= 8; ++i) {
+            const double a = 3.14159265358979 * i / 4;
+            text += "PD" + pair_text({cx + static_cast<int>(std::lround(120 * std::cos(a))),
+                                      cy + static_cast<int>(std::lround(120 * std::sin(a)))}) + ";";
+        }
+        return text + "PU" + pair_text({cx + 120, cy}) + ";";
+    };
+    struct Case {
+        std::string drawn;
+        std::vector<CutPoint> punches;
+        bool cross_removal, pads;
+        const char* what;
+    };
+    const Case cases[] = {
+        {left + low, {{-4000, 4000}, {2000, -3000}}, false, false, "below zero in x, in y"},
+        {left + cross(-4000, 4000) + low + cross(2000, -3000), {{-4000, 4000}, {2000, -3000}}, true, false,
+         "the same with their crosses"},
+        {drawn_hole(-4000, -3000) + cross(-4000, -3000), {{-4000, -3000}}, true, false,
+         "below zero in both, with its cross"},
+        {drawn_hole(-50, 60) + cross(-50, 60) + drawn_hole(4000, 3000) + cross(4000, 3000),
+         {{-50, 60}, {4000, 3000}}, true, false, "across zero, and above it, with their crosses"},
+        {pads_hole(-4000, 4000) + pads_hole(2000, -3000) + pads_hole(3000, 3000),
+         {{-4000, 4000}, {2000, -3000}, {3000, 3000}}, false, true, "PADS text holes"},
+    };
+    for (const Case& c : cases) {
+        CutterRoad road("IN;SP1;" + c.drawn + "PU0,0;SP0;");
+        road.set_punches(c.cross_removal, c.pads);
+        const Made got = road.plot();
+        EXPECT_EQ(got.punches, c.punches) << c.what;
+        EXPECT_TRUE(got.cuts.empty()) << c.what << ": " << ::testing::PrintToString(got.cuts);
+    }
+}
+
+namespace {
+
+// The file read and written as the plot run writes it for the static cutter: what the cutter
+// would make of the stream.
+Made cut_by_cutter(const std::string& file, const std::function<void()>& settings) {
+    TestRuntime rt;
+    set_new_installation_defaults(cfg());
+    cfg().plotter_model = 5;
+    settings();
+    plotfiles::writer_links().unlinked.sp_keep = 100;  // a plot's first tool is always written
+    read_stream(rt, file);
+    auto& writer = plotfiles::writer();
+    writer.reset_for_plot();
+    EXPECT_TRUE(writer.make_plot_stream());
+    return received_cuts::made_of(writer.stream());
+}
+
+std::function<void()> notch_settings(Notches n) {
+    return [n] {
+        cfg().remove_line_notch = 1;
+        cfg().replace_line_notches = n == Notches::Removed ? 0 : 1;
+        cfg().notch_replace_at_end = n == Notches::ReplacedAtEnd ? 1 : 0;
+    };
+}
+
+// Pieces drawn as pattern systems draw them: outlines along the axes with notches in them (once, twice
+// over, out and back and out again, two from one point), internal lines from a shared point with a
+// pen-up back to it, cuts back from a point reached raised, points repeated and lifts in place.
+std::string random_notched_file(std::mt19937& random) {
+    auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    auto near = [&pick](Point p) {
+        Point q = p;
+        while (q == p) q = {p.x + 100 * pick(-3, 3), p.y + 100 * pick(-3, 3)};
+        return q;
+    };
+    std::string file = "IN;SP1;";
+    auto pen = [&file](const char* letter, Point p) { file += letter + pair_text(p) + ";"; };
+    for (int piece = pick(1, 4); piece > 0; --piece) {
+        Point at{pick(0, 30) * 100, pick(0, 30) * 100};
+        std::vector<Point> visited{at};
+        pen("PU", at);
+        for (int n = pick(3, 14); n > 0; --n) {
+            const Point tip = near(at);
+            switch (pick(0, 9)) {
+                case 0: case 1: case 2:  // the outline goes on
+                    at = pick(0, 1) == 0 ? Point{at.x + 100 * pick(-5, 5), at.y} : Point{at.x, at.y + 100 * pick(-5, 5)};
+                    pen("PD", at);
+                    break;
+                case 3: pen("PD", tip), pen("PD", at); break;                                    // a notch
+                case 4: pen("PD", tip), pen("PD", at), pen("PD", tip), pen("PD", at); break;     // twice over
+                case 5: pen("PD", tip), pen("PD", at), pen("PD", tip), at = tip; break;          // out, back, out
+                case 6: pen("PD", tip), pen("PD", at), pen("PD", near(at)), pen("PD", at); break;  // two
+                case 7: at = visited[static_cast<size_t>(pick(0, static_cast<int>(visited.size()) - 1))];
+                    pen("PU", at);  // back raised to a point of the piece, to cut on from there
+                    break;
+                case 8: pen("PU", tip), pen("PD", at); break;  // a cut back from a point reached raised
+                default: pen(pick(0, 1) == 0 ? "PD" : "PU", at); break;  // the same point again
+            }
+            visited.push_back(at);
+        }
+    }
+    return file + "PU0,0;SP0;";
+}
+
+}  // namespace
+
+// With notch removal every stretch the plain cut cuts is still cut but for the notches (out and
+// straight back); replaced, the notches are cut again, and no stretch is cut more often than the
+// plain cut cuts it. Every cut is made with the knife.
+TEST(CutSegments, NotchRemovalLeavesOutOnlyNotchesAndReplacementCutsNothingTwice) {
+    std::mt19937 random(3900);
+    for (int i = 0; i < 150; ++i) {
+        const std::string file = random_notched_file(random);
+        const Made plain = cut_by_cutter(file, [] {});
+        for (Notches n : kNotchOptions) {
+            const Made got = cut_by_cutter(file, notch_settings(n));
+            const std::string what = std::string(name_of(n)) + " " + file;
+            expect_within_the_plain_cut(got.times_cut(), plain.times_cut(),
+                                        n == Notches::Removed ? plain.there_and_back() : std::set<Stretch>{}, what);
+            EXPECT_TRUE(all_with_the_knife(got)) << what;
+        }
+    }
+}
+
+// Every hole is punched once, within a millimetre of its centre, wherever it lies.
+TEST(CutSegments, EveryPunchLiesAtItsHolesCentre) {
+    for (int style : {0, 1}) {
+        std::mt19937 random(330 + style);
+        for (int i = 0; i < 60; ++i) {
+            const HoleFile f = random_hole_file(random, style == 1);
+            for (uint8_t cross : {uint8_t{0}, uint8_t{1}}) {
+                const Made got = cut_by_cutter(f.text, [style, cross] {
+                    cfg().substitute_punch = 1;
+                    cfg().punch_cross_style = static_cast<int16_t>(style);
+                    cfg().remove_cross_in_drill = cross;
+                });
+                EXPECT_EQ(got.punches.size(), f.centres.size()) << f.text;
+                for (const Point c : f.centres) {
+                    const auto within_a_mm = [c](CutPoint p) { return std::hypot(p.x - c.x, p.y - c.y) <= 40; };
+                    EXPECT_EQ(std::count_if(got.punches.begin(), got.punches.end(), within_a_mm), 1)
+                        << pair_text(c) << " " << f.text;
+                }
+                EXPECT_TRUE(all_with_the_knife(got)) << f.text;
             }
         }
     }

@@ -113,6 +113,28 @@ TEST(PlotterSize, SizesTheModelDoesNotHaveCannotBeChosen) {
     for (int index = 1; index <= 18; ++index) EXPECT_FALSE(dialog().size_option(index)->enabled()) << index;
 }
 
+// The cutter holds a size its model does not offer: no button is ticked and the dialog says the
+// size is unknown; a size it offers shows ticked with no such word.
+TEST(PlotterSize, ASizeTheModelDoesNotHaveIsCalledUnknownAndTicksNothing) {
+    struct Case {
+        int model;
+        const char* held;
+        bool known;
+    };
+    for (const Case& c : {Case{5, "14", false}, Case{6, "4", false}, Case{5, "99", false}, Case{5, "4", true}}) {
+        SizeRun run(c.model, 80.0, c.held);
+        SCOPED_TRACE(std::string("model ") + std::to_string(c.model) + " holding " + c.held);
+        int ticked = 0;
+        for (int index = 1; index <= 18; ++index) ticked += dialog().size_option(index)->value() ? 1 : 0;
+        EXPECT_EQ(ticked, c.known ? 1 : 0);
+        EXPECT_EQ(dialog().SizeUnknown.visible(), !c.known);
+        const int offered = c.model == 5 ? 3 : 5;  // a size the model has
+        run.choose_and_save(c.known ? 4 : offered);
+        EXPECT_EQ(run.wire(), c.known ? "" : "!P" + std::to_string(offered) + ";!&6595;")
+            << "an unknown size is left by choosing one";
+    }
+}
+
 TEST(PlotterSize, CaptionsByModelAndFirmware) {
     struct Case {
         int model;

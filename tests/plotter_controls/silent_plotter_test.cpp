@@ -97,6 +97,43 @@ TEST(SilentPlotter, AnImpossibleFirmwareVersionClosesTheDialogOnly) {
     EXPECT_TRUE(run.act([&] { run.main.read_version.click(); }));
 }
 
+// The plotter's port goes away (an adapter pulled out) at the dialog's first query: the retries and
+// the inkjet plotter's baud hunt cannot open it again, and the operator hears of it once, with the
+// reason, not once for every opening tried.
+TEST(SilentPlotter, APlotterThatVanishesAtTheFirstQueryIsSaidOnce) {
+    const char* const kGone = "open com  1 error\remulated line: no such device";
+    struct Case {
+        const char* what;
+        emulator::Profile profile;
+        std::function<void(Form1&)> open;
+        std::function<platform::Form&()> dialog;
+    };
+    const Case cases[] = {
+        {"pen plotter", emulator::make_profile(1, 52.1), [](Form1& m) { m.Command6.click(); }, dialog_of<Form7>()},
+        {"inkjet plotter on a serial line", inkora_profile(52.1), [](Form1& m) { m.Command6.click(); },
+         dialog_of<Form7>()},
+        {"cutter", emulator::make_profile(5, 78.0), [](Form1& m) { m.Command6.click(); }, dialog_of<Form39>()},
+    };
+    for (const Case& c : cases) {
+        ControlsRun run(c.profile);
+        run.device->on_log = [&](const emulator::LogEntry& e) {
+            if (e.meaning.rfind("query", 0) == 0) run.line->unplugged = true;
+        };
+        run.rt.host.expect_message(kGone);
+        EXPECT_TRUE(run.act([&] { c.open(run.main); })) << c.what << ": the program goes on";
+        EXPECT_EQ(run.rt.host.messages(), std::vector<std::string>{kGone}) << c.what;
+        EXPECT_FALSE(c.dialog().loaded()) << c.what;
+        EXPECT_EQ(link().port_open, 0) << c.what;
+        EXPECT_FALSE(forms::get<Form12>().visible()) << c.what;
+
+        // Plugged in again, the same opening reads it.
+        run.device->on_log = nullptr;
+        run.line->unplugged = false;
+        EXPECT_TRUE(run.act([&] { c.open(run.main); })) << c.what;
+        EXPECT_TRUE(c.dialog().visible()) << c.what;
+    }
+}
+
 // The inkjet plotter on a serial line is asked again at the other rates first; with no answer at
 // any, the rate it was left at is kept as before, and the dialog closes.
 TEST(SilentPlotter, TheInkjetPlottersBaudHuntEndsTheReadingNotTheProgram) {

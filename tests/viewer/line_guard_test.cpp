@@ -72,9 +72,9 @@ size_t bytes_written(const emulator::Line& line, size_t from) {
     return n;
 }
 
-// The plotter stops reading and never says XOFF: the port's buffer fills, and after the bounded
-// wait the plot stops with the port's message and the status line says why. It is never taken as
-// plotted.
+// The plotter takes the plot at the line rate, then stops reading and never says XOFF: the port's
+// buffer fills, and 30 seconds after the plotter took its last byte the plot stops with the port's
+// message and the status line says why. It is never taken as plotted.
 TEST(LineGuard, ALineThatTakesNothingWithoutXoffStopsThePlot) {
     PlotRun run(1, plots_on_its_own);
     run.line->paced = true;
@@ -83,14 +83,17 @@ TEST(LineGuard, ALineThatTakesNothingWithoutXoffStopsThePlot) {
     ASSERT_TRUE(run.rt.run_until([&] { return run.device->received().size() > 3000; }, 60000));
     run.line->stalled = true;
     const size_t writes = run.line->writes.size(), received = run.device->received().size();
-    const int64_t stalled_at = run.rt.clock.now_ms();
+    const int64_t last_taken = run.rt.clock.now_ms();
 
     run.rt.run_for(kStillMs - 100);
     EXPECT_TRUE(viewer::plot_run_busy()) << "still waiting";
+    EXPECT_EQ(run.device->received().size(), received) << "the plotter took nothing more";
     EXPECT_LE(bytes_written(*run.line, writes), 512u + 50u) << "only what the port's buffer takes";
     run.rt.host.expect_message(kStopped);
-    ASSERT_TRUE(run.rt.run_until([] { return forms::get<Form1>().now_sending == 0; }, 1000));
-    EXPECT_GE(run.rt.clock.now_ms() - stalled_at, kStillMs);
+    ASSERT_TRUE(run.rt.run_until([&] { return !run.rt.host.messages().empty(); }, 1000));
+    EXPECT_GE(run.rt.clock.now_ms() - last_taken, kStillMs);
+    EXPECT_LE(run.rt.clock.now_ms() - last_taken, kStillMs + 20) << "counted from the last byte it took";
+    EXPECT_EQ(forms::get<Form1>().now_sending, 0);
     EXPECT_EQ(run.queue.Text1.text(), "Plot stopped: the plotter took nothing for 30 seconds");
     EXPECT_EQ(sender().plot_busy, 0);
 

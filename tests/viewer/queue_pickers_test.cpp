@@ -197,7 +197,7 @@ TEST(QueuePickers, APlottedFilesCopyIsTheMostRecentlyUsedWhenThePruningComes) {
     run.rt.write_file(in_folder(kLastPlotted, "new.plt"), "an older copy");
     set_accessed(run.rt.host_path(in_folder(kLastPlotted, "new.plt")), 1000);
     run.open();
-    run.event([&] { viewer::copy_to_last_plotted(in_folder(kPlotFolder, "new.plt"), "new.plt"); });
+    run.event([&] { viewer::copy_to_last_plotted(in_folder(kPlotFolder, "new.plt"), "new.plt", run.queue.status_sink()); });
     EXPECT_EQ(run.rt.read_file(in_folder(kLastPlotted, "new.plt")), "PU0,0;");
     run.event([&] { run.queue.remove_last_file(); });
     EXPECT_EQ(run.queue.File2.ListCount(), 19);

@@ -1,0 +1,24 @@
+// How a queue entry names its file. An entry is a file name behind at most one mark of the
+// program's own: "<P>" (pause before it, and nothing starts it without the operator) or "<C>"
+// (already plotted). A name that would read as a mark, or as a quoted name, is queued between
+// double quotes, which no Windows file name holds: marks are added by the program only.
+#pragma once
+#include <string>
+
+namespace viewer {
+
+inline const char* const kPauseMark = "<P>";
+bool has_pause(const std::string& entry);
+// The entry of a file, unmarked.
+std::string entry_for(const std::string& name);
+// The entry with the pause mark, whether it had one or not.
+std::string paused(const std::string& entry);
+// The file an entry names: its mark and its quotes taken off.
+std::string file_of_entry(const std::string& entry);
+// Two names of one file: Windows names match whatever their letter case.
+bool same_file(const std::string& a, const std::string& b);
+// A name the program cannot address as a file of its folder: a "\" in it would read as a folder.
+bool addressable(const std::string& name);
+std::string unaddressable_message(const std::string& folder, const std::string& name);
+
+}  // namespace viewer
