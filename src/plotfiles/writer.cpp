@@ -214,6 +214,23 @@ bool Writer::decide_frame_breaks() {
     return false;
 }
 
+SheetPoint Writer::lowest_cut_point() const {
+    SheetPoint lowest{0, 0}, at{0, 0};
+    const bool rotate = *links_.rotate != 0, flip = s_.flip_x == 1;
+    auto reach = [&lowest](SheetPoint p) { lowest = {std::min(lowest.x, p.x), std::min(lowest.y, p.y)}; };
+    for (int32_t i = 0; i < store_.vector_count; ++i) {
+        const Vector& v = store_.at(i);
+        if (v.command != cmd::PU && v.command != cmd::PD && v.command != cmd::Punch) continue;
+        const SheetPoint p = turned_and_flipped(v.x, v.y, rotate, flip, *links_.turn_length, *links_.turn_width);
+        if (v.command != cmd::PU) {  // a cut reaches from where the pen was; a punch is made where it is
+            if (v.command == cmd::PD) reach(at);
+            reach(p);
+        }
+        at = p;
+    }
+    return lowest;
+}
+
 double Writer::marker_length() const {
     return links_.marker_length != nullptr ? platform::Val(links_.marker_length->text()) : 0.0;
 }

@@ -14,6 +14,11 @@
 
 namespace plotfiles {
 
+// A point on the sheet, plotter units.
+struct SheetPoint {
+    int32_t x, y;
+};
+
 class Writer {
 public:
     Writer();
@@ -72,6 +77,10 @@ public:
     static constexpr int32_t kNoTool = -1;
     int32_t frame_tool = kNoTool;       // tool remembered by select_tool_in_frame
     int32_t frame_tool_sent = kNoTool;  // tool last written into a spill
+
+    // The lowest x and y (each 0 at most) of the cuts and punches of the store as they go out,
+    // turned and mirrored.
+    SheetPoint lowest_cut_point() const;
 
     // The stream made by the last write_plot_output (what went into the file).
     const std::string& stream() const { return out_; }
@@ -206,9 +215,6 @@ Writer& writer();
 // Where a point of the drawing goes with Rotate and Flip X, on the screen and on the sheet alike.
 // Rotate turns the drawing a quarter within its length; Flip X mirrors it along x within its own
 // extent there: its length, or turned, its width. So the far edge lands at 0, never below.
-struct SheetPoint {
-    int32_t x, y;
-};
 SheetPoint turned_and_flipped(int32_t x, int32_t y, bool rotate, bool flip, int64_t length, int64_t width);
 
 // The writer as the plot run calls it.

@@ -6,6 +6,7 @@
 #include "platform/runtime.h"
 #include "plotfiles/reader.h"
 #include "plotfiles/writer.h"
+#include "viewer/below_zero.h"
 #include "viewer/form13.h"
 
 namespace viewer {
@@ -66,6 +67,7 @@ void display_plot() {
     const uint64_t serial = ++d.redraw_serial;
     r.cross_buffer_count = 0;
     v.no_scan = 0;
+    v.Label36.set_caption(below_zero_note());
     // A drawing area or a frame without a size has no scale to draw at.
     if (!v.drawing_area_ready()) return;
     v.border();

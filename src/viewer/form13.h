@@ -101,6 +101,7 @@ public:
     platform::TextBox Text6{Frame8, "Text6"};  // length of the drawing, mm
     platform::TextBox Text7{Frame8, "Text7"};  // width of the drawing, mm
     platform::TextBox Text8{Frame8, "Text8"};  // length of one frame of the file, mm
+    platform::Label Label36{this, "Label36", ""};  // how far the marker reaches below zero, if it does
     platform::Frame Frame2{this, "Frame2", "Cursor Position in mm"};
     platform::TextBox Text2{Frame2, "Text2"};
     platform::TextBox Text3{Frame2, "Text3"};

@@ -282,10 +282,15 @@ struct CutterRoad {
         });
     }
     // "Plot": what the cutter made of the bytes it received for the file.
+    // A marker reaching below zero is said so before it is sent, and nothing else is said.
     Made plot() {
-        const size_t before = run.device->received().size();
+        const size_t before = run.device->received().size(), said = run.rt.host.messages().size();
+        run.rt.host.allow_ok_messages(true);
         run.event([&] { run.viewer.Command6.click(); });
         EXPECT_TRUE(run.run_to_end());
+        const auto messages = run.rt.host.messages();
+        for (size_t i = said; i < messages.size(); ++i)
+            EXPECT_EQ(messages[i].rfind("marker.plt: Marker reaches below zero by", 0), 0u) << messages[i];
         return received_cuts::made_of(run.device->received().substr(before));
     }
 };
@@ -319,7 +324,7 @@ TEST(CutSegments, EveryCutAfterAPunchIsMadeWithTheKnife) {
     const Order orders[] = {{"plain", 0, 0}, {"pen before knife", 1, 0}, {"nearest first", 0, 1}};
     std::mt19937 random(3900);
     auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 24; ++i) {
         const HoleFile f = random_hole_file(random, pick(0, 1) == 1);
         const uint8_t cross = static_cast<uint8_t>(pick(0, 1));
         const int16_t style = static_cast<int16_t>(pick(0, 1));

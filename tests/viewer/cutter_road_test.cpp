@@ -293,4 +293,80 @@ TEST(CutterRoad, AFileEndingOnALabelKeepsItWithinTheMarker) {
     }
 }
 
+namespace {
+
+const char* const kShiftIt = " mm in Y: it is cut off the paper unless Move Origin shifts it";
+
+// The folder watch left to itself, the queue window minimized.
+void unattended(Settings& s) {
+    s.auto_detect_files = 1;
+    s.pause_on_new_file = 0;
+    s.not_first_run = 1;
+}
+
+}  // namespace
+
+// A marker that reaches more than 1 mm below zero, on either axis and as turned or mirrored, is
+// told where the operator looks when it is shown and once before its plot is sent; it is cut
+// where the file has it, and its size still counts from the origin.
+TEST(CutterRoad, AMarkerBelowZeroIsToldAndNotMoved) {
+    const std::string left = "IN;SP1;PU-4000,1000;PD-2000,1000,-2000,3000;PU0,0;PD4000,0;PU0,0;SP0;";
+    const std::string low = "IN;SP1;PU1000,-3000;PD2000,-3000;PU0,0;PD4000,0;PU0,0;SP0;";
+    struct Case {
+        const char* what;
+        std::string file;
+        bool turned, flipped;
+        std::string note;  // "" for none
+        std::string length;
+    };
+    const std::vector<Case> cases = {
+        {"100 mm left of the origin", left, false, false,
+         "Marker reaches below zero by 100 mm in X and 0" + std::string(kShiftIt), "100"},
+        {"75 mm below it", low, false, false, "Marker reaches below zero by 0 mm in X and 75" + std::string(kShiftIt),
+         "100"},
+        {"below it, turned", low, true, false, "Marker reaches below zero by 75 mm in X and 0" + std::string(kShiftIt),
+         "100"},
+        {"left of it, flipped onto the paper", left, false, true, "", "100"},
+        {"1 mm below it", "IN;SP1;PU0,0;PD4000,0;PU0,0;PD0,-40;PU0,0;SP0;", false, false, "", "100"},
+        {"a little more than 1 mm below it", "IN;SP1;PU0,0;PD4000,0;PU0,0;PD0,-41;PU0,0;SP0;", false, false,
+         "Marker reaches below zero by 0 mm in X and 1.1" + std::string(kShiftIt), "100"},
+    };
+    for (const Case& c : cases) {
+        PlotRun run(5);
+        run.rt.host.allow_ok_messages(true);
+        run.plot_file("m.plt", c.file);
+        run.show({"m.plt"});
+        if (c.flipped) flip_x(run);
+        if (c.turned) rotate(run);
+        EXPECT_EQ(run.viewer.Label36.caption(), c.note) << c.what;
+        EXPECT_EQ(run.viewer.Text6.text(), c.length) << c.what;
+        const size_t before = run.rt.host.messages().size();
+        const Received got = read_back(plot_shown(run));
+        const std::vector<std::string> all = run.rt.host.messages();
+        const std::vector<std::string> shown(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+        EXPECT_EQ(shown, c.note.empty() ? std::vector<std::string>{} : std::vector<std::string>{"m.plt: " + c.note})
+            << c.what;
+        if (c.file == left && !c.flipped) {
+            EXPECT_EQ(real_cuts(got).front(), (Cut{{-4000, 1000}, {-2000, 1000}, 1})) << c.what << ": cut unshifted";
+        }
+    }
+}
+
+// In the queue running on its own, the note goes to the queue window's status line and the
+// plotting log: no box stops the queue.
+TEST(CutterRoad, AMarkerBelowZeroInTheUnattendedQueueIsLoggedWithoutABox) {
+    PlotRun run(5, unattended);
+    watch_minimized(run);
+    run.plot_file("m.plt", "IN;SP1;PU-4000,1000;PD-2000,1000,-2000,3000;PU0,0;PD4000,0;PU0,0;SP0;");
+    ASSERT_TRUE(run.rt.run_until(
+        [&] { return run.device->received().find("PD4000,0") != std::string::npos && !viewer::plot_run_busy(); },
+        120000));
+    EXPECT_TRUE(run.rt.host.messages().empty());
+    const std::string note = "m.plt: Marker reaches below zero by 100 mm in X and 0" + std::string(kShiftIt);
+    EXPECT_EQ(run.queue.Text1.text(), note);
+    const auto log = run.log_lines();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.ends_with("    " + note); }), 1);
+}
+
 }  // namespace plot_run_test
