@@ -149,7 +149,7 @@ void Form15::Combo1_Click() {
 void Form15::Combo3_Click() {
     if (!read_combo()) return;
     auto& viewer = forms::get<Form13>();
-    viewer.last_fm = viewer.last_fl = viewer.last_xm = 0;
+    viewer.forget_merged_sizes();
     forms::get<Form8>().Command2_Click();
 }
 

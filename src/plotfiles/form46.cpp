@@ -40,7 +40,7 @@ void Form46::Command3_Click() {
     auto& queue = forms::get<Form8>();
     auto& viewer = forms::get<Form13>();
     queue.x_merge = queue.x_merge_last = 0;
-    viewer.last_fm = viewer.last_fl = viewer.last_xm = 0;
+    viewer.forget_merged_sizes();
     if (!store_values()) return;
     fit_viewer(queue.merge_set == 0);
     unload();

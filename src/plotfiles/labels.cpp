@@ -118,6 +118,7 @@ void Reader::draw_label_char(char c) {
             py = to_coord(level ? ay + across : ay - across);
         }
         if (px > label_extent_x) label_extent_x = px;
+        if (py > label_extent_y) label_extent_y = py;
         add_vector(p.pen_down ? cmd::PD : cmd::PU, px, py);
         if (must_stop()) return;
     }

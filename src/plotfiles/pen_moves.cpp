@@ -443,14 +443,18 @@ void Reader::drill_tool_step() {
 }
 
 void Reader::update_position_and_extents() {
-    auto& c = carried;
     if (relative_mode == 1) {
         param_x = checked(static_cast<int64_t>(param_x) + last_abs_x);
         param_y = checked(static_cast<int64_t>(param_y) + last_abs_y);
     }
     last_abs_x = param_x;
     last_abs_y = param_y;
-    const int32_t t = std::max(param_x, label_extent_x);
+    raise_extents(param_x, param_y);
+}
+
+void Reader::raise_extents(int32_t x, int32_t y) {
+    auto& c = carried;
+    const int32_t t = std::max(x, label_extent_x);
     // Without an advance or a file unit the sums are the point's own x.
     if (t > advance_extent_x) {
         advance_extent_x = t;
@@ -460,7 +464,7 @@ void Reader::update_position_and_extents() {
         file_extent_x = t;
         if (c.input_window_on != 1) c.display_extent_x = unit_scale == 1.0 ? t : to_coord(t * unit_scale);
     }
-    if (param_y > total_extent_y) total_extent_y = param_y;
+    total_extent_y = std::max({total_extent_y, y, label_extent_y});
 }
 
 }  // namespace plotfiles

@@ -91,11 +91,11 @@ void Writer::tool_groups_add(Cmd command, int32_t x, int32_t y) {
 
 void Writer::tool_groups_write() {
     if (tool2_drawn_ == 'D' && !tool_group_b_.empty()) {
-        write_line("SP2;");
+        write_value_line(cmd::SP, 2);
         write_tool_group(tool_group_b_);
     }
     if (!tool_group_a_.empty()) {
-        write_line("SP1;");
+        write_value_line(cmd::SP, 1);
         write_pair_line(cmd::PU, tool1_start_x_, tool1_start_y_);
         write_tool_group(tool_group_a_);
     }
@@ -106,6 +106,7 @@ void Writer::tool_groups_write() {
 void Writer::write_tool_group(const std::vector<Record>& lines) {
     for (const Record& r : lines) write_held_line(r);
     write_line("PU0,0;SP0;");
+    note_tool_written(0);
 }
 
 // ---- Shared ---------------------------------------------------------------------------------------

@@ -68,6 +68,8 @@ public:
     void add_pen_down_point();
     void compute_vector_angle();
     void update_position_and_extents();
+    // The extents reach the point and every label drawn so far.
+    void raise_extents(int32_t x, int32_t y);
 
     // ---- The road into the store ---------------------------------------------------------------
     // Every drawn Vector passes these two, so they are defined here, where each caller sees them.
@@ -238,6 +240,7 @@ public:
     int32_t total_extent_y = 0;    // largest y
     int32_t advance_offset = 0;
     int32_t label_extent_x = 0;    // right-most label x
+    int32_t label_extent_y = 0;    // top-most label y
 
     // The road: the last Vector let through, and the merge of several markers.
     Cmd last_emitted_cmd = cmd::None;

@@ -164,7 +164,7 @@ void Reader::read_whole_file(const std::string& path, bool show_notice,
 }
 
 void Reader::begin_read(bool show_notice) {
-    advance_offset = label_extent_x = advance_extent_x = file_extent_x = 0;
+    advance_offset = label_extent_x = label_extent_y = advance_extent_x = file_extent_x = 0;
     total_extent_x = total_extent_y = 0;
     dmpl_start_seen = 0;
     shown_info_ = {};
@@ -586,7 +586,9 @@ void Reader::finish_file() {
     end_of_file_steps();
 }
 
+// A label the file ends on has no pen point after it to bring it into the extents: it counts here.
 void Reader::end_of_file_steps() {
+    raise_extents(label_extent_x, label_extent_y);
     if (s_.merge_nest == 1) store_command(cmd::EndOfFile, 0);
     if (split_spill_open == 1) split_finish();
 }
@@ -594,7 +596,7 @@ void Reader::end_of_file_steps() {
 void Reader::refuse_file(const std::string& message) {
     store_.vector_count = 0;
     store_.clear_overflow();
-    advance_offset = label_extent_x = advance_extent_x = file_extent_x = 0;
+    advance_offset = label_extent_x = label_extent_y = advance_extent_x = file_extent_x = 0;
     total_extent_x = total_extent_y = 0;
     coordinates_overflowed = false;
     tell_refusal(message);

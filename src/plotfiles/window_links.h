@@ -59,7 +59,8 @@ struct WriterLinks {
         uint8_t frame_break = 0;
         uint8_t frames_made = 0;
         uint8_t rotate = 0;
-        int32_t xm = 0;
+        int64_t turn_length = 0;
+        int64_t turn_width = 0;
         uint8_t last_in_queue = 0;
         uint8_t frame_break_internal = 0;
         int16_t sp_keep = 0;
@@ -70,7 +71,8 @@ struct WriterLinks {
     const uint8_t* frame_break;           // 255 = frame breaks in force
     uint8_t* frames_made;                 // set to 1 once a pen move lies beyond the frame break
     const uint8_t* rotate;                // non-zero = pen moves turned a quarter
-    const int32_t* xm;                    // width (mm) that rotation and Flip X subtract from
+    const int64_t* turn_length;           // the drawing's length and width (plotter units) that
+    const int64_t* turn_width;            // rotation and Flip X turn and mirror it within
     const uint8_t* last_in_queue;         // 1 while the last entry of a plot run is written
     const uint8_t* frame_break_internal;  // 1 = a short marker gets its own paper advance
     platform::TextBox* marker_length = nullptr;  // the marker length box, mm

@@ -63,9 +63,9 @@ char* number_ending_at(char* end, int32_t v) {
 // The main window's last tool written when no tool is in hand: the next "SP" is written whatever it is.
 constexpr int16_t kNoToolInHand = 100;
 
-// xm x 40 - v: the mirror that rotation and Flip X use, kept inside 32 bits.
-int32_t mirrored(int32_t xm, int32_t v) {
-    const int64_t r = int64_t{xm} * 40 - v;
+// extent - v: the mirror that rotation and Flip X use, kept inside 32 bits.
+int32_t mirrored(int64_t extent, int32_t v) {
+    const int64_t r = extent - v;
     constexpr int64_t lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
     return static_cast<int32_t>(r < lo ? lo : r > hi ? hi : r);
 }
@@ -76,12 +76,20 @@ Writer::Writer() : s_(cfg()), store_(vector_store()), links_(writer_links()) {}
 
 Writer& writer() { return platform::instance<Writer>(); }
 
+SheetPoint turned_and_flipped(int32_t x, int32_t y, bool rotate, bool flip, int64_t length, int64_t width) {
+    if (rotate && flip) return {mirrored(width, y), mirrored(length, x)};
+    if (rotate) return {y, mirrored(length, x)};
+    if (flip) return {mirrored(length, x), y};
+    return {x, y};
+}
+
 WriterLinks::WriterLinks()
     : start_point(&unlinked.start_point),
       frame_break(&unlinked.frame_break),
       frames_made(&unlinked.frames_made),
       rotate(&unlinked.rotate),
-      xm(&unlinked.xm),
+      turn_length(&unlinked.turn_length),
+      turn_width(&unlinked.turn_width),
       last_in_queue(&unlinked.last_in_queue),
       frame_break_internal(&unlinked.frame_break_internal),
       sp_keep(&unlinked.sp_keep) {}
@@ -122,6 +130,8 @@ bool Writer::make_plot_stream() {
     frames_in_force_ = decide_frame_breaks();
     too_many_frames_ = too_long_ = false;
     tool_groups_reset();
+    tool_in_hand_ = 0;
+    tool_down_ = false;
     store_.vector_read_index = 0;
 
     output_command(kResetCommand, 0);
@@ -208,6 +218,23 @@ bool Writer::decide_frame_breaks() {
     return false;
 }
 
+SheetPoint Writer::lowest_cut_point() const {
+    SheetPoint lowest{0, 0}, at{0, 0};
+    const bool rotate = *links_.rotate != 0, flip = s_.flip_x == 1;
+    auto reach = [&lowest](SheetPoint p) { lowest = {std::min(lowest.x, p.x), std::min(lowest.y, p.y)}; };
+    for (int32_t i = 0; i < store_.vector_count; ++i) {
+        const Vector& v = store_.at(i);
+        if (v.command != cmd::PU && v.command != cmd::PD && v.command != cmd::Punch) continue;
+        const SheetPoint p = turned_and_flipped(v.x, v.y, rotate, flip, *links_.turn_length, *links_.turn_width);
+        if (v.command != cmd::PU) {  // a cut reaches from where the pen was; a punch is made where it is
+            if (v.command == cmd::PD) reach(at);
+            reach(p);
+        }
+        at = p;
+    }
+    return lowest;
+}
+
 double Writer::marker_length() const {
     return links_.marker_length != nullptr ? platform::Val(links_.marker_length->text()) : 0.0;
 }
@@ -219,11 +246,11 @@ void Writer::output_transformed_vector(Cmd command, int32_t x, int32_t y) {
     // A punch mark lies on the drawing like a pen move, and turns and mirrors with it.
     const bool placed = pen_move || command == cmd::Punch;
     int32_t tx = x, ty = y;
-    if (placed && s_.flip_x == 1) {
-        tx = mirrored(*links_.xm, x);
-    } else if (placed && *links_.rotate != 0) {
-        tx = y;
-        ty = mirrored(*links_.xm, x);
+    if (placed) {
+        const SheetPoint p = turned_and_flipped(x, y, *links_.rotate != 0, s_.flip_x == 1, *links_.turn_length,
+                                                *links_.turn_width);
+        tx = p.x;
+        ty = p.y;
     }
 
     if (pen_move) {
@@ -325,6 +352,7 @@ void Writer::output_command(Cmd command, double value) {
                     out_ += "!A";
                     write_number(marker_length() * 40);
                     out_ += ";SP1;PU0,0;SP0;SP0;\r\n";
+                    note_tool_written(0);
                 }
             } else {
                 write_value_line(command, value);
@@ -341,6 +369,7 @@ void Writer::output_command(Cmd command, double value) {
             write_value_line(command, value);
             *links_.sp_keep = static_cast<int16_t>(value);
         }
+        note_tool_written(value);
     } else {
         write_value_line(command, value);
     }
@@ -377,6 +406,8 @@ void Writer::write_line(std::string_view text) {
 void Writer::write_pair_line(Cmd command, int32_t x, int32_t y) { append_pair(command, x, y, ";\r\n"); }
 
 void Writer::append_pair(Cmd command, int32_t x, int32_t y, std::string_view ending) {
+    if (command == cmd::PD && tool_down_) select_tool_again();
+    if (command == cmd::Punch && s_.substitute_punch != 0) tool_down_ = true;
     char text[40];
     char* const end = text + sizeof text;
     char* p = end - ending.size();
@@ -400,6 +431,21 @@ void Writer::write_value_line(Cmd command, double value) {
     out_ += command_name(command);
     write_number(value);
     out_ += ";\r\n";
+    if (command == cmd::SP) note_tool_written(value);
+}
+
+void Writer::note_tool_written(double tool) {
+    tool_in_hand_ = tool;
+    tool_down_ = false;
+}
+
+// The tool a punch put down is chosen again just before the next cut.
+void Writer::select_tool_again() {
+    tool_down_ = false;
+    if (tool_in_hand_ <= 0) return;
+    write_value_line(cmd::SP, tool_in_hand_);
+    *links_.sp_keep = static_cast<int16_t>(tool_in_hand_);
+    last_output_tool = static_cast<uint8_t>(tool_in_hand_);
 }
 
 void Writer::write_number(double value) {

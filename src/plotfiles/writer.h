@@ -14,6 +14,11 @@
 
 namespace plotfiles {
 
+// A point on the sheet, plotter units.
+struct SheetPoint {
+    int32_t x, y;
+};
+
 class Writer {
 public:
     Writer();
@@ -73,6 +78,10 @@ public:
     int32_t frame_tool = kNoTool;       // tool remembered by select_tool_in_frame
     int32_t frame_tool_sent = kNoTool;  // tool last written into a spill
 
+    // The lowest x and y (each 0 at most) of the cuts and punches of the store as they go out,
+    // turned and mirrored.
+    SheetPoint lowest_cut_point() const;
+
     // The stream made by the last write_plot_output (what went into the file).
     const std::string& stream() const { return out_; }
 
@@ -127,6 +136,8 @@ private:
     void write_vectors();
     void frame_end_steps();
     void tool_put_down();
+    void note_tool_written(double tool);
+    void select_tool_again();
     void show_frame_data();
     void replay_spill(int32_t& largest_x);
     void replay_due(uint32_t id, int32_t& largest_x);
@@ -150,6 +161,10 @@ private:
     std::string out_;
 
     bool frames_in_force_ = false;
+    // The tool the stream last chose, and whether a punch made since has put it down: the next
+    // cut chooses it again, whatever order or frame the cut is written in.
+    double tool_in_hand_ = 0;
+    bool tool_down_ = false;
     bool told_no_frame_length_ = false;
 
     // The spill, in memory: nothing outside the writer reads it. The records spilled while each
@@ -203,6 +218,11 @@ private:
 
 // The writer of this run.
 Writer& writer();
+
+// Where a point of the drawing goes with Rotate and Flip X, on the screen and on the sheet alike.
+// Rotate turns the drawing a quarter within its length; Flip X mirrors it along x within its own
+// extent there: its length, or turned, its width. So the far edge lands at 0, never below.
+SheetPoint turned_and_flipped(int32_t x, int32_t y, bool rotate, bool flip, int64_t length, int64_t width);
 
 // The writer as the plot run calls it.
 inline bool write_plot_output(const std::string& path) { return writer().write_plot_output(path); }

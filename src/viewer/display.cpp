@@ -6,6 +6,7 @@
 #include "platform/runtime.h"
 #include "plotfiles/reader.h"
 #include "plotfiles/writer.h"
+#include "viewer/below_zero.h"
 #include "viewer/form13.h"
 
 namespace viewer {
@@ -24,15 +25,11 @@ struct Redraw {
     plotfiles::Writer& writer = plotfiles::writer();
 
     void move(plotfiles::Cmd command, int32_t x, int32_t y) const {
-        const double width = viewer.xm * 40.0;
-        double px = x, py = y;
-        if (viewer.rotate == 1) {
-            px = y;
-            py = width - x;
-        }
-        if (settings.flip_x == 1 && (command == plotfiles::cmd::PU || command == plotfiles::cmd::PD)) px = width - px;
-        shown.display_x = viewer.show_scale * (px + origin.origin_x + shown.frame_advance_length);
-        viewer.screen(command, shown.display_x, viewer.show_scale * (py + origin.origin_y));
+        const bool flip = settings.flip_x == 1 && (command == plotfiles::cmd::PU || command == plotfiles::cmd::PD);
+        const plotfiles::SheetPoint p =
+            plotfiles::turned_and_flipped(x, y, viewer.rotate == 1, flip, viewer.turn_length, viewer.turn_width);
+        shown.display_x = viewer.show_scale * (static_cast<double>(p.x) + origin.origin_x + shown.frame_advance_length);
+        viewer.screen(command, shown.display_x, viewer.show_scale * (static_cast<double>(p.y) + origin.origin_y));
     }
 
     // One Vector of the redraw, by its command.
@@ -70,6 +67,7 @@ void display_plot() {
     const uint64_t serial = ++d.redraw_serial;
     r.cross_buffer_count = 0;
     v.no_scan = 0;
+    v.Label36.set_caption(below_zero_note());
     // A drawing area or a frame without a size has no scale to draw at.
     if (!v.drawing_area_ready()) return;
     v.border();

@@ -156,7 +156,8 @@ void Form13::link_writer() {
     links.frame_break = &frame_break;
     links.frames_made = &frames_made;
     links.rotate = &rotate;
-    links.xm = &xm;
+    links.turn_length = &turn_length;
+    links.turn_width = &turn_width;
     links.last_in_queue = &last_in_queue;
     links.frame_break_internal = &frame_break_internal;
     links.marker_length = &Text6;
@@ -414,8 +415,13 @@ void Form13::screen_scale() {
         last_xm = nearest(length);
         last_fl = nearest(advance);
     }
-    // Rotation and Flip X turn the drawing within its length.
-    xm = nearest(length);
+    turn_length = r.total_extent_x;
+    turn_width = r.total_extent_y;
+    if (s.merge_nest == 1) {
+        const Form8& queue = forms::get<Form8>();
+        turn_length = last_turn_length = std::max(turn_length + queue.x_merge, last_turn_length);
+        turn_width = last_turn_width = std::max(turn_width + queue.y_merge, last_turn_width);
+    }
     Text6.set_text(platform::number_text(length));
     Text7.set_text(platform::number_text(std::floor(r.total_extent_y / 40.0)));
     Text8.set_text(platform::number_text(std::floor(frame)));
@@ -447,6 +453,11 @@ bool Form13::fit_scale() {
         show_res = static_cast<double>(s.frame_width) / w;
     }
     return true;
+}
+
+void Form13::forget_merged_sizes() {
+    last_fm = last_fl = last_xm = 0;
+    last_turn_length = last_turn_width = 0;
 }
 
 void Form13::restore() {
@@ -575,7 +586,7 @@ void Form13::Command16_Click() {
 void Form13::Open_Click() {
     Settings& s = cfg();
     plotfiles::Writer& w = plotfiles::writer();
-    last_fm = last_fl = last_xm = 0;
+    forget_merged_sizes();
     w.output_vector_count = 0;
     plotfiles::Reader& r = plotfiles::reader();
     r.reset_notch_history();

@@ -101,6 +101,7 @@ public:
     platform::TextBox Text6{Frame8, "Text6"};  // length of the drawing, mm
     platform::TextBox Text7{Frame8, "Text7"};  // width of the drawing, mm
     platform::TextBox Text8{Frame8, "Text8"};  // length of one frame of the file, mm
+    platform::Label Label36{this, "Label36", ""};  // how far the marker reaches below zero, if it does
     platform::Frame Frame2{this, "Frame2", "Cursor Position in mm"};
     platform::TextBox Text2{Frame2, "Text2"};
     platform::TextBox Text3{Frame2, "Text3"};
@@ -309,11 +310,16 @@ public:
     uint8_t frame_break = 255;        // 255 = frame breaks in force for the plot output
     uint8_t frames_made = 0;          // 1 once a pen move lay beyond the frame break
     uint8_t rotate = 0;               // 1 = the drawing is turned a quarter
-    int32_t xm = 0;                   // the drawing's length (mm), that rotation and Flip X subtract from
+    // The drawing's own length and width (plotter units), with the markers merged before it: what
+    // Rotate and Flip X turn and mirror it within.
+    int64_t turn_length = 0, turn_width = 0;
+    int64_t last_turn_length = 0, last_turn_width = 0;
     uint8_t plot_all = 0;             // 1 = the plot run takes all queue files
     uint8_t frame_break_internal = 0;
     int32_t xframe_d = 0, yframe_d = 0;  // plot area width and length, mm
     int32_t last_fm = 0, last_fl = 0, last_xm = 0;  // sizes (mm) of the previous file of a merge
+    // A new merge starts: no marker before it.
+    void forget_merged_sizes();
     int32_t last_adv = 0;             // the drawing's X extent, mm
     double show_scale = 1.0;          // window units per plotter unit
     double show_res = 1.0;            // millimetres per window unit

@@ -35,8 +35,15 @@ std::string Form41::log_path() { return forms::get<Form8>().save_plotter_log + "
 
 void Form41::plotting_log(const std::string& name) {
     const double length = platform::Val(forms::get<Form13>().Text6.text()) / 10;
-    const std::string line = platform::date_text() + "    " + platform::time_text() + "    Length = " +
-                             platform::Str(length) + "cm    " + name;
+    append_line(platform::date_text() + "    " + platform::time_text() + "    Length = " + platform::Str(length) +
+                "cm    " + name);
+}
+
+void Form41::plotting_note(const std::string& text) {
+    append_line(platform::date_text() + "    " + platform::time_text() + "    " + text);
+}
+
+void Form41::append_line(const std::string& line) {
     std::string log;
     try {
         log = read_log();

@@ -11,6 +11,8 @@ public:
 
     // Appends the line of a file that has started plotting, then keeps the last 600 lines.
     void plotting_log(const std::string& name);
+    // Appends a note on a file being plotted, with date and time, then keeps the last 600 lines.
+    void plotting_note(const std::string& text);
     // Cuts the log to its last 600 lines when it holds more.
     void check_size();
 
@@ -18,4 +20,7 @@ public:
 
     // The log's path: the queue window's log folder + "\plotter log.doc".
     static std::string log_path();
+
+private:
+    void append_line(const std::string& line);
 };

@@ -242,7 +242,7 @@ void Form8::place_merged_files() {
     const Settings& s = cfg();
     Form13& v = viewer_window();
     const double gap = s.merge_gap * 40.0, row_limit = s.frame_length - 24.0;
-    v.last_fm = v.last_fl = v.last_xm = 0;
+    v.forget_merged_sizes();
     x_merge = y_merge = x_merge_last = y_merge_last = 0;
     current_file = viewer::file_of_entry(List1.List(0));
     reading().merge_pass = 1;

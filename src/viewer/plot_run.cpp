@@ -24,6 +24,7 @@
 #include "plotfiles/vector_store.h"
 #include "plotfiles/writer.h"
 #include "plotter_controls/form34.h"
+#include "viewer/below_zero.h"
 #include "viewer/form13.h"
 #include "viewer/form18.h"
 #include "viewer/form41.h"
@@ -390,6 +391,7 @@ bool Form13::plot_one(const std::string& entry, const std::string& source) {
     queue.note_plotted(started_.source, started_.read);
     sender().output_appends = file_port() && outputs_in_run_ > 0 ? 1 : 0;
     ++outputs_in_run_;
+    viewer::tell_below_zero(name);
     if (!send_option()) {
         if (started_.active) settle_plot(false);
         end_run();

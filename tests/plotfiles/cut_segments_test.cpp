@@ -2,7 +2,8 @@
 // both ways, except what the option is there to leave out (the interior points of straight runs,
 // the strokes of a drill hole's cross). And files cut on the cutter with notch removal and
 // replacement and with punches for drill holes: every stretch the plain cut cuts is cut but for the
-// notches, none more often, each with the knife, and each hole punched at its centre.
+// notches, none more often, each with the knife, and each hole punched at its centre; and written
+// with their holes punched in every order and frame, every cut after a punch made with the knife.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "reading.h"
 #include "support/received_cuts.h"
 #include "viewer/plotting.h"
+#include "writing.h"
 
 using namespace plotfiles_test;
 
@@ -212,6 +214,33 @@ TEST(CutSegments, CrossRemovalLeavesOutOnlyTheCrossStrokes) {
     }
 }
 
+namespace {
+
+// The cuts of a plot stream made with no tool in hand or another than the knife, after a punch;
+// a punch puts the tool down. Lines with or without ";".
+std::vector<std::string> cuts_after_a_punch_without_the_knife(const std::string& stream, int knife) {
+    std::vector<std::string> wrong;
+    int tool = 0;
+    bool punched = false;
+    std::string token;
+    auto take = [&] {
+        if (token.rfind("SP", 0) == 0) tool = std::atoi(token.c_str() + 2);
+        if (token.rfind("!*", 0) == 0) tool = 0, punched = true;
+        if (token.rfind("PD", 0) == 0 && punched && tool != knife) wrong.push_back(token + " tool " + std::to_string(tool));
+        token.clear();
+    };
+    for (char c : stream) {
+        if (c == ';' || c == '\r' || c == '\n')
+            take();
+        else
+            token += c;
+    }
+    take();
+    return wrong;
+}
+
+}  // namespace
+
 // ---- The cutter's own cuts: options set as the operator sets them, cuts read back from the bytes
 // ---- the cutter received.
 
@@ -253,10 +282,15 @@ struct CutterRoad {
         });
     }
     // "Plot": what the cutter made of the bytes it received for the file.
+    // A marker reaching below zero is said so before it is sent, and nothing else is said.
     Made plot() {
-        const size_t before = run.device->received().size();
+        const size_t before = run.device->received().size(), said = run.rt.host.messages().size();
+        run.rt.host.allow_ok_messages(true);
         run.event([&] { run.viewer.Command6.click(); });
         EXPECT_TRUE(run.run_to_end());
+        const auto messages = run.rt.host.messages();
+        for (size_t i = said; i < messages.size(); ++i)
+            EXPECT_EQ(messages[i].rfind("marker.plt: Marker reaches below zero by", 0), 0u) << messages[i];
         return received_cuts::made_of(run.device->received().substr(before));
     }
 };
@@ -282,6 +316,46 @@ bool all_with_the_knife(const Made& made) {
 }
 
 }  // namespace
+
+TEST(CutSegments, EveryCutAfterAPunchIsMadeWithTheKnife) {
+    struct Order {
+        const char* name;
+        uint8_t pen_before_knife, motion_optimize;
+    };
+    const Order orders[] = {{"plain", 0, 0}, {"pen before knife", 1, 0}, {"nearest first", 0, 1}};
+    std::mt19937 random(3900);
+    auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    for (int i = 0; i < 24; ++i) {
+        const HoleFile f = random_hole_file(random, pick(0, 1) == 1);
+        const uint8_t cross = static_cast<uint8_t>(pick(0, 1));
+        const int16_t style = static_cast<int16_t>(pick(0, 1));
+        const int32_t frame = pick(3000, 12000);
+        for (const Order& order : orders) {
+            for (int model : {5, 6}) {
+                for (uint8_t frames : {uint8_t{0}, uint8_t{255}}) {
+                    WriterRun run(model);
+                    Settings& s = cfg();
+                    s.substitute_punch = 1;
+                    s.remove_cross_in_drill = cross;
+                    s.punch_cross_style = style;
+                    s.pen_before_knife = order.pen_before_knife;
+                    s.motion_optimize = order.motion_optimize;
+                    s.frame_break_length = frame;
+                    run.viewer.frame_break = frames;
+                    read_stream(run.rt, f.text);
+                    run.press_plot();
+                    ASSERT_TRUE(run.w.make_plot_stream());
+                    const std::string& stream = run.w.stream();
+                    EXPECT_NE(stream.find("!*"), std::string::npos) << f.text;
+                    EXPECT_EQ(cuts_after_a_punch_without_the_knife(stream, s.knife_tool_number),
+                              std::vector<std::string>{})
+                        << order.name << ", model " << model << (frames ? ", frames of " + std::to_string(frame) : "")
+                        << "\n" << f.text;
+                }
+            }
+        }
+    }
+}
 
 // A stroke with a pen-up back to its start is how pattern systems draw internal lines from a
 // shared point: no notch, whatever the points, and cut whole with notch removal on.

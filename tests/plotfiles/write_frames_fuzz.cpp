@@ -39,7 +39,8 @@ void choose(const uint8_t*& data, size_t& size) {
     s.frame_pause = 0;
     Form13& viewer = forms::get<Form13>();
     viewer.rotate = (d & 1) ? 1 : 0;
-    viewer.xm = 1000 + 100 * ((d >> 1) & 7);
+    viewer.turn_length = 40 * (1000 + 100 * ((d >> 1) & 7));
+    viewer.turn_width = 40000;
     viewer.start_point = (d >> 4) & 3;
     viewer.frame_break = 255;
     viewer.frames_made = 0;

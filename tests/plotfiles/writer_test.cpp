@@ -102,11 +102,13 @@ TEST(PlotStreamWriter, TheMarkerBetweenMergedFilesIsNotWritten) {
 TEST(PlotStreamWriter, FlipXAndRotationTurnTheDrawingOnly) {
     auto flip = [](WriterRun& r) {
         cfg().flip_x = 1;
-        r.viewer.xm = 1000;
+        r.viewer.turn_length = 40000;
+        r.viewer.turn_width = 2000;
     };
     auto rotate = [](WriterRun& r) {
         r.viewer.rotate = 1;
-        r.viewer.xm = 1000;
+        r.viewer.turn_length = 40000;
+        r.viewer.turn_width = 2000;
     };
     const std::vector<std::string> store = {"SP,1,0", "PD,100,50", "!A,500,0", "!*,100,50"};
     expect_writes({
@@ -114,13 +116,13 @@ TEST(PlotStreamWriter, FlipXAndRotationTurnTheDrawingOnly) {
          {"!Z0;", "!B30400;", "SP1;", "PD39900,50;", "!A500;", "PU39900,50;", "!*39900,50;", "PU0,0;", "SP0;"}},
         {"rotation", 1, rotate, store,
          {"!Z0;", "!B30400;", "SP1;", "PD50,39900;", "!A500;", "PU50,39900;", "!*50,39900;", "PU0,0;", "SP0;"}},
-        {"flip takes the place of rotation", 1,
+        {"rotation and flip: turned, then mirrored within the width", 1,
          [&](WriterRun& r) {
              flip(r);
              rotate(r);
          },
          {"PD,100,50", "!*,100,50"},
-         {"!Z0;", "!B30400;", "PD39900,50;", "PU39900,50;", "!*39900,50;", "PU0,0;", "SP0;"}},
+         {"!Z0;", "!B30400;", "PD1950,39900;", "PU1950,39900;", "!*1950,39900;", "PU0,0;", "SP0;"}},
     });
 }
 

@@ -99,7 +99,8 @@ TEST(Display, FrameAdvancesDrawRedLinesAndShiftTheMovesAfterThem) {
 
 TEST(Display, QuarterTurnAndFlipX) {
     Shown run;
-    run.viewer.xm = 1000;
+    run.viewer.turn_length = 40000;
+    run.viewer.turn_width = 30000;
     auto drawn_at = [&] { return viewer::display().display_x / run.s(); };
     run.viewer.rotate = 1;
     viewer::draw_display_vector(plotfiles::cmd::PU, 100, 200);
@@ -107,7 +108,7 @@ TEST(Display, QuarterTurnAndFlipX) {
     EXPECT_EQ(run.viewer.last_drawn_y, std::nearbyint(9000 - ((40000 - 100) * run.s() + 450)));
     cfg().flip_x = 1;
     viewer::draw_display_vector(plotfiles::cmd::PU, 100, 200);
-    EXPECT_DOUBLE_EQ(drawn_at(), 40000 - 200);
+    EXPECT_DOUBLE_EQ(drawn_at(), 30000 - 200);
     EXPECT_EQ(run.viewer.last_drawn_y, std::nearbyint(9000 - ((40000 - 100) * run.s() + 450)));
 }
 
