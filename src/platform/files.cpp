@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -120,20 +121,29 @@ fs::path temp_beside(const fs::path& target) {
     return target.parent_path() / (name + mark);
 }
 
-// Writes the whole file and, `to_disk`, has the system put it on the disk before returning, so that
-// once it is renamed over the old one it is whole even after a power cut.
-void write_whole(const fs::path& p, std::string_view bytes, bool to_disk) {
+// Writes the file from what `each_piece` hands out (it calls its argument once a piece) and,
+// `to_disk`, has the system put it on the disk before returning, so that once it is renamed over the
+// old one it is whole even after a power cut.
+using Pieces = std::function<void(const std::function<void(std::string_view)>&)>;
+void write_pieces(const fs::path& p, const Pieces& each_piece, bool to_disk) {
     int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) fail_from_errno(errno);
     auto fail_closing = [fd](int err) {
         ::close(fd);
         fail_from_errno(err);
     };
-    for (size_t done = 0; done < bytes.size();) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) fail_closing(n < 0 ? errno : ENOSPC);
-        done += static_cast<size_t>(n);
+    try {
+        each_piece([&](std::string_view bytes) {
+            for (size_t done = 0; done < bytes.size();) {
+                ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) fail_from_errno(n < 0 ? errno : ENOSPC);
+                done += static_cast<size_t>(n);
+            }
+        });
+    } catch (const RuntimeError&) {
+        ::close(fd);
+        throw;
     }
     if (to_disk && ::fsync(fd) != 0) fail_closing(errno);
     if (::close(fd) != 0) fail_from_errno(errno);
@@ -274,9 +284,6 @@ std::string set_aside(std::string_view p) {
     return aside_path;
 }
 
-void copy_file(std::string_view from, std::string_view to) {
-    write_bytes_atomic(to, read_bytes(from));
-}
 
 int64_t file_length(std::string_view p) {
     std::error_code ec;
@@ -335,13 +342,13 @@ size_t InputFile::read(char* into, size_t most) {
 }
 
 namespace {
-void replace_file(std::string_view p, std::string_view bytes, bool to_disk) {
+void replace_file(std::string_view p, const Pieces& each_piece, bool to_disk) {
     fs::path target = host_path(p);
     std::error_code ec;
     if (!fs::is_directory(target.parent_path(), ec)) fail(kErrPathNotFound, "Path not found");
     fs::path temp = temp_beside(target);
     try {
-        write_whole(temp, bytes, to_disk);
+        write_pieces(temp, each_piece, to_disk);
         if (testing::before_rename) testing::before_rename(temp);
     } catch (...) {
         fs::remove(temp, ec);
@@ -355,11 +362,25 @@ void replace_file(std::string_view p, std::string_view bytes, bool to_disk) {
     }
     if (to_disk) sync_folder(target.parent_path());
 }
+
+Pieces whole(std::string_view bytes) {
+    return [bytes](const std::function<void(std::string_view)>& put) { put(bytes); };
+}
 }  // namespace
 
-void write_bytes_atomic(std::string_view p, std::string_view bytes) { replace_file(p, bytes, true); }
+void write_bytes_atomic(std::string_view p, std::string_view bytes) { replace_file(p, whole(bytes), true); }
 
-void write_bytes_replacing(std::string_view p, std::string_view bytes) { replace_file(p, bytes, false); }
+void write_bytes_replacing(std::string_view p, std::string_view bytes) { replace_file(p, whole(bytes), false); }
+
+// A piece at a time: a copy holds no more of the file in memory than one piece.
+void copy_file(std::string_view from, std::string_view to) {
+    constexpr size_t kPiece = 1 << 20;
+    InputFile in(from);
+    std::unique_ptr<char[]> piece(new char[kPiece]);
+    replace_file(to, [&](const std::function<void(std::string_view)>& put) {
+        while (const size_t got = in.read(piece.get(), kPiece)) put(std::string_view(piece.get(), got));
+    }, true);
+}
 
 void remove_write_temporaries(std::string_view folder) {
     std::error_code ec;

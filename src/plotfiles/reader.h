@@ -485,6 +485,11 @@ private:
 // The reader of this run.
 Reader& reader();
 
+// A plot file larger than the plot stream may be (128 MB) is refused before anything of it is read,
+// by both windows: the message that says so.
+constexpr int64_t kMostSourceBytes = 128000000;
+std::string oversized_message(const std::string& path);
+
 // The stream reader as the queue window calls it.
 inline void read_plot_file(const std::string& path) { reader().read_plot_file(path); }
 

@@ -79,10 +79,27 @@ namespace {
 std::string too_large(const std::string& path) {
     return "File " + path + " is too large to be held in memory and cannot be plotted";
 }
+
+bool oversized(const std::string& path) {
+    try {
+        return platform::files::file_length(path) > kMostSourceBytes;
+    } catch (const platform::RuntimeError&) {
+        return false;  // the opening says what is wrong
+    }
+}
 }  // namespace
+
+std::string oversized_message(const std::string& path) {
+    return "File " + path + " is larger than" + platform::Str(kMostSourceBytes / 1000000) + " MB and cannot be plotted";
+}
 
 // A file that cannot be opened or read, or is empty, reads as nothing, with a message.
 bool Reader::opened(const std::string& path, const std::function<size_t()>& first_bytes) {
+    if (oversized(path)) {
+        begin_read(false);
+        refuse_file(oversized_message(path));
+        return false;
+    }
     size_t got = 0;
     try {
         got = first_bytes();

@@ -191,6 +191,8 @@ bool Form8::refused_directly(const std::string& path) {
         why = "Cannot read file " + path;
     else if (stamp.size == 0)
         why = "File " + path + " is empty";
+    else if (stamp.size > plotfiles::kMostSourceBytes)
+        why = plotfiles::oversized_message(path);
     else if (!opens(path))
         why = "Cannot read file " + path;
     else if (is_dxf(path))

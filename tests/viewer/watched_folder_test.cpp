@@ -240,5 +240,28 @@ TEST(WatchedFolder, ASaveLandingAsTheSourceIsDeletedStays) {
     }
 }
 
+// A plot head followed by holes up to past the plot stream's bound of 128 MB (a sparse file: it
+// costs the disk nothing) is refused with one message in both windows: it is not read, not plotted
+// and not copied into the last-plotted folder; the good file beside it goes on.
+TEST(WatchedFolder, ASourceLargerThanTheBoundIsRefusedOnceAndNotCopied) {
+    for (bool plot_only : {false, true}) {
+        SCOPED_TRACE(plot_only);
+        PlotRun run(1, unattended);
+        forms::get<Form1>().tamra = plot_only ? 1 : 0;
+        watch_minimized(run);
+        const std::filesystem::path big = run.rt.host_path(kPlotFolder) / "big.plt";
+        std::ofstream(big, std::ios::binary) << marker(100, 50);
+        std::filesystem::resize_file(big, 130000000);
+        run.plot_file("good.plt", marker(200, 60));
+        run.rt.host.expect_message("File C:\\marlo_plot_files\\big.plt is larger than 128 MB and cannot be plotted");
+        run.rt.run_for(30000);
+        EXPECT_EQ(run.announced(), std::vector<std::string>{"good"});
+        EXPECT_EQ(std::filesystem::file_size(big), 130000000u);
+        EXPECT_FALSE(run.exists(in_folder(kLastPlotted, "big.plt")));
+        EXPECT_TRUE(queued(run).empty());
+        EXPECT_EQ(run.rt.host.messages().size(), 1u);
+    }
+}
+
 }  // namespace
 }  // namespace plot_run_test
