@@ -4,6 +4,7 @@
 
 #include <QCursor>
 #include <QImage>
+#include <QLabel>
 #include <QPixmap>
 #include <fstream>
 #include <QPainter>
@@ -149,3 +150,34 @@ TEST(VizorCanvas, PointerShapesAndTheZoomIcon) {
 }
 
 }  // namespace
+
+// A marker reaching below zero is said in the real window under its size, whole and readable, and
+// beside nothing else.
+TEST(VizorCanvas, AMarkerBelowZeroIsSaidUnderItsSize) {
+    CanvasRun run;
+    platform::files::write_text_atomic("C:\\marlo_plot_files\\left.plt",
+                                       "IN;SP1;PU-82240,4000;PD8000,4000;PU0,-41160;PD0,0;PU0,0;");
+    auto& queue = forms::get<Form8>();
+    auto& viewer = forms::get<Form13>();
+    gui::run_handler([&] { forms::get<Form1>().load(); });
+    gui::run_handler([&] {
+        queue.load();
+        queue.List1.AddItem("left.plt");
+        queue.Command2.click();
+    });
+    gui::FormWindow* w = run.host->window_of(viewer);
+    ASSERT_NE(w, nullptr);
+    auto* note = qobject_cast<QLabel*>(w->widget_of("Label36"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text().toStdString(),
+              "Marker reaches below zero by 2056 mm in X and 1029 mm in Y: it is cut off the paper unless Move Origin "
+              "shifts it");
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_GE(note->height(), note->heightForWidth(note->width())) << "the whole note can be read";
+    const QRect at(note->mapTo(w, QPoint(0, 0)), note->size());
+    for (const char* other : {"Frame8", "Frame2", "Command9"}) {
+        QWidget* o = w->widget_of(other);
+        ASSERT_NE(o, nullptr) << other;
+        EXPECT_FALSE(at.intersects(QRect(o->mapTo(w, QPoint(0, 0)), o->size()))) << other;
+    }
+}

@@ -214,33 +214,6 @@ TEST(CutSegments, CrossRemovalLeavesOutOnlyTheCrossStrokes) {
     }
 }
 
-namespace {
-
-// The cuts of a plot stream made with no tool in hand or another than the knife, after a punch;
-// a punch puts the tool down. Lines with or without ";".
-std::vector<std::string> cuts_after_a_punch_without_the_knife(const std::string& stream, int knife) {
-    std::vector<std::string> wrong;
-    int tool = 0;
-    bool punched = false;
-    std::string token;
-    auto take = [&] {
-        if (token.rfind("SP", 0) == 0) tool = std::atoi(token.c_str() + 2);
-        if (token.rfind("!*", 0) == 0) tool = 0, punched = true;
-        if (token.rfind("PD", 0) == 0 && punched && tool != knife) wrong.push_back(token + " tool " + std::to_string(tool));
-        token.clear();
-    };
-    for (char c : stream) {
-        if (c == ';' || c == '\r' || c == '\n')
-            take();
-        else
-            token += c;
-    }
-    take();
-    return wrong;
-}
-
-}  // namespace
-
 // ---- The cutter's own cuts: options set as the operator sets them, cuts read back from the bytes
 // ---- the cutter received.
 
@@ -347,8 +320,7 @@ TEST(CutSegments, EveryCutAfterAPunchIsMadeWithTheKnife) {
                     ASSERT_TRUE(run.w.make_plot_stream());
                     const std::string& stream = run.w.stream();
                     EXPECT_NE(stream.find("!*"), std::string::npos) << f.text;
-                    EXPECT_EQ(cuts_after_a_punch_without_the_knife(stream, s.knife_tool_number),
-                              std::vector<std::string>{})
+                    EXPECT_TRUE(all_with_the_knife(received_cuts::made_of(stream)))
                         << order.name << ", model " << model << (frames ? ", frames of " + std::to_string(frame) : "")
                         << "\n" << f.text;
                 }

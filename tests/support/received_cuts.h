@@ -1,6 +1,8 @@
 // What a cutter made of the bytes it received: every cut with the tool in hand when it was made,
-// and every punch. Pen moves, tool selections and punches are read as the device reads them; other
-// commands (set-up, feeds, queries) move nothing.
+// every punch and every frame advance. Pen moves, tool selections, punches and advances are read
+// as the device reads them: a punch puts the tool down, and after an advance ("!G", "!A") x counts
+// from the new frame's start, so points are given on the whole sheet. Other commands (set-up,
+// queries) move nothing.
 #pragma once
 #include <algorithm>
 #include <cstdlib>
@@ -45,6 +47,7 @@ using Times = std::map<Stretch, int>;
 struct Made {
     std::vector<Cut> cuts;  // in the order made; a pen-down to where the pen is cuts nothing
     std::vector<Point> punches;
+    std::vector<int> advances;  // "!G" and "!A", in order
 
     // How often each stretch was cut, whatever the tool.
     Times times_cut() const {
@@ -83,7 +86,7 @@ inline std::vector<int> numbers_of(const std::string& params) {
 inline Made made_of(const std::string& received) {
     Made made;
     Point pen{0, 0};
-    int tool = 0;
+    int tool = 0, frame_start = 0;
     bool lifted = true;
     size_t at = 0;
     while (at < received.size()) {
@@ -98,12 +101,16 @@ inline Made made_of(const std::string& received) {
         if (name == "SP") {
             tool = n.empty() ? 0 : n[0];
         } else if (name == "!*" && n.size() >= 2) {
-            lifted = lifted || Point{n[0], n[1]} != pen;
-            pen = {n[0], n[1]};
+            lifted = lifted || Point{frame_start + n[0], n[1]} != pen;
+            pen = {frame_start + n[0], n[1]};
             made.punches.push_back(pen);
+            tool = 0;
+        } else if ((name == "!G" || name == "!A") && !n.empty()) {
+            made.advances.push_back(n[0]);
+            frame_start += n[0];
         } else if (name == "PU" || name == "PD") {
             for (size_t i = 0; i + 1 < n.size(); i += 2) {
-                const Point to{n[i], n[i + 1]};
+                const Point to{frame_start + n[i], n[i + 1]};
                 if (to == pen) continue;
                 if (name == "PD") {
                     made.cuts.push_back({tool, pen, to, lifted});

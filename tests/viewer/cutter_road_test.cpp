@@ -12,19 +12,16 @@
 #include "plotfiles/form50.h"
 #include "plotfiles/form68.h"
 #include "plotfiles/form69.h"
+#include "support/received_cuts.h"
 #include "viewer/plotting.h"
 
 namespace plot_run_test {
 namespace {
 
-struct Point {
-    int64_t x = 0, y = 0;
-    bool operator==(const Point&) const = default;
-};
-std::ostream& operator<<(std::ostream& o, const Point& p) { return o << "(" << p.x << "," << p.y << ")"; }
+using received_cuts::Made;
+using received_cuts::Point;
 
-// A cut on the sheet (x counted from the start of the first frame) and the tool in hand for it;
-// 0 is no tool (none chosen yet, or put down by a punch).
+// A cut on the sheet with the tool in hand for it (0: none chosen yet, or put down by a punch).
 struct Cut {
     Point from, to;
     int tool = 0;
@@ -32,67 +29,18 @@ struct Cut {
 };
 std::ostream& operator<<(std::ostream& o, const Cut& c) { return o << c.from << "-" << c.to << " tool " << c.tool; }
 
-struct Received {
+std::vector<Cut> cuts_of(const Made& made) {
     std::vector<Cut> cuts;
-    std::vector<Point> punches;
-    std::vector<int64_t> advances;  // "!G" and "!A", in order
-};
-
-// What the cutter made of the bytes it received: the commands one by one, with or without ";".
-Received read_back(const std::string& bytes) {
-    Received got;
-    Point at;
-    int64_t offset = 0;
-    int tool = 0;
-    std::string token;
-    auto take = [&](const std::string& t) {
-        if (t.size() < 2) return;
-        const std::string c = t.substr(0, 2);
-        long long a = 0, b = 0;
-        const int n = std::sscanf(t.c_str() + 2, "%lld,%lld", &a, &b);
-        const Point p{a + offset, b};
-        if (c == "SP" && n >= 1) {
-            tool = static_cast<int>(a);
-        } else if (c == "PU" && n == 2) {
-            at = p;
-        } else if (c == "PD" && n == 2) {
-            got.cuts.push_back({at, p, tool});
-            at = p;
-        } else if (c == "!*" && n == 2) {
-            got.punches.push_back(p);
-            at = p;
-            tool = 0;
-        } else if ((c == "!G" || c == "!A") && n >= 1) {
-            got.advances.push_back(a);
-            offset += a;
-        }
-    };
-    for (char ch : bytes) {
-        if (ch == ';' || ch == '\r' || ch == '\n') {
-            take(token);
-            token.clear();
-        } else {
-            token += ch;
-        }
-    }
-    take(token);
-    return got;
-}
-
-// The cuts of a cutter run, without the zero-length ones.
-std::vector<Cut> real_cuts(const Received& r) {
-    std::vector<Cut> cuts;
-    for (const Cut& c : r.cuts)
-        if (!(c.from == c.to)) cuts.push_back(c);
+    for (const auto& c : made.cuts) cuts.push_back({c.from, c.to, c.tool});
     return cuts;
 }
 
-// Plots what is on show; what the cutter received for it.
-std::string plot_shown(PlotRun& run) {
+// Plots what is on show; what the cutter made of the bytes it received for it.
+Made plot_shown(PlotRun& run) {
     const size_t before = run.device->received().size();
     run.event([&] { run.viewer.Command6.click(); });
     EXPECT_TRUE(run.run_to_end());
-    return run.device->received().substr(before);
+    return received_cuts::made_of(run.device->received().substr(before));
 }
 
 // The operator's settings in their dialogs.
@@ -141,6 +89,7 @@ TEST(CutterRoad, EveryCutAfterAPunchIsMadeWithTheKnife) {
         void (*order)(PlotRun&);
         std::vector<Point> punches;
         std::vector<Cut> cuts;  // in the order they are cut, all with the knife
+        std::vector<int> advances;
     };
     const std::vector<Case> cases = {
         {"a punch spilled over two frame breaks",
@@ -148,25 +97,29 @@ TEST(CutterRoad, EveryCutAfterAPunchIsMadeWithTheKnife) {
          "IN;SP1;PU0,0;PD1000,0;" + hole(44000, 4000) + "PU45000,1000;PD49000,1000;PU61000,1000;PD62000,1000;PU0,0;SP0;",
          nullptr,
          {{44000, 4000}},
-         {{{0, 0}, {1000, 0}, 1}, {{45000, 1000}, {49000, 1000}, 1}, {{61000, 1000}, {62000, 1000}, 1}}},
+         {{{0, 0}, {1000, 0}, 1}, {{45000, 1000}, {49000, 1000}, 1}, {{61000, 1000}, {62000, 1000}, 1}},
+         {20000, 20000, 20000, 2000}},
         {"autofeed cutter, a punch spilled over two frame breaks",
          6,
          "IN;SP1;PU0,0;PD1000,0;" + hole(44000, 4000) + "PU45000,1000;PD49000,1000;PU61000,1000;PD62000,1000;PU0,0;SP0;",
          nullptr,
          {{44000, 4000}},
-         {{{0, 0}, {1000, 0}, 1}, {{45000, 1000}, {49000, 1000}, 1}, {{61000, 1000}, {62000, 1000}, 1}}},
+         {{{0, 0}, {1000, 0}, 1}, {{45000, 1000}, {49000, 1000}, 1}, {{61000, 1000}, {62000, 1000}, 1}},
+         {20000, 20000, 20000, 2000}},
         {"pen before knife, a hole with its cross and a cut after it",
          5,
          "IN;SP1;" + hole(2000, 2000) + "PU1900,2000;PD2100,2000;PU2000,1900;PD2000,2100;PU3000,1000;PD6000,1000;PU0,0;SP0;",
          pen_before_knife,
          {{2000, 2000}},
-         {{{1900, 2000}, {2100, 2000}, 1}, {{2000, 1900}, {2000, 2100}, 1}, {{3000, 1000}, {6000, 1000}, 1}}},
+         {{{1900, 2000}, {2100, 2000}, 1}, {{2000, 1900}, {2000, 2100}, 1}, {{3000, 1000}, {6000, 1000}, 1}},
+         {}},
         {"nearest first, the punch ordered first",
          5,
          "IN;SP1;PU3000,1000;PD6000,1000;" + hole(200, 200) + "PU400,400;PD400,2000;PU0,0;SP0;",
          nearest_first,
          {{200, 200}},
-         {{{3000, 1000}, {6000, 1000}, 1}, {{400, 400}, {400, 2000}, 1}}},
+         {{{3000, 1000}, {6000, 1000}, 1}, {{400, 400}, {400, 2000}, 1}},
+         {}},
     };
     for (const Case& c : cases) {
         PlotRun run(c.model);
@@ -174,9 +127,10 @@ TEST(CutterRoad, EveryCutAfterAPunchIsMadeWithTheKnife) {
         substitute_punch(run);
         if (c.order) c.order(run);
         run.show({"m.plt"});
-        const Received got = read_back(plot_shown(run));
+        const Made got = plot_shown(run);
         EXPECT_EQ(got.punches, c.punches) << c.what;
-        EXPECT_EQ(real_cuts(got), c.cuts) << c.what;
+        EXPECT_EQ(cuts_of(got), c.cuts) << c.what;
+        EXPECT_EQ(got.advances, c.advances) << c.what;
     }
 }
 
@@ -202,8 +156,8 @@ std::vector<Cut> drawn_cuts(const PlotRun& run) {
     std::vector<Cut> cuts;
     auto units = [&](double x, double y) {
         const double h = v.Picture1.scale_height();
-        return Point{std::llround((x / v.zoom - v.centx / v.zoom - 1250) / v.show_scale),
-                     std::llround((h - y / v.zoom + v.centy / v.zoom - 450) / v.show_scale)};
+        return Point{static_cast<int>(std::lround((x / v.zoom - v.centx / v.zoom - 1250) / v.show_scale)),
+                     static_cast<int>(std::lround((h - y / v.zoom + v.centy / v.zoom - 450) / v.show_scale))};
     };
     for (const auto& op : v.Picture1.ops())
         if (op.kind == platform::DrawOp::Kind::Line && op.color == 0)
@@ -212,8 +166,8 @@ std::vector<Cut> drawn_cuts(const PlotRun& run) {
 }
 
 // A cut whatever way round it is made.
-bool same_line(const Cut& a, const Cut& b, int64_t tolerance) {
-    auto near = [tolerance](Point p, Point q) { return std::llabs(p.x - q.x) <= tolerance && std::llabs(p.y - q.y) <= tolerance; };
+bool same_line(const Cut& a, const Cut& b, int tolerance) {
+    auto near = [tolerance](Point p, Point q) { return std::abs(p.x - q.x) <= tolerance && std::abs(p.y - q.y) <= tolerance; };
     return (near(a.from, b.from) && near(a.to, b.to)) || (near(a.from, b.to) && near(a.to, b.from));
 }
 
@@ -252,8 +206,8 @@ TEST(CutterRoad, RotateAndFlipXCutWhatIsShownWithinTheDrawing) {
             if (c.flipped) flip_x(run);
             if (c.turned) rotate(run);
             const std::vector<Cut> shown = drawn_cuts(run);
-            const Received got = read_back(plot_shown(run));
-            EXPECT_EQ(real_cuts(got), c.cuts) << c.what << ", model " << model;
+            const Made got = plot_shown(run);
+            EXPECT_EQ(cuts_of(got), c.cuts) << c.what << ", model " << model;
             ASSERT_EQ(shown.size(), c.cuts.size()) << c.what;
             for (const Cut& cut : c.cuts) {
                 const bool drawn = std::any_of(shown.begin(), shown.end(),
@@ -282,11 +236,11 @@ TEST(CutterRoad, AFileEndingOnALabelKeepsItWithinTheMarker) {
         EXPECT_EQ(run.viewer.Text7.text(), "78") << c.what;
         if (c.flipped) flip_x(run);
         if (c.turned) rotate(run);
-        const int64_t length = 85 * 40, width = 79 * 40;
-        const int64_t across = c.turned ? width : length, along = c.turned ? length : width;
-        const Received got = read_back(plot_shown(run));
+        const int length = 85 * 40, width = 79 * 40;
+        const int across = c.turned ? width : length, along = c.turned ? length : width;
+        const Made got = plot_shown(run);
         ASSERT_GT(got.cuts.size(), 10u) << c.what;
-        for (const Cut& cut : got.cuts)
+        for (const Cut& cut : cuts_of(got))
             for (const Point& p : {cut.from, cut.to}) {
                 EXPECT_TRUE(p.x >= 0 && p.x <= across && p.y >= 0 && p.y <= along) << c.what << ": " << cut;
             }
@@ -341,13 +295,13 @@ TEST(CutterRoad, AMarkerBelowZeroIsToldAndNotMoved) {
         EXPECT_EQ(run.viewer.Label36.caption(), c.note) << c.what;
         EXPECT_EQ(run.viewer.Text6.text(), c.length) << c.what;
         const size_t before = run.rt.host.messages().size();
-        const Received got = read_back(plot_shown(run));
+        const Made got = plot_shown(run);
         const std::vector<std::string> all = run.rt.host.messages();
         const std::vector<std::string> shown(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
         EXPECT_EQ(shown, c.note.empty() ? std::vector<std::string>{} : std::vector<std::string>{"m.plt: " + c.note})
             << c.what;
         if (c.file == left && !c.flipped) {
-            EXPECT_EQ(real_cuts(got).front(), (Cut{{-4000, 1000}, {-2000, 1000}, 1})) << c.what << ": cut unshifted";
+            EXPECT_EQ(cuts_of(got).front(), (Cut{{-4000, 1000}, {-2000, 1000}, 1})) << c.what << ": cut unshifted";
         }
     }
 }
