@@ -173,8 +173,7 @@ std::vector<int> numbers_after(const std::string& text, const std::string& label
     return numbers;
 }
 
-// Where the X server has a window's client area, and the frame the window manager puts round it
-// (left, right, top, bottom); no frame when the window manager has not framed it.
+// Where the X server has a window's client area.
 QRect client_on_screen(QWidget* w) {
     const std::string info = output_of("xwininfo -id " + std::to_string(w->winId()));
     const auto x = numbers_after(info, "Absolute upper-left X:"), y = numbers_after(info, "Absolute upper-left Y:");
@@ -183,6 +182,8 @@ QRect client_on_screen(QWidget* w) {
     return QRect(x[0], y[0], width[0], height[0]);
 }
 
+// The frame the window manager puts round a window (left, right, top, bottom); none before it has
+// framed the window.
 std::vector<int> frame_extents(QWidget* w) {
     return numbers_after(output_of("xprop -id " + std::to_string(w->winId()) + " _NET_FRAME_EXTENTS"), "=");
 }
