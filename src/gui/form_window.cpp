@@ -49,6 +49,12 @@ void fill_items(QListWidget* w, const std::vector<std::string>& items, int index
     if (w->currentRow() != index) w->setCurrentRow(index);
 }
 
+// Windows whose list widgets wait to be filled.
+std::vector<QPointer<FormWindow>>& windows_with_stale_lists() {
+    static std::vector<QPointer<FormWindow>> windows;
+    return windows;
+}
+
 std::vector<std::string> items_of(ListControl& l) {
     std::vector<std::string> v;
     for (int i = 0; i < l.ListCount(); ++i) v.push_back(l.List(i));
@@ -437,6 +443,34 @@ void FormWindow::build_menus() {
 void FormWindow::sync_all() {
     sync_form();
     for (Control* c : form_.controls()) sync(*c);
+    sync_lists();
+}
+
+void FormWindow::sync_lists() {
+    const auto stale = std::exchange(stale_lists_, {});
+    if (detached_ || !form_.loaded()) return;
+    syncing_ = true;
+    for (Control* c : stale) {
+        auto it = widgets_.find(c);
+        if (it == widgets_.end()) continue;
+        auto* w = static_cast<QListWidget*>(it->second);
+        if (c->kind() == ControlKind::FileListBox) {
+            auto& l = static_cast<FileListBox&>(*c);
+            std::vector<std::string> items;
+            for (int i = 0; i < l.ListCount(); ++i) items.push_back(l.List(i));
+            fill_items(w, items, l.ListIndex());
+        } else {
+            auto& l = static_cast<ListBox&>(*c);
+            fill_items(w, items_of(l), l.ListIndex());
+        }
+    }
+    syncing_ = false;
+}
+
+void sync_changed_lists() {
+    auto windows = std::exchange(windows_with_stale_lists(), {});
+    for (const QPointer<FormWindow>& w : windows)
+        if (w) w->sync_lists();
 }
 
 void FormWindow::sync_form() {
@@ -530,18 +564,11 @@ void FormWindow::sync(Control& c) {
             if (box->currentText() != q(cbx.text())) box->setEditText(q(cbx.text()));
             break;
         }
-        case ControlKind::ListBox: {
-            auto& l = static_cast<ListBox&>(c);
-            fill_items(static_cast<QListWidget*>(w), items_of(l), l.ListIndex());
+        case ControlKind::ListBox:
+        case ControlKind::FileListBox:
+            if (stale_lists_.empty()) windows_with_stale_lists().emplace_back(this);
+            stale_lists_.insert(&c);
             break;
-        }
-        case ControlKind::FileListBox: {
-            auto& l = static_cast<FileListBox&>(c);
-            std::vector<std::string> items;
-            for (int i = 0; i < l.ListCount(); ++i) items.push_back(l.List(i));
-            fill_items(static_cast<QListWidget*>(w), items, l.ListIndex());
-            break;
-        }
         case ControlKind::DirListBox: {
             auto& d = static_cast<DirListBox&>(c);
             auto* lw = static_cast<QListWidget*>(w);

@@ -7,6 +7,7 @@
 #include <QMargins>
 #include <QPointer>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ public:
     bool detached() const { return detached_; }
     // Brings every widget up to the form's state.
     void sync_all();
+    // Brings the list widgets whose lists changed up to their lists: a handler that changes a list
+    // item by item fills its widget once, when it is done.
+    void sync_lists();
     QWidget* widget_of(const std::string& control_name) const;
     // Whether the window's look comes from a design of its own.
     bool designed() const { return designed_; }
@@ -92,8 +96,14 @@ private:
     std::map<platform::Control*, std::vector<QLabel*>> design_captions_;
     std::vector<std::string> unplaced_;
     bool designed_ = false;
+    // List controls changed since their widgets were last filled.
+    std::set<platform::Control*> stale_lists_;
     bool syncing_ = false;
     bool detached_ = false;
 };
+
+// Fills the list widgets of every window whose lists changed: after each handler, and before the
+// windows are painted while the program waits.
+void sync_changed_lists();
 
 }  // namespace gui

@@ -48,7 +48,9 @@ void run_handler(const std::function<void()>& handler) {
         platform::dispatch(handler);
     } catch (const platform::ProgramEnd&) {
         QCoreApplication::exit(0);
+        return;
     }
+    sync_changed_lists();
 }
 
 QtHost::QtHost() {
@@ -70,6 +72,7 @@ QString message_text(const std::string& s) {
 }  // namespace
 
 int QtHost::message_box(const std::string& text, int buttons, const std::string& title) {
+    sync_changed_lists();  // the windows behind it show their lists as they stand
     using B = QMessageBox::StandardButton;
     QMessageBox::StandardButtons set;
     switch (buttons & 7) {
@@ -102,6 +105,7 @@ int QtHost::message_box(const std::string& text, int buttons, const std::string&
 }
 
 std::string QtHost::input_box(const std::string& prompt, const std::string& title, const std::string& default_text) {
+    sync_changed_lists();  // the windows behind it show their lists as they stand
     bool ok = false;
     QString t = QInputDialog::getText(prompt_parent(), q(title), message_text(prompt), QLineEdit::Normal,
                                       q(default_text), &ok);
@@ -161,6 +165,7 @@ void fill_menu(QMenu* into, platform::MenuItem& item) {
 }  // namespace
 
 void QtHost::popup_menu(platform::MenuItem& menu) {
+    sync_changed_lists();  // the windows behind it show their lists as they stand
     QMenu m;
     fill_menu(&m, menu);
     m.exec(QCursor::pos());
@@ -324,6 +329,7 @@ void QtHost::form_shown(platform::Form& form) {
 }
 
 void QtHost::before_wait() {
+    sync_changed_lists();
     ++g_holding;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     // A window just shown is painted once the display has mapped it, which it answers shortly.
@@ -365,6 +371,7 @@ void QtHost::form_raised(platform::Form& form) {
 }
 
 void QtHost::run_modal(platform::Form& form) {
+    sync_changed_lists();  // the windows behind it show their lists as they stand
     QEventLoop loop;
     QTimer poll;
     connect(&poll, &QTimer::timeout, &loop, [&] {
@@ -379,7 +386,10 @@ void QtHost::focus_changed(platform::Form& form) {
     if (FormWindow* w = window_of(form)) w->activateWindow();
 }
 
-void QtHost::process_events() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void QtHost::process_events() {
+    sync_changed_lists();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 void QtHost::timers_changed() {
     int64_t due = platform::rt().timers().next_due();

@@ -518,11 +518,14 @@ bool Form8::gone_from_watched_folder(const std::string& name) {
     return true;
 }
 
-void Form8::drop_vanished_entries() {
+// The folder's listing (names in lower case) answers for the files it shows: only an entry it does
+// not show costs a look at the disk.
+void Form8::drop_vanished_entries(const std::unordered_set<std::string>& listed) {
     std::string gone;
     for (int i = 0; !List1.List(i).empty();) {
         const std::string name = viewer::file_of_entry(List1.List(i));
-        if (viewer::stamp_in(Dir1.path(), name).size >= 0 || (direct_.active && i == ln - 1)) {
+        if (listed.count(platform::to_lower_ascii(name)) || viewer::stamp_in(Dir1.path(), name).size >= 0 ||
+            (direct_.active && i == ln - 1)) {
             ++i;
             continue;
         }
@@ -551,7 +554,9 @@ void Form8::Timer1_Timer() {
         List4.Clear();
         for (int i = 0; i < File1.ListCount(); ++i) List4.AddItem(File1.List(i));
     }
-    drop_vanished_entries();
+    std::unordered_set<std::string> in_folder;
+    for (int i = 0; i < File1.ListCount(); ++i) in_folder.insert(platform::to_lower_ascii(File1.List(i)));
+    drop_vanished_entries(in_folder);
     std::unordered_set<std::string> queued;
     for (int i = 0; !List1.List(i).empty(); ++i)
         queued.insert(platform::to_lower_ascii(viewer::file_of_entry(List1.List(i))));
