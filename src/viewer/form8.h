@@ -198,8 +198,9 @@ public:
     void Command17_Click();
 
     // ---- The last-plotted folder ------------------------------------------------------------------
-    // Prunes the last-plotted folder to its 19 most recently used files.
-    void remove_last_file();
+    // Prunes the last-plotted folder to its 19 most recently used files; the copy just made, when
+    // named, stays whatever its time (several copies a second tie).
+    void remove_last_file(const std::string& just_copied = {});
     // Shows the last-plotted folder as it stands now.
     void show_last_plotted();
     // Reads the last-access date and time of one file into last_access_text.

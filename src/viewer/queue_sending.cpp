@@ -117,7 +117,8 @@ void Form8::next_one() {
         direct_.copied = viewer::copy_to_last_plotted(fname, current_file, status_sink());
         direct_.bookkept = true;
         note_plotted(fname, direct_.read);
-        show_last_plotted();
+        // Kept to its newest files at each copy: a long queue does not pile up copies to list.
+        remove_last_file(direct_.copied ? current_file : std::string());
         s.output_appends = file_port() && direct_started_ > 0 ? 1 : 0;
         ++direct_started_;
         if (plot_file(fname) || !direct_.active) return;
@@ -462,11 +463,12 @@ void Form8::show_last_plotted() {
 // Only copies of plotted files are pruned, never a file the operator saved there (a scan): the
 // least recently used go first; on equal times the first listed. A file that cannot be deleted is
 // reported (once, as long as it fails) and the pruning stops there.
-void Form8::remove_last_file() {
+void Form8::remove_last_file(const std::string& just_copied) {
     show_last_plotted();
     const std::string folder = cfg().user_files_folder;
     const std::string kind = "prune " + folder;
     const std::set<std::string> plotted = viewer::plotted_copies();
+    const std::string kept = files::file_name_of(just_copied);
     for (;;) {
         std::vector<int> copies;
         for (int i = 0; i < File2.ListCount(); ++i)
@@ -476,6 +478,7 @@ void Form8::remove_last_file() {
         old_file = 0;
         try {
             for (int i : copies) {
+                if (!kept.empty() && File2.List(i) == kept) continue;
                 const int64_t used = files::accessed_seconds(files::join(folder, File2.List(i)));
                 if (used >= oldest) continue;
                 oldest = used;

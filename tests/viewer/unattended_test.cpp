@@ -436,8 +436,10 @@ TEST(Unattended, ThePruneOfTheLastPlottedFolderNeverTakesAFileTheOperatorSaved) 
     forms::get<Form1>().tamra = 1;
     run.queue_entries(names);
     run.event([&] { run.queue.Command2.click(); });
-    for (int i = 0; i < 20; ++i) set_accessed(run.rt.host_path(in_folder(kLastPlotted, names[i])), 5000 + i);
-    // The operator saves a scan over the oldest copy: it is the operator's now.
+    // The run kept the folder to its newest copies: the oldest, f100, went at the twentieth.
+    EXPECT_FALSE(run.exists(in_folder(kLastPlotted, "f100.plt")));
+    for (int i = 1; i < 20; ++i) set_accessed(run.rt.host_path(in_folder(kLastPlotted, names[i])), 5000 + i);
+    // The operator saves a scan under the oldest copy's name: it is the operator's.
     run.rt.write_file(in_folder(kLastPlotted, "f100.plt"), "2,8,10\r\n");
     set_accessed(run.rt.host_path(in_folder(kLastPlotted, "f100.plt")), 5000);
     run.plot_file("g.plt", "PU0,0;");

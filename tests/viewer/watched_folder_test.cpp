@@ -263,5 +263,27 @@ TEST(WatchedFolder, ASourceLargerThanTheBoundIsRefusedOnceAndNotCopied) {
     }
 }
 
+// Many files dropped together go out in one run: the last-plotted folder is kept to its newest
+// files at each copy, not only when a run starts, so a long run never lists a pile of copies. The
+// copy just made stays even when every copy was made in the same second.
+TEST(WatchedFolder, ALongRunKeepsTheLastPlottedFolderToItsNewestFiles) {
+    for (bool plot_only : {false, true}) {
+        SCOPED_TRACE(plot_only);
+        PlotRun run(1, unattended);
+        forms::get<Form1>().tamra = plot_only ? 1 : 0;
+        watch_minimized(run);
+        for (char c = 'a'; c <= 'y'; ++c) run.plot_file(std::string(1, c) + ".plt", marker(100, 50));
+        ASSERT_TRUE(run.rt.run_until([&] { return queued(run).empty() && !run.exists(in_folder(kPlotFolder, "y.plt")); }));
+        run.rt.run_for(3000);
+        EXPECT_EQ(run.announced().size(), 25u);
+        size_t copies = 0;
+        for (const auto& f : std::filesystem::directory_iterator(run.rt.host_path(kLastPlotted)))
+            copies += f.path().extension() == ".plt" ? 1 : 0;
+        EXPECT_EQ(copies, 19u);
+        EXPECT_TRUE(run.exists(in_folder(kLastPlotted, "y.plt"))) << "the newest copy";
+        EXPECT_TRUE(run.rt.host.messages().empty());
+    }
+}
+
 }  // namespace
 }  // namespace plot_run_test
