@@ -2,9 +2,11 @@
 // the folder together, and the real folder watch queues them and plots them, one after another,
 // to an emulated plotter on the in-memory line, with the queue window's Qt window up (minimized,
 // offscreen). Time runs on the virtual clock, as fast as the program goes: printed for each count
-// is the wall-clock time from the drop until the last file has gone out, and files per second.
+// are the files plotted per second of wall-clock time from the drop until the last file has gone
+// out, and per second of processor time (steadier on a loaded machine); small drops are repeated.
 //
 //   watch_bench [--counts 20,200,2000] [--bare]   (--bare: no Qt windows, the scripted host)
+#include <sys/resource.h>
 #include <unistd.h>
 
 // Before Qt, whose "emit" the device also names.
@@ -12,6 +14,7 @@
 #include "emulator/memory_port.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -85,7 +88,16 @@ void write_settings() {
 struct Outcome {
     size_t plotted = 0;
     double seconds = 0;
+    double cpu_seconds = 0;
 };
+
+// The processor time the process has used so far (user and system).
+double cpu_seconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 // An event as the front end serves it: through the Qt host's handler run when the windows are up.
 bool g_windows = false;
@@ -159,10 +171,12 @@ Outcome drop_and_plot(int files, bool bare) {
             }
             PlotCounter counter(*device);
             const auto start = bench::Clock::now();
+            const double cpu_start = cpu_seconds();
             run_until(runtime, clock,
                       [&] { return counter.count() >= static_cast<size_t>(files) && !viewer::plot_run_busy(); },
                       static_cast<int64_t>(files) * 60000);
             out.seconds = bench::seconds_since(start);
+            out.cpu_seconds = cpu_seconds() - cpu_start;
             out.plotted = counter.count();
         }
     }
@@ -191,9 +205,20 @@ int main(int argc, char** argv) {
     std::printf("Files dropped together into the watched folder, plotted to the emulated plotter (%s):\n",
                 bare ? "no windows" : "Qt windows, offscreen");
     for (int files : counts) {
-        const Outcome o = drop_and_plot(files, bare);
-        std::printf("  %5d files: %5zu plotted in %7.2f s, %7.1f files a second\n", files, o.plotted, o.seconds,
-                    o.seconds > 0 ? static_cast<double>(o.plotted) / o.seconds : 0.0);
+        // Small drops are repeated (the median run counts), so that each count takes some seconds.
+        const int runs = std::clamp(2000 / std::max(files, 1), 1, 7);
+        std::vector<Outcome> outcomes;
+        std::vector<double> wall_rates, cpu_rates;
+        for (int run = 0; run < runs; ++run) {
+            const Outcome o = drop_and_plot(files, bare);
+            outcomes.push_back(o);
+            wall_rates.push_back(o.seconds > 0 ? static_cast<double>(o.plotted) / o.seconds : 0.0);
+            cpu_rates.push_back(o.cpu_seconds > 0 ? static_cast<double>(o.plotted) / o.cpu_seconds : 0.0);
+        }
+        size_t plotted = outcomes.front().plotted;
+        for (const Outcome& o : outcomes) plotted = std::min(plotted, o.plotted);
+        std::printf("  %5d files (median of %d runs): %5zu plotted, %7.1f files a second, %7.1f files a processor second\n",
+                    files, runs, plotted, bench::median(wall_rates), bench::median(cpu_rates));
         std::fflush(stdout);
     }
     return 0;

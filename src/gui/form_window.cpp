@@ -39,12 +39,21 @@ void set_if_changed_text(W* w, const QString& t) {
     if (w->text() != t) w->setText(t);
 }
 
+// Only the rows between the unchanged head and tail are replaced: a queue that lost its first entry
+// or gained a few at its end costs no rebuild of the others.
 void fill_items(QListWidget* w, const std::vector<std::string>& items, int index) {
-    bool same = w->count() == static_cast<int>(items.size());
-    for (int i = 0; same && i < w->count(); ++i) same = w->item(i)->text() == q(items[static_cast<size_t>(i)]);
-    if (!same) {
+    const int count = static_cast<int>(items.size());
+    auto same = [&](int row, int item) { return w->item(row)->text() == q(items[static_cast<size_t>(item)]); };
+    int head = 0;
+    while (head < w->count() && head < count && same(head, head)) ++head;
+    int tail = 0;
+    while (tail < w->count() - head && tail < count - head && same(w->count() - 1 - tail, count - 1 - tail)) ++tail;
+    if (head == 0 && tail == 0) {
         w->clear();
-        for (auto& s : items) w->addItem(q(s));
+        for (const auto& s : items) w->addItem(q(s));
+    } else {
+        for (int row = w->count() - tail - 1; row >= head; --row) delete w->takeItem(row);
+        for (int i = head; i < count - tail; ++i) w->insertItem(i, q(items[static_cast<size_t>(i)]));
     }
     if (w->currentRow() != index) w->setCurrentRow(index);
 }
