@@ -14,9 +14,13 @@ void run(const F& handler) {
     if (handler) handler();
 }
 // File and folder boxes list names in alphabetical order, as the file system shows them.
+// In any letter case, each name compared where it stands (no lower-case copies per comparison).
 void sort_names(std::vector<std::string>& names) {
-    std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return to_lower_ascii(a) < to_lower_ascii(b); });
+    auto lower = [](char c) { return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); };
+    std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                            [&](char x, char y) { return lower(x) < lower(y); });
+    });
 }
 [[noreturn]] void invalid_argument() { throw RuntimeError(5, "Invalid procedure call or argument"); }
 }  // namespace

@@ -277,11 +277,15 @@ void rename_file(std::string_view from, std::string_view to) {
     if (ec) fail_from_errno(ec.value());
 }
 
+// The new name is made beside the file, so it needs no look through a large folder.
 std::string set_aside(std::string_view p) {
-    const fs::path aside = temp_beside(host_path(p));
-    const std::string aside_path = join(folder_of(p), aside.filename().string());
-    rename_file(p, aside_path);
-    return aside_path;
+    const fs::path from = host_path(p);
+    const fs::path aside = temp_beside(from);
+    std::error_code ec;
+    if (!fs::exists(from, ec)) fail(kErrFileNotFound, "File not found");
+    fs::rename(from, aside, ec);
+    if (ec) fail_from_errno(ec.value());
+    return join(folder_of(p), aside.filename().string());
 }
 
 
