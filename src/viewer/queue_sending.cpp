@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <limits>
+#include <optional>
 #include <set>
 #include <unordered_set>
 
@@ -493,16 +494,23 @@ void Form8::remove_last_file() {
 
 // ---- The folder watch ---------------------------------------------------------------------------------
 
-// A file is settled once a tick finds it as the tick before did, at least a second apart: a CAD
-// program writing it over a network share has finished.
+// A file is settled once the ticks have found it unchanged for the quiet time: a CAD program writing
+// it over a network share, pausing between pieces, has finished.
 bool Form8::settled(const std::string& key, const viewer::FileStamp& stamp, int64_t now_ms) {
-    constexpr int64_t kSettleMs = 1000;
     auto [it, fresh] = settling_.try_emplace(key, Settling{stamp, now_ms});
     if (fresh || !(it->second.stamp == stamp)) {
         it->second = {stamp, now_ms};
         return false;
     }
-    return now_ms - it->second.since_ms >= kSettleMs;
+    return now_ms - it->second.since_ms >= kQuietMs;
+}
+
+// The file whose plot is going out is not queued again while it goes: what changes it meanwhile is
+// settled by the end of its plot.
+bool Form8::plotting(const std::string& key) const {
+    if (direct_.active && watch_key(direct_.source) == key) return true;
+    const std::string source = forms::get<Form13>().plotting_source();
+    return !source.empty() && watch_key(source) == key;
 }
 
 // An entry whose file has gone (moved, renamed or deleted by the CAD) leaves the queue; the status
@@ -560,13 +568,17 @@ void Form8::Timer1_Timer() {
     std::set<std::string> listed;
     std::vector<std::string> refusals;
     bool added = false;
+    // Asked once a tick, and only when a file has settled.
+    std::optional<std::set<std::string>> writing;
     for (int i = 0; i < List4.ListCount(); ++i) {
         const std::string name = List4.List(i);
         const std::string key = watch_key(path_of(name));
         listed.insert(key);
         if (queued.count(platform::to_lower_ascii(name))) continue;
         const viewer::FileStamp stamp = viewer::stamp_in(folder, name);
-        if (!settled(key, stamp, now)) continue;
+        if (!settled(key, stamp, now) || plotting(key)) continue;
+        if (!writing) writing = files::open_for_writing(folder);
+        if (writing->count(name)) continue;
         if (auto it = not_again_.find(key); it != not_again_.end() && it->second == stamp) continue;
         not_again_.erase(key);
         if (const std::string why = refusal_of(folder, name, stamp); !why.empty()) {
