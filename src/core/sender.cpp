@@ -566,7 +566,8 @@ void end_plot() {
     main_window().demo_plot_ended();
     progress().hide();
     if (send_hooks().plot_ended) send_hooks().plot_ended(sent_whole);
-    if_loaded<Form8>([](Form8& q) { q.File1.Refresh(); });
+    // The folder watch lists its folder at its next tick.
+    if (cfg().auto_detect_files != 1) if_loaded<Form8>([](Form8& q) { q.File1.Refresh(); });
     start_what_comes_next();
     if (s.queue_run == 0) after_last_file();
 }

@@ -278,11 +278,15 @@ void rename_file(std::string_view from, std::string_view to) {
     if (ec) fail_from_errno(ec.value());
 }
 
+// Renamed by host paths: a name not yet there would have the folder searched for it in any case.
 std::string set_aside(std::string_view p) {
-    const fs::path aside = temp_beside(host_path(p));
-    const std::string aside_path = join(folder_of(p), aside.filename().string());
-    rename_file(p, aside_path);
-    return aside_path;
+    const fs::path from = host_path(p);
+    std::error_code ec;
+    if (!fs::exists(from, ec)) fail(kErrFileNotFound, "File not found");
+    const fs::path aside = temp_beside(from);
+    fs::rename(from, aside, ec);
+    if (ec) fail_from_errno(ec.value());
+    return join(folder_of(p), aside.filename().string());
 }
 
 
