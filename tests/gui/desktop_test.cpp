@@ -108,13 +108,23 @@ public:
 
     void TearDown() override {
         for (pid_t pid : {wm_, server_}) {
-            if (!pid) continue;
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
+            if (pid) stop(pid);
         }
     }
 
 private:
+    // The window manager may miss a SIGTERM that lands while it starts: after two seconds it is
+    // killed, so that a test run never hangs on its own desktop.
+    static void stop(pid_t pid) {
+        ::kill(pid, SIGTERM);
+        for (int i = 0; i < 100; ++i) {
+            if (::waitpid(pid, nullptr, WNOHANG) == pid) return;
+            ::usleep(20000);
+        }
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+
     pid_t server_ = 0;
     pid_t wm_ = 0;
 };
