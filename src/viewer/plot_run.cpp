@@ -433,7 +433,8 @@ void Form13::after_plot_started(const std::string& name) {
     Form8& queue = forms::get<Form8>();
     forms::get<Form41>().plotting_log(name);
     started_.copied = viewer::copy_to_last_plotted(started_.source, name, queue.status_sink());
-    if (queue.loaded()) queue.show_last_plotted();
+    // Kept to its newest files at every copy: a long run must not grow it, nor the work of each copy.
+    if (queue.loaded()) queue.remove_last_file();
     if (takes_off_queue_) {
         take_off_queue(started_.entry);
         started_.taken_off = true;

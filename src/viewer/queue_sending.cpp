@@ -118,7 +118,7 @@ void Form8::next_one() {
         direct_.copied = viewer::copy_to_last_plotted(fname, current_file, status_sink());
         direct_.bookkept = true;
         note_plotted(fname, direct_.read);
-        show_last_plotted();
+        remove_last_file();
         s.output_appends = file_port() && direct_started_ > 0 ? 1 : 0;
         ++direct_started_;
         if (plot_file(fname) || !direct_.active) return;
@@ -516,7 +516,6 @@ bool Form8::plotting(const std::string& key) const {
 // An entry whose file has gone (moved, renamed or deleted by the CAD) leaves the queue; the status
 // line names it, and nothing stops on a box.
 namespace {
-
 std::string gone_message(const std::string& names) { return "Not in the folder any more, taken off the queue: " + names; }
 }  // namespace
 
@@ -577,9 +576,9 @@ void Form8::Timer1_Timer() {
         if (queued.count(platform::to_lower_ascii(name))) continue;
         const viewer::FileStamp stamp = viewer::stamp_in(folder, name);
         if (!settled(key, stamp, now) || plotting(key)) continue;
+        if (auto it = not_again_.find(key); it != not_again_.end() && it->second == stamp) continue;
         if (!writing) writing = files::open_for_writing(folder);
         if (writing->count(name)) continue;
-        if (auto it = not_again_.find(key); it != not_again_.end() && it->second == stamp) continue;
         not_again_.erase(key);
         if (const std::string why = refusal_of(folder, name, stamp); !why.empty()) {
             not_again_[key] = stamp;

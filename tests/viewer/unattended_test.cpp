@@ -420,12 +420,9 @@ TEST(Unattended, ThePruneOfTheLastPlottedFolderNeverTakesAFileTheOperatorSaved) 
     std::vector<std::string> names;
     for (int i = 0; i < 20; ++i) {
         names.push_back("f" + std::to_string(100 + i) + ".plt");
-        run.plot_file(names.back(), "PU0,0;");
+        run.plotted_copy(names.back(), 5000 + i);
     }
     forms::get<Form1>().tamra = 1;
-    run.queue_entries(names);
-    run.event([&] { run.queue.Command2.click(); });
-    for (int i = 0; i < 20; ++i) set_accessed(run.rt.host_path(in_folder(kLastPlotted, names[i])), 5000 + i);
     // The operator saves a scan over the oldest copy: it is the operator's now.
     run.rt.write_file(in_folder(kLastPlotted, "f100.plt"), "2,8,10\r\n");
     set_accessed(run.rt.host_path(in_folder(kLastPlotted, "f100.plt")), 5000);
