@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <unordered_set>
 
 #include "platform/controls.h"
 #include "viewer/last_plotted.h"
@@ -286,7 +287,7 @@ private:
     bool queued_again_directly(const std::string& name) const;
     bool settled(const std::string& key, const viewer::FileStamp& stamp, int64_t now_ms);
     bool plotting(const std::string& key) const;
-    void drop_vanished_entries();
+    void drop_vanished_entries(const std::unordered_set<std::string>& listed_names);
     void keep_dropped_files();
     void start_watched_queue();
     void show_refusals();

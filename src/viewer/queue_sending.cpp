@@ -525,11 +525,13 @@ bool Form8::gone_from_watched_folder(const std::string& name) {
     return true;
 }
 
-void Form8::drop_vanished_entries() {
+// A file the tick has just listed is there; only the others are looked for.
+void Form8::drop_vanished_entries(const std::unordered_set<std::string>& listed_names) {
     std::string gone;
     for (int i = 0; !List1.List(i).empty();) {
         const std::string name = viewer::file_of_entry(List1.List(i));
-        if (viewer::stamp_in(Dir1.path(), name).size >= 0 || (direct_.active && i == ln - 1)) {
+        if (listed_names.count(platform::to_lower_ascii(name)) || viewer::stamp_in(Dir1.path(), name).size >= 0 ||
+            (direct_.active && i == ln - 1)) {
             ++i;
             continue;
         }
@@ -558,7 +560,9 @@ void Form8::Timer1_Timer() {
         List4.Clear();
         for (int i = 0; i < File1.ListCount(); ++i) List4.AddItem(File1.List(i));
     }
-    drop_vanished_entries();
+    std::unordered_set<std::string> listed_names;
+    for (int i = 0; i < List4.ListCount(); ++i) listed_names.insert(platform::to_lower_ascii(List4.List(i)));
+    drop_vanished_entries(listed_names);
     std::unordered_set<std::string> queued;
     for (int i = 0; !List1.List(i).empty(); ++i)
         queued.insert(platform::to_lower_ascii(viewer::file_of_entry(List1.List(i))));
@@ -569,11 +573,13 @@ void Form8::Timer1_Timer() {
     bool added = false;
     // Asked once a tick, and only when a file has settled.
     std::optional<std::set<std::string>> writing;
+    const std::string prefix = watch_key(folder) + "\\";
     for (int i = 0; i < List4.ListCount(); ++i) {
         const std::string name = List4.List(i);
-        const std::string key = watch_key(path_of(name));
+        const std::string lower = platform::to_lower_ascii(name);
+        const std::string key = viewer::addressable(name) ? prefix + lower : watch_key(path_of(name));
         listed.insert(key);
-        if (queued.count(platform::to_lower_ascii(name))) continue;
+        if (queued.count(lower)) continue;
         const viewer::FileStamp stamp = viewer::stamp_in(folder, name);
         if (!settled(key, stamp, now) || plotting(key)) continue;
         if (auto it = not_again_.find(key); it != not_again_.end() && it->second == stamp) continue;
@@ -590,7 +596,6 @@ void Form8::Timer1_Timer() {
         added = true;
     }
     // What left the folder is forgotten: a file dropped again under its name is a new one.
-    const std::string prefix = watch_key(folder) + "\\";
     auto forget_gone = [&](auto& memory) {
         for (auto it = memory.begin(); it != memory.end();)
             it = it->first.rfind(prefix, 0) == 0 && !listed.count(it->first) ? memory.erase(it) : std::next(it);
