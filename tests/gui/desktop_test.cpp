@@ -141,8 +141,9 @@ protected:
     }
 };
 
-// Serves the program's events for a while, or until the condition holds.
-bool settle(const std::function<bool()>& done, int max_ms = 3000) {
+// Serves the program's events until the condition holds; the bound is generous because the
+// window manager and the X server answer late on a loaded machine.
+bool settle(const std::function<bool()>& done, int max_ms = 20000) {
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < max_ms) {
@@ -249,7 +250,7 @@ QPoint clear_point_of(QWidget* surface, QWidget* over) {
 // A window of the program raised over the others by the window manager, as a click on it would.
 void bring_forward(QWidget* w) {
     std::system(("xdotool windowactivate --sync " + std::to_string(w->winId())).c_str());
-    settle([&] { return on_top(w); }, 2000);
+    settle([&] { return on_top(w); });
 }
 
 }  // namespace
@@ -259,8 +260,8 @@ TEST_F(DesktopWindows, DefineToolsStaysOverTheVizorAndItsButtonBringsItBack) {
     gui::FormWindow* vizor = run.open("Form13").front();
     ASSERT_TRUE(settle([&] { return managed(vizor); }));
     click(vizor->widget_of("Command24"));  // "Tools"
-    gui::FormWindow* tools = window_of(run, forms::get<Form15>());
-    ASSERT_NE(tools, nullptr);
+    gui::FormWindow* tools = nullptr;
+    ASSERT_TRUE(settle([&] { return (tools = window_of(run, forms::get<Form15>())) != nullptr; }));
     ASSERT_TRUE(settle([&] { return managed(tools); }));
 
     QWidget* canvas = vizor->widget_of("Picture1");
@@ -289,14 +290,14 @@ TEST_F(DesktopWindows, TheProgressWindowStaysOverTheVizorWhenThePlotIsPaused) {
 
     QWidget* pause = vizor->widget_of("Command20");
     click(pause);
-    ASSERT_EQ(forms::get<Form13>().Command20.caption(), "Continue");
+    ASSERT_TRUE(settle([] { return forms::get<Form13>().Command20.caption() == "Continue"; }));
     EXPECT_TRUE(above(progress, vizor)) << "Pause buried the Progress window and its Abort Plot";
     EXPECT_EQ(progress->windowHandle()->transientParent(), vizor->windowHandle());
     QWidget* canvas = vizor->widget_of("Picture1");
     click(canvas, clear_point_of(canvas, progress));
     EXPECT_TRUE(above(progress, vizor)) << "a click on the drawing buried the Progress window";
     click(pause);
-    EXPECT_EQ(forms::get<Form13>().Command20.caption(), "Pause");
+    EXPECT_TRUE(settle([] { return forms::get<Form13>().Command20.caption() == "Pause"; }));
     EXPECT_TRUE(above(progress, vizor));
 }
 
@@ -307,8 +308,8 @@ TEST_F(DesktopWindows, MeasureStaysOverTheScanWindowAndItsButtonBringsItBack) {
     ASSERT_TRUE(settle([&] { return managed(scan); }));
     QWidget* measure_button = scan->widget_of("Command1");
     click(measure_button);
-    gui::FormWindow* measure = window_of(run, forms::get<Form36>());
-    ASSERT_NE(measure, nullptr);
+    gui::FormWindow* measure = nullptr;
+    ASSERT_TRUE(settle([&] { return (measure = window_of(run, forms::get<Form36>())) != nullptr; }));
     ASSERT_TRUE(settle([&] { return managed(measure); }));
 
     QWidget* canvas = scan->widget_of("Picture1");
