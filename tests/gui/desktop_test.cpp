@@ -253,6 +253,15 @@ void bring_forward(QWidget* w) {
     settle([&] { return on_top(w); });
 }
 
+// "Plot" in the Vizor and "Displayed File Only" in the plot choice: the Progress window, or none.
+gui::FormWindow* plot_displayed_file(tour::Run& run, gui::FormWindow* vizor) {
+    static_cast<QAbstractButton*>(vizor->widget_of("Command6"))->click();  // "Plot"
+    gui::FormWindow* choice = window_of(run, forms::get<Form18>());
+    if (!choice) return nullptr;
+    static_cast<QAbstractButton*>(choice->widget_of("Command2"))->click();  // "Displayed File Only"
+    return window_of(run, forms::get<form11>());
+}
+
 }  // namespace
 
 TEST_F(DesktopWindows, DefineToolsStaysOverTheVizorAndItsButtonBringsItBack) {
@@ -280,11 +289,7 @@ TEST_F(DesktopWindows, DefineToolsStaysOverTheVizorAndItsButtonBringsItBack) {
 TEST_F(DesktopWindows, TheProgressWindowStaysOverTheVizorWhenThePlotIsPaused) {
     tour::Run run(tour::state_named("pen-plotter"));
     gui::FormWindow* vizor = run.open("Form13").front();
-    static_cast<QAbstractButton*>(vizor->widget_of("Command6"))->click();  // "Plot"
-    gui::FormWindow* choice = window_of(run, forms::get<Form18>());
-    ASSERT_NE(choice, nullptr);
-    static_cast<QAbstractButton*>(choice->widget_of("Command2"))->click();  // "Displayed File Only"
-    gui::FormWindow* progress = window_of(run, forms::get<form11>());
+    gui::FormWindow* progress = plot_displayed_file(run, vizor);
     ASSERT_NE(progress, nullptr);
     ASSERT_TRUE(settle([&] { return managed(vizor) && managed(progress); }));
 
@@ -329,11 +334,8 @@ TEST_F(DesktopWindows, MeasureStaysOverTheScanWindowAndItsButtonBringsItBack) {
 TEST_F(DesktopWindows, TheProgressWindowOfATimedPlotHasItsTitleBarOnTheScreen) {
     tour::Run run(tour::state_named("pen-plotter"));
     gui::FormWindow* vizor = run.open("Form13").front();
-    static_cast<QAbstractButton*>(vizor->widget_of("Command6"))->click();  // "Plot"
-    gui::FormWindow* choice = window_of(run, forms::get<Form18>());
-    ASSERT_NE(choice, nullptr);
-    static_cast<QAbstractButton*>(choice->widget_of("Command2"))->click();  // "Displayed File Only"
-    gui::FormWindow* progress = window_of(run, forms::get<form11>());
+    gui::FormWindow* progress = plot_displayed_file(run, vizor);
+    ASSERT_NE(progress, nullptr);
     ASSERT_TRUE(settle([&] { return managed(progress); }));
     static_cast<QAbstractButton*>(progress->widget_of("Command3"))->click();  // "Abort Plot"
     ASSERT_TRUE(settle([&] { return !progress->isVisible(); }));
