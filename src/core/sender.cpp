@@ -1,6 +1,7 @@
 #include "core/sender.h"
 
 #include <algorithm>
+#include <memory>
 #include <string_view>
 
 #include "core/form1.h"
@@ -38,14 +39,29 @@ constexpr int64_t kLineStillMs = 30000;
 const char* const kHeldNote = "Plotter has taken nothing for 30 seconds: paused at its panel, or out of paper?";
 const char* const kStillStopped = "Plot stopped: the plotter took nothing for 30 seconds";
 
-// The plot file being sent: read whole when the send starts and held until the plot ends.
+// The plot file being sent, read a piece at a time as it goes out: a file dropped for the plot-only
+// window is sent as it stands, however large, without being held whole.
 struct PlotInput {
+    static constexpr size_t kPiece = 1 << 20;
     std::string path;
-    std::string data;
+    std::unique_ptr<files::InputFile> file;
+    size_t size = 0;
+    std::string data;         // the piece being sent
+    size_t data_at = 0;       // where in the file the piece begins
     size_t next = 0;          // the next character to send
     bool open = false;
     bool sent_whole = false;  // its last character went out: the plot is complete
-    bool at_end() const { return next >= data.size(); }
+    bool at_end() const { return next >= size; }
+    // The bytes from `next` on, as far as the piece in memory holds them (a new piece read when
+    // the last is spent).
+    std::string_view ahead() {
+        if (next >= data_at + data.size() && file) {
+            data.resize(kPiece);
+            data.resize(file->read(data.data(), kPiece));
+            data_at = next;
+        }
+        return std::string_view(data).substr(std::min(next - data_at, data.size()));
+    }
 
     // The watch on the line: since when it has taken nothing (or held the plot with XOFF), what
     // the port still held after the last block, and what the status line said before a note.
@@ -101,9 +117,10 @@ void close_plot_file() {
     PlotInput& in = input();
     if (in.noted) show_line_note("");
     in.open = false;
+    in.file.reset();
     in.data.clear();
     in.data.shrink_to_fit();
-    in.next = 0;
+    in.size = in.data_at = in.next = 0;
 }
 
 void show_plot_buttons(bool visible) {
@@ -218,10 +235,12 @@ bool write_output_copy() {
     sender().output_appends = 0;
     try {
         files::make_folders(kOutputFolder);
-        if (appends)
-            files::append_bytes(kOutputFile, in.data);
-        else
-            files::write_bytes_atomic(kOutputFile, in.data);
+        if (appends) {
+            for (std::string_view piece; !(piece = in.ahead()).empty(); in.next += piece.size())
+                files::append_bytes(kOutputFile, piece);
+        } else {
+            files::copy_file(in.path, kOutputFile);
+        }
     } catch (const RuntimeError& e) {
         MsgBox(std::string("Plot File Write Error ") + e.what());
         // The test plots after it would fail the same way.
@@ -292,9 +311,9 @@ void send_block(platform::MSComm& port, size_t budget) {
     // the one before it to be on its way, so that no more than two are ever in flight.
     if (static_cast<size_t>(port.OutBufferCount()) > budget) return;
     PlotInput& in = input();
-    size_t n = std::min(budget, in.data.size() - in.next);
+    const std::string_view block = in.ahead().substr(0, budget);
+    const size_t n = block.size();
     if (n == 0) return;
-    std::string_view block(in.data.data() + in.next, n);
     in.next += n;
     sender().bytes_sent += static_cast<double>(n);
     port.Output(block);
@@ -444,7 +463,8 @@ bool plot_file(const std::string& path) {
     show_file_name(shown_name(path));
     PlotInput& in = input();
     try {
-        in.data = files::read_bytes(path);
+        in.file = std::make_unique<files::InputFile>(path);
+        in.size = static_cast<size_t>(files::file_length(path));
     } catch (const RuntimeError& e) {
         MsgBox(std::string("Open File Read Error ") + e.what());
         s.plot_busy = 0;
@@ -452,13 +472,14 @@ bool plot_file(const std::string& path) {
         return false;
     }
     in.path = path;
-    in.next = 0;
+    in.data.clear();
+    in.data_at = in.next = 0;
     in.open = true;
     in.sent_whole = false;
     in.still_since = platform::now_ms();
     in.held = false;
     in.unsent_after_block = 0;
-    s.file_size = static_cast<double>(in.data.size());
+    s.file_size = static_cast<double>(in.size);
     progress().Text2.set_text(platform::Str(platform::Int(s.file_size / 100) / 10) + " KB");
     if (file_port()) return write_output_copy();
     if (!on_port([] {
@@ -545,7 +566,8 @@ void end_plot() {
     main_window().demo_plot_ended();
     progress().hide();
     if (send_hooks().plot_ended) send_hooks().plot_ended(sent_whole);
-    if_loaded<Form8>([](Form8& q) { q.File1.Refresh(); });
+    // The folder watch lists its folder at its next tick.
+    if (cfg().auto_detect_files != 1) if_loaded<Form8>([](Form8& q) { q.File1.Refresh(); });
     start_what_comes_next();
     if (s.queue_run == 0) after_last_file();
 }

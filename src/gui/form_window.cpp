@@ -69,10 +69,6 @@ std::vector<std::string> items_of(ListControl& l) {
     for (int i = 0; i < l.ListCount(); ++i) v.push_back(l.List(i));
     return v;
 }
-
-// A button, option or check box of a design that shows a label control's caption as its own text,
-// so that a click on the words acts: the label it names has no widget of its own.
-QString caption_label_of(const QWidget* w) { return w->property("captionLabel").toString(); }
 }  // namespace
 
 // The one look of the designs' headings and notes: a label with the property "heading" is bold,
@@ -522,8 +518,11 @@ void FormWindow::sync(Control& c) {
     QWidget* w = it->second;
     w->setVisible(c.visible());
     w->setEnabled(c.enabled());
-    for (QLabel* caption : design_captions_[&c]) caption->setVisible(c.visible());
-    const bool own_text = caption_label_of(w).isEmpty();
+    if (auto captions = design_captions_.find(&c); captions != design_captions_.end())
+        for (QLabel* caption : captions->second) caption->setVisible(c.visible());
+    // A button that shows a label control's words keeps them.
+    const bool own_text =
+        std::none_of(joined_.begin(), joined_.end(), [w](const auto& joined) { return joined.second == w; });
     switch (c.kind()) {
         case ControlKind::CommandButton:
             if (own_text) set_if_changed_text(static_cast<QPushButton*>(w), q(static_cast<CommandButton&>(c).caption()));

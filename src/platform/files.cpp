@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -277,12 +278,12 @@ void rename_file(std::string_view from, std::string_view to) {
     if (ec) fail_from_errno(ec.value());
 }
 
-// The new name is made beside the file, so it needs no look through a large folder.
+// Renamed by host paths: a name not yet there would have the folder searched for it in any case.
 std::string set_aside(std::string_view p) {
     const fs::path from = host_path(p);
-    const fs::path aside = temp_beside(from);
     std::error_code ec;
     if (!fs::exists(from, ec)) fail(kErrFileNotFound, "File not found");
+    const fs::path aside = temp_beside(from);
     fs::rename(from, aside, ec);
     if (ec) fail_from_errno(ec.value());
     return join(folder_of(p), aside.filename().string());
@@ -400,6 +401,44 @@ void append_bytes(std::string_view p, std::string_view bytes) {
     std::error_code ec;
     if (!fs::is_directory(target.parent_path(), ec)) fail(kErrPathNotFound, "Path not found");
     write_file(target, bytes, std::ios::app);
+}
+
+namespace {
+// The open flags of a file descriptor, from its "flags:" line (octal) under /proc.
+int descriptor_flags(const fs::path& fdinfo) {
+    std::ifstream in(fdinfo);
+    std::string key;
+    while (in >> key) {
+        if (key == "flags:") {
+            std::string octal;
+            in >> octal;
+            return static_cast<int>(std::strtol(octal.c_str(), nullptr, 8));
+        }
+        in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+    return 0;
+}
+}  // namespace
+
+// Every descriptor of every process is looked at once: the cost is one pass, whatever the folder holds.
+std::set<std::string> open_for_writing(std::string_view folder) {
+    std::set<std::string> names;
+    std::error_code ec;
+    const fs::path dir = fs::weakly_canonical(host_path(folder), ec);
+    if (ec) return names;
+    for (fs::directory_iterator proc("/proc", ec), end; !ec && proc != end; proc.increment(ec)) {
+        const std::string pid = proc->path().filename().string();
+        if (pid.empty() || !std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+        std::error_code fd_ec;
+        for (fs::directory_iterator fd(proc->path() / "fd", fd_ec), fd_end; !fd_ec && fd != fd_end; fd.increment(fd_ec)) {
+            std::error_code link_ec;
+            const fs::path target = fs::read_symlink(fd->path(), link_ec);
+            if (link_ec || target.parent_path() != dir) continue;
+            const int flags = descriptor_flags(proc->path() / "fdinfo" / fd->path().filename());
+            if ((flags & O_ACCMODE) != O_RDONLY) names.insert(target.filename().string());
+        }
+    }
+    return names;
 }
 
 std::vector<std::string> list_files(std::string_view folder) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,9 @@ void write_bytes_replacing(std::string_view windows_path, std::string_view bytes
 // Removes the temporary files that a write killed before its rename left in the folder.
 void remove_write_temporaries(std::string_view windows_folder);
 void append_bytes(std::string_view windows_path, std::string_view bytes);
+// Names of the files of a folder that a process of this machine has open for writing (a writer not
+// yet done with them), as far as the system lets that be seen; empty where it cannot.
+std::set<std::string> open_for_writing(std::string_view folder);
 // Names (not paths) of the files or folders in a folder, in no particular order.
 std::vector<std::string> list_files(std::string_view folder);
 std::vector<std::string> list_folders(std::string_view folder);

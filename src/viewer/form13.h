@@ -267,6 +267,8 @@ public:
     void run_plot_ended(bool whole);
     // True while the run waits between two of its files (the idle wait, a pause).
     bool waiting() const { return waiting_ > 0; }
+    // The file whose plot has started and not yet ended; empty when none.
+    std::string plotting_source() const { return started_.active ? started_.source : std::string(); }
     // True once every entry of the run has been started: the end of its stream ends the run. The
     // queue window's count is not asked, as editing or showing the queue changes it meanwhile.
     bool run_entries_started() const { return loopc >= 0 && static_cast<size_t>(loopc) >= run_entries.size(); }

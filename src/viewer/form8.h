@@ -277,6 +277,8 @@ public:
     static constexpr const char* kDropFolder = "C:\\marlo_plot_files";
     // Above this many files the date order asks first.
     static constexpr int kDateOrderAsksAbove = 500;
+    // How long a dropped file must stay as it is before the watch takes it as written.
+    static constexpr int64_t kQuietMs = 10000;
 
 private:
     void send_queue_directly();
@@ -285,7 +287,8 @@ private:
     void direct_plot_ended(bool whole);
     bool queued_again_directly(const std::string& name) const;
     bool settled(const std::string& key, const viewer::FileStamp& stamp, int64_t now_ms);
-    void drop_vanished_entries(const std::unordered_set<std::string>& listed);
+    bool plotting(const std::string& key) const;
+    void drop_vanished_entries(const std::unordered_set<std::string>& listed_names);
     void keep_dropped_files();
     void start_watched_queue();
     void show_refusals();

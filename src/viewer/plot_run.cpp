@@ -478,7 +478,9 @@ void Form13::settle_plot(bool whole) {
         case viewer::SourceFate::kDeleted:
             break;
     }
-    if (queue.loaded()) queue.File1.Refresh();
+    // The folder watch lists its folder at its next tick: listing it after every file would cost
+    // each file the whole folder.
+    if (queue.loaded() && cfg().auto_detect_files != 1) queue.File1.Refresh();
     // The watched folder is the queue: the entry of the file gone leaves it.
     if (cfg().auto_detect_files == 1 && !p.taken_off) take_off_queue(p.entry);
 }

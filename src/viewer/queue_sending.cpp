@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <limits>
+#include <optional>
 #include <set>
 #include <unordered_set>
 
@@ -496,22 +497,28 @@ void Form8::remove_last_file(const std::string& just_copied) {
 
 // ---- The folder watch ---------------------------------------------------------------------------------
 
-// A file is settled once a tick finds it as the tick before did, at least a second apart: a CAD
-// program writing it over a network share has finished.
+// A file is settled once the ticks have found it unchanged for the quiet time: a CAD program writing
+// it over a network share, pausing between pieces, has finished.
 bool Form8::settled(const std::string& key, const viewer::FileStamp& stamp, int64_t now_ms) {
-    constexpr int64_t kSettleMs = 1000;
     auto [it, fresh] = settling_.try_emplace(key, Settling{stamp, now_ms});
     if (fresh || !(it->second.stamp == stamp)) {
         it->second = {stamp, now_ms};
         return false;
     }
-    return now_ms - it->second.since_ms >= kSettleMs;
+    return now_ms - it->second.since_ms >= kQuietMs;
+}
+
+// The file whose plot is going out is not queued again while it goes: what changes it meanwhile is
+// settled by the end of its plot.
+bool Form8::plotting(const std::string& key) const {
+    if (direct_.active && watch_key(direct_.source) == key) return true;
+    const std::string source = forms::get<Form13>().plotting_source();
+    return !source.empty() && watch_key(source) == key;
 }
 
 // An entry whose file has gone (moved, renamed or deleted by the CAD) leaves the queue; the status
 // line names it, and nothing stops on a box.
 namespace {
-
 std::string gone_message(const std::string& names) { return "Not in the folder any more, taken off the queue: " + names; }
 }  // namespace
 
@@ -521,13 +528,12 @@ bool Form8::gone_from_watched_folder(const std::string& name) {
     return true;
 }
 
-// The folder's listing (names in lower case) answers for the files it shows: only an entry it does
-// not show costs a look at the disk.
-void Form8::drop_vanished_entries(const std::unordered_set<std::string>& listed) {
+// A file the tick has just listed is there; only the others are looked for.
+void Form8::drop_vanished_entries(const std::unordered_set<std::string>& listed_names) {
     std::string gone;
     for (int i = 0; !List1.List(i).empty();) {
         const std::string name = viewer::file_of_entry(List1.List(i));
-        if (listed.count(platform::to_lower_ascii(name)) || viewer::stamp_in(Dir1.path(), name).size >= 0 ||
+        if (listed_names.count(platform::to_lower_ascii(name)) || viewer::stamp_in(Dir1.path(), name).size >= 0 ||
             (direct_.active && i == ln - 1)) {
             ++i;
             continue;
@@ -557,9 +563,9 @@ void Form8::Timer1_Timer() {
         List4.Clear();
         for (int i = 0; i < File1.ListCount(); ++i) List4.AddItem(File1.List(i));
     }
-    std::unordered_set<std::string> in_folder;
-    for (int i = 0; i < File1.ListCount(); ++i) in_folder.insert(platform::to_lower_ascii(File1.List(i)));
-    drop_vanished_entries(in_folder);
+    std::unordered_set<std::string> listed_names;
+    for (int i = 0; i < List4.ListCount(); ++i) listed_names.insert(platform::to_lower_ascii(List4.List(i)));
+    drop_vanished_entries(listed_names);
     std::unordered_set<std::string> queued;
     for (int i = 0; !List1.List(i).empty(); ++i)
         queued.insert(platform::to_lower_ascii(viewer::file_of_entry(List1.List(i))));
@@ -568,14 +574,20 @@ void Form8::Timer1_Timer() {
     std::set<std::string> listed;
     std::vector<std::string> refusals;
     bool added = false;
+    // Asked once a tick, and only when a file has settled.
+    std::optional<std::set<std::string>> writing;
+    const std::string prefix = watch_key(folder) + "\\";
     for (int i = 0; i < List4.ListCount(); ++i) {
         const std::string name = List4.List(i);
-        const std::string key = watch_key(path_of(name));
+        const std::string lower = platform::to_lower_ascii(name);
+        const std::string key = viewer::addressable(name) ? prefix + lower : watch_key(path_of(name));
         listed.insert(key);
-        if (queued.count(platform::to_lower_ascii(name))) continue;
+        if (queued.count(lower)) continue;
         const viewer::FileStamp stamp = viewer::stamp_in(folder, name);
-        if (!settled(key, stamp, now)) continue;
+        if (!settled(key, stamp, now) || plotting(key)) continue;
         if (auto it = not_again_.find(key); it != not_again_.end() && it->second == stamp) continue;
+        if (!writing) writing = files::open_for_writing(folder);
+        if (writing->count(name)) continue;
         not_again_.erase(key);
         if (const std::string why = refusal_of(folder, name, stamp); !why.empty()) {
             not_again_[key] = stamp;
@@ -587,7 +599,6 @@ void Form8::Timer1_Timer() {
         added = true;
     }
     // What left the folder is forgotten: a file dropped again under its name is a new one.
-    const std::string prefix = watch_key(folder) + "\\";
     auto forget_gone = [&](auto& memory) {
         for (auto it = memory.begin(); it != memory.end();)
             it = it->first.rfind(prefix, 0) == 0 && !listed.count(it->first) ? memory.erase(it) : std::next(it);

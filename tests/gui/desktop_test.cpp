@@ -108,13 +108,23 @@ public:
 
     void TearDown() override {
         for (pid_t pid : {wm_, server_}) {
-            if (!pid) continue;
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
+            if (pid) stop(pid);
         }
     }
 
 private:
+    // The window manager may miss a SIGTERM that lands while it starts: after two seconds it is
+    // killed, so that a test run never hangs on its own desktop.
+    static void stop(pid_t pid) {
+        ::kill(pid, SIGTERM);
+        for (int i = 0; i < 100; ++i) {
+            if (::waitpid(pid, nullptr, WNOHANG) == pid) return;
+            ::usleep(20000);
+        }
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+
     pid_t server_ = 0;
     pid_t wm_ = 0;
 };
@@ -131,8 +141,9 @@ protected:
     }
 };
 
-// Serves the program's events for a while, or until the condition holds.
-bool settle(const std::function<bool()>& done, int max_ms = 3000) {
+// Serves the program's events until the condition holds; the bound is generous because the
+// window manager and the X server answer late on a loaded machine.
+bool settle(const std::function<bool()>& done, int max_ms = 20000) {
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < max_ms) {
@@ -239,7 +250,16 @@ QPoint clear_point_of(QWidget* surface, QWidget* over) {
 // A window of the program raised over the others by the window manager, as a click on it would.
 void bring_forward(QWidget* w) {
     std::system(("xdotool windowactivate --sync " + std::to_string(w->winId())).c_str());
-    settle([&] { return on_top(w); }, 2000);
+    settle([&] { return on_top(w); });
+}
+
+// "Plot" in the Vizor and "Displayed File Only" in the plot choice: the Progress window, or none.
+gui::FormWindow* plot_displayed_file(tour::Run& run, gui::FormWindow* vizor) {
+    static_cast<QAbstractButton*>(vizor->widget_of("Command6"))->click();  // "Plot"
+    gui::FormWindow* choice = window_of(run, forms::get<Form18>());
+    if (!choice) return nullptr;
+    static_cast<QAbstractButton*>(choice->widget_of("Command2"))->click();  // "Displayed File Only"
+    return window_of(run, forms::get<form11>());
 }
 
 }  // namespace
@@ -249,8 +269,8 @@ TEST_F(DesktopWindows, DefineToolsStaysOverTheVizorAndItsButtonBringsItBack) {
     gui::FormWindow* vizor = run.open("Form13").front();
     ASSERT_TRUE(settle([&] { return managed(vizor); }));
     click(vizor->widget_of("Command24"));  // "Tools"
-    gui::FormWindow* tools = window_of(run, forms::get<Form15>());
-    ASSERT_NE(tools, nullptr);
+    gui::FormWindow* tools = nullptr;
+    ASSERT_TRUE(settle([&] { return (tools = window_of(run, forms::get<Form15>())) != nullptr; }));
     ASSERT_TRUE(settle([&] { return managed(tools); }));
 
     QWidget* canvas = vizor->widget_of("Picture1");
@@ -269,24 +289,20 @@ TEST_F(DesktopWindows, DefineToolsStaysOverTheVizorAndItsButtonBringsItBack) {
 TEST_F(DesktopWindows, TheProgressWindowStaysOverTheVizorWhenThePlotIsPaused) {
     tour::Run run(tour::state_named("pen-plotter"));
     gui::FormWindow* vizor = run.open("Form13").front();
-    static_cast<QAbstractButton*>(vizor->widget_of("Command6"))->click();  // "Plot"
-    gui::FormWindow* choice = window_of(run, forms::get<Form18>());
-    ASSERT_NE(choice, nullptr);
-    static_cast<QAbstractButton*>(choice->widget_of("Command2"))->click();  // "Displayed File Only"
-    gui::FormWindow* progress = window_of(run, forms::get<form11>());
+    gui::FormWindow* progress = plot_displayed_file(run, vizor);
     ASSERT_NE(progress, nullptr);
     ASSERT_TRUE(settle([&] { return managed(vizor) && managed(progress); }));
 
     QWidget* pause = vizor->widget_of("Command20");
     click(pause);
-    ASSERT_EQ(forms::get<Form13>().Command20.caption(), "Continue");
+    ASSERT_TRUE(settle([] { return forms::get<Form13>().Command20.caption() == "Continue"; }));
     EXPECT_TRUE(above(progress, vizor)) << "Pause buried the Progress window and its Abort Plot";
     EXPECT_EQ(progress->windowHandle()->transientParent(), vizor->windowHandle());
     QWidget* canvas = vizor->widget_of("Picture1");
     click(canvas, clear_point_of(canvas, progress));
     EXPECT_TRUE(above(progress, vizor)) << "a click on the drawing buried the Progress window";
     click(pause);
-    EXPECT_EQ(forms::get<Form13>().Command20.caption(), "Pause");
+    EXPECT_TRUE(settle([] { return forms::get<Form13>().Command20.caption() == "Pause"; }));
     EXPECT_TRUE(above(progress, vizor));
 }
 
@@ -297,8 +313,8 @@ TEST_F(DesktopWindows, MeasureStaysOverTheScanWindowAndItsButtonBringsItBack) {
     ASSERT_TRUE(settle([&] { return managed(scan); }));
     QWidget* measure_button = scan->widget_of("Command1");
     click(measure_button);
-    gui::FormWindow* measure = window_of(run, forms::get<Form36>());
-    ASSERT_NE(measure, nullptr);
+    gui::FormWindow* measure = nullptr;
+    ASSERT_TRUE(settle([&] { return (measure = window_of(run, forms::get<Form36>())) != nullptr; }));
     ASSERT_TRUE(settle([&] { return managed(measure); }));
 
     QWidget* canvas = scan->widget_of("Picture1");
@@ -318,11 +334,8 @@ TEST_F(DesktopWindows, MeasureStaysOverTheScanWindowAndItsButtonBringsItBack) {
 TEST_F(DesktopWindows, TheProgressWindowOfATimedPlotHasItsTitleBarOnTheScreen) {
     tour::Run run(tour::state_named("pen-plotter"));
     gui::FormWindow* vizor = run.open("Form13").front();
-    static_cast<QAbstractButton*>(vizor->widget_of("Command6"))->click();  // "Plot"
-    gui::FormWindow* choice = window_of(run, forms::get<Form18>());
-    ASSERT_NE(choice, nullptr);
-    static_cast<QAbstractButton*>(choice->widget_of("Command2"))->click();  // "Displayed File Only"
-    gui::FormWindow* progress = window_of(run, forms::get<form11>());
+    gui::FormWindow* progress = plot_displayed_file(run, vizor);
+    ASSERT_NE(progress, nullptr);
     ASSERT_TRUE(settle([&] { return managed(progress); }));
     static_cast<QAbstractButton*>(progress->widget_of("Command3"))->click();  // "Abort Plot"
     ASSERT_TRUE(settle([&] { return !progress->isVisible(); }));

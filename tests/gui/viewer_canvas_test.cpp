@@ -51,21 +51,25 @@ struct CanvasRun {
         runtime.reset();
         std::filesystem::remove_all(root);
     }
+    // The file shown with the queue window's "Show File's": the Vizor's window.
+    gui::FormWindow* show(const std::string& file) {
+        auto& queue = forms::get<Form8>();
+        gui::run_handler([&] { forms::get<Form1>().load(); });
+        gui::run_handler([&] {
+            queue.load();
+            queue.List1.AddItem(file);
+            queue.Command2.click();
+        });
+        return host->window_of(forms::get<Form13>());
+    }
 };
 
 QColor at(const QImage& img, int x, int y) { return QColor(img.pixel(x, y)); }
 
 TEST(VizorCanvas, AFileDrawnInTheWindowShowsItsBorderAndItsLine) {
     CanvasRun run;
-    auto& queue = forms::get<Form8>();
     auto& viewer = forms::get<Form13>();
-    gui::run_handler([&] { forms::get<Form1>().load(); });
-    gui::run_handler([&] {
-        queue.load();
-        queue.List1.AddItem("line.plt");
-        queue.Command2.click();
-    });
-    gui::FormWindow* w = run.host->window_of(viewer);
+    gui::FormWindow* w = run.show("line.plt");
     ASSERT_NE(w, nullptr);
     QWidget* canvas = w->widget_of("Picture1");
     ASSERT_NE(canvas, nullptr);
@@ -157,15 +161,7 @@ TEST(VizorCanvas, AMarkerBelowZeroIsSaidUnderItsSize) {
     CanvasRun run;
     platform::files::write_text_atomic("C:\\marlo_plot_files\\left.plt",
                                        "IN;SP1;PU-82240,4000;PD8000,4000;PU0,-41160;PD0,0;PU0,0;");
-    auto& queue = forms::get<Form8>();
-    auto& viewer = forms::get<Form13>();
-    gui::run_handler([&] { forms::get<Form1>().load(); });
-    gui::run_handler([&] {
-        queue.load();
-        queue.List1.AddItem("left.plt");
-        queue.Command2.click();
-    });
-    gui::FormWindow* w = run.host->window_of(viewer);
+    gui::FormWindow* w = run.show("left.plt");
     ASSERT_NE(w, nullptr);
     auto* note = qobject_cast<QLabel*>(w->widget_of("Label36"));
     ASSERT_NE(note, nullptr);

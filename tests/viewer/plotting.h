@@ -30,6 +30,8 @@ using viewer_test::kPlotFolder;
 inline const char* const kLastPlotted = "C:\\marlo_config\\marlo_user_files";
 inline const char* const kLog = "C:\\marlo_config\\plotter log.doc";
 inline const std::string kEsc = "\x1b";
+// Long enough for the folder watch to see a dropped file settle: the quiet time and a tick.
+inline constexpr int64_t kSettle = Form8::kQuietMs + 1000;
 
 // The items of a list box, in order.
 inline std::vector<std::string> list_of(const platform::ListBox& list) {

@@ -122,7 +122,7 @@ TEST(QueueEditing, CutInAutoDetectModeMovesTheFileToTheLastPlottedFolder) {
     EditRun run([](Settings& s) { s.auto_detect_files = 1; });
     run.plot_file("a.plt", "PU0,0;");
     run.plot_file("b.plt", "PU0,0;");
-    run.rt.run_for(2000);
+    run.rt.run_for(kSettle);
     ASSERT_EQ(queue_of(run.queue), (Entries{"a.plt", "b.plt"}));
     run.choose(0, "Cut");
     EXPECT_EQ(queue_of(run.queue), (Entries{"b.plt"}));
@@ -132,7 +132,7 @@ TEST(QueueEditing, CutInAutoDetectModeMovesTheFileToTheLastPlottedFolder) {
     EXPECT_EQ(run.queue.File2.List(0), "a.plt");
     EXPECT_EQ(run.queue.number_files, 1);
     EXPECT_EQ(run.viewer.List1.ListCount(), 1);
-    run.rt.run_for(2000);
+    run.rt.run_for(kSettle);
     EXPECT_EQ(queue_of(run.queue), (Entries{"b.plt"})) << "not found again";
 }
 

@@ -152,7 +152,7 @@ TEST(QueuePickers, ALastPlottedFileGoesBackIntoTheFolderAndIsQueuedUnlessWatched
         EXPECT_EQ(queue_of(run.queue), watched ? Entries{} : Entries{"old.plt"});
         EXPECT_GE(platform::files::accessed_seconds(in_folder(kLastPlotted, "old.plt")), before) << "used now";
         if (watched) {
-            run.rt.run_for(2000);
+            run.rt.run_for(kSettle);
             EXPECT_EQ(queue_of(run.queue), Entries{"old.plt"}) << "the watch finds it";
         }
     }

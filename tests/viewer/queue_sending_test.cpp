@@ -176,7 +176,7 @@ TEST(QueueSending, AbortAllInAutoDetectModeKeepsTheDroppedFilesInTheLastPlottedF
             platform::files::remove_file(in_folder(kPlotFolder, name));
         }
         run.queue_entries({});
-        run.rt.run_for(10000);  // the watch has seen the drops settle
+        run.rt.run_for(kSettle);  // the watch has seen the drops settle
         run.queue_entries(queued ? std::vector<std::string>{"drop0.plt"} : std::vector<std::string>{});
         run.event([&] { run.queue.form70_abort(); });
         for (int i = 0; i < 3; ++i) {

@@ -171,7 +171,7 @@ TEST(QueueWindow, AutoDetectForcesAutoDeleteOnTheDropFolderAndOffAgainLeavesItFr
     EXPECT_EQ(settings_line(run.rt, 4), kPlotFolder);
 
     run.plot_file("a.plt", "PU0,0;");
-    run.rt.run_for(2000);
+    run.rt.run_for(kSettle);
     EXPECT_EQ(q.List1.List(0), "a.plt");
     run.event([&] { q.Check1.click(); });
     EXPECT_EQ(q.Check3.value(), 0);
@@ -322,7 +322,7 @@ PlotRun& watching(PlotRun& run, platform::WindowState state) {
     return run;
 }
 
-// A file is queued on the second tick that finds it unchanged: its writer has finished.
+// A file is queued once the ticks have found it unchanged for the quiet time: its writer has finished.
 TEST(FolderWatch, AFileDroppedIsQueuedOnceSettledAndPlottedOnlyWhileMinimized) {
     for (auto state : {platform::WindowState::Normal, platform::WindowState::Minimized}) {
         const bool minimized = state == platform::WindowState::Minimized;
@@ -337,7 +337,7 @@ TEST(FolderWatch, AFileDroppedIsQueuedOnceSettledAndPlottedOnlyWhileMinimized) {
         run.rt.run_for(1000);
         EXPECT_EQ(run.queue.timer_done, 1);
         EXPECT_EQ(run.queue.List1.ListCount(), 0) << "found once: it may still be written";
-        run.rt.run_for(1000);
+        run.rt.run_for(Form8::kQuietMs);
         if (!minimized) {
             EXPECT_EQ(run.queue.List1.List(0), "drop.plt");
             run.rt.run_for(3000);
@@ -362,7 +362,7 @@ TEST(FolderWatch, ShowThisWindowRestoresTheWindowInsteadOfPlotting) {
     });
     watching(run, platform::WindowState::Minimized);
     run.plot_file("drop.plt", marker(100, 50));
-    run.rt.run_for(2000);
+    run.rt.run_for(kSettle);
     EXPECT_EQ(run.queue.window_state(), platform::WindowState::Normal);
     EXPECT_EQ(run.queue.List1.List(0), "drop.plt");
     run.rt.run_for(3000);
@@ -374,7 +374,7 @@ TEST(FolderWatch, AFileQueuedUnderAMarkOrInOtherLettersIsNotQueuedAgain) {
     PlotRun run(1, [](Settings& s) { s.auto_detect_files = 1; });
     for (const char* name : {"a.plt", "b.plt", "c.plt", "d.plt"}) run.plot_file(name, "PU0,0;");
     watching(run, platform::WindowState::Normal);
-    run.rt.run_for(2000);
+    run.rt.run_for(kSettle);
     run.event([&] {
         run.queue.List1.Clear();
         for (const char* e : {"<P>a.plt", "<C>b.plt", "C.PLT"}) run.queue.List1.AddItem(e);
@@ -396,7 +396,7 @@ TEST(FolderWatch, InDateOrderTheWatchQueuesOldestFirstWithoutAsking) {
         run.plot_file(name, "PU0,0;");
         set_modified(run.rt.host_path(in_folder(kPlotFolder, name)), 1000000 - i);
     }
-    run.rt.run_for(2000);
+    run.rt.run_for(kSettle);
     ASSERT_EQ(run.queue.List1.ListCount(), 501);
     EXPECT_EQ(run.queue.List1.List(0), "f500.plt");
     EXPECT_EQ(run.queue.List1.List(500), "f0.plt");
@@ -414,7 +414,7 @@ TEST(FolderWatch, AbortAllKeepsTheFilesOfTheWatchedFolderWhereverItIs) {
     run.rt.write_file(in_folder(watched, "w.plt"), "PU0,0;");
     run.plot_file("elsewhere.plt", "PU0,0;");
     watching(run, platform::WindowState::Normal);
-    run.rt.run_for(2000);
+    run.rt.run_for(kSettle);
     ASSERT_EQ(run.queue.List1.List(0), "w.plt");
     run.event([&] { run.queue.Command1_Click(); });
     EXPECT_TRUE(run.exists(in_folder(kLastPlotted, "w.plt")));

@@ -103,31 +103,20 @@ TEST(Unattended, AFileStillBeingWrittenIsPlottedOnceWholeAndDeletedOnlyAfterward
 }
 
 // A file written to again while it was plotted (the CAD saved the marker anew) is not what went
-// out: it is not deleted. The Vizor's run has taken its entry off, so the watch queues the new
-// version once it has settled, and that goes out whole; the plot-only window still lists it, and
-// it waits there, marked, for the operator.
-TEST(Unattended, ASourceChangedWhileItWasPlottedIsNotDeleted) {
+// out: it is not deleted, and nothing plots it again by itself. It waits at the head of the queue,
+// marked, for the operator, as an interrupted plot does.
+TEST(Unattended, ASourceChangedWhileItWasPlottedWaitsForTheOperator) {
     for (bool plot_only : {false, true}) {
         SCOPED_TRACE(plot_only);
         PlotRun run(1, unattended);
         const std::string a = sending_dropped_marker(run, plot_only);
         std::ofstream(run.rt.host_path(a), std::ios::binary | std::ios::app) << "PD1,1;PU0,0;\r\n";
         ASSERT_TRUE(run.rt.run_until([&] { return !forms::get<Form1>().now_sending; }, 120000));
+        run.rt.run_for(30000);
+        EXPECT_EQ(run.announced(), std::vector<std::string>{"a"}) << "nothing started it again";
+        EXPECT_EQ(queued(run), std::vector<std::string>{"<P>a.plt"});
+        EXPECT_EQ(run.queue.Text1.text(), "C:\\marlo_plot_files\\a.plt changed while it was plotted: it is kept");
         EXPECT_TRUE(run.exists(a));
-        if (plot_only) {
-            run.rt.run_for(10000);
-            EXPECT_EQ(run.announced(), std::vector<std::string>{"a"}) << "nothing started it again";
-            EXPECT_EQ(queued(run), std::vector<std::string>{"<P>a.plt"});
-            EXPECT_EQ(run.queue.Text1.text(), "C:\\marlo_plot_files\\a.plt changed while it was plotted: it is kept");
-            EXPECT_TRUE(run.exists(a));
-        } else {
-            ASSERT_TRUE(plotted(run, 2));
-            run.rt.run_for(3000);
-            EXPECT_EQ(run.announced(), (std::vector<std::string>{"a", "a"}));
-            EXPECT_NE(run.streams()[1].find("PD1,1;"), std::string::npos) << "the new version";
-            EXPECT_FALSE(run.exists(a)) << "the new version went out whole";
-            EXPECT_TRUE(queued(run).empty());
-        }
         EXPECT_TRUE(run.rt.host.messages().empty());
     }
 }
@@ -176,7 +165,7 @@ TEST(Unattended, AbortAllAndFilesThatVanishLeaveNoDeadEntryInTheQueue) {
     run.plot_file("a.plt", long_marker());
     ASSERT_TRUE(run.rt.run_until([&] { return run.device->received().size() > 2000; }));
     run.plot_file("b.plt", marker(200, 60));
-    run.rt.run_for(2000);
+    run.rt.run_for(kSettle);
     ASSERT_EQ(queued(run), std::vector<std::string>{"b.plt"}) << "waiting while a plots";
     run.event([&] { run.queue.Command1.click(); });  // "Abort All" moves what waits out of the folder
     EXPECT_TRUE(queued(run).empty());
@@ -186,7 +175,7 @@ TEST(Unattended, AbortAllAndFilesThatVanishLeaveNoDeadEntryInTheQueue) {
     // The CAD renames a file after it was queued.
     run.event([&] { run.queue.set_window_state(platform::WindowState::Normal); });
     run.plot_file("c.plt", marker(300, 70));
-    run.rt.run_for(2000);
+    run.rt.run_for(kSettle);
     ASSERT_EQ(queued(run), std::vector<std::string>{"c.plt"});
     std::filesystem::rename(run.rt.host_path(in_folder(kPlotFolder, "c.plt")), run.rt.host_path("C:\\marlo\\c.plt"));
     run.rt.run_for(1000);
@@ -431,15 +420,10 @@ TEST(Unattended, ThePruneOfTheLastPlottedFolderNeverTakesAFileTheOperatorSaved) 
     std::vector<std::string> names;
     for (int i = 0; i < 20; ++i) {
         names.push_back("f" + std::to_string(100 + i) + ".plt");
-        run.plot_file(names.back(), "PU0,0;");
+        run.plotted_copy(names.back(), 5000 + i);
     }
     forms::get<Form1>().tamra = 1;
-    run.queue_entries(names);
-    run.event([&] { run.queue.Command2.click(); });
-    // The run kept the folder to its newest copies: the oldest, f100, went at the twentieth.
-    EXPECT_FALSE(run.exists(in_folder(kLastPlotted, "f100.plt")));
-    for (int i = 1; i < 20; ++i) set_accessed(run.rt.host_path(in_folder(kLastPlotted, names[i])), 5000 + i);
-    // The operator saves a scan under the oldest copy's name: it is the operator's.
+    // The operator saves a scan over the oldest copy: it is the operator's now.
     run.rt.write_file(in_folder(kLastPlotted, "f100.plt"), "2,8,10\r\n");
     set_accessed(run.rt.host_path(in_folder(kLastPlotted, "f100.plt")), 5000);
     run.plot_file("g.plt", "PU0,0;");
@@ -477,7 +461,7 @@ TEST(Unattended, ADroppedFileIsQueuedAndPlottedUnderItsOwnNameWhateverItLooksLik
     run.plot_file("<P>ghost.plt", marker(100, 50));
     run.plot_file("<C>x.plt", marker(200, 60));
     run.plot_file("x.plt", marker(300, 70));
-    run.rt.run_for(2000);
+    run.rt.run_for(kSettle);
     EXPECT_EQ(queued(run), (std::vector<std::string>{"\"<P>ghost.plt\"", "x.plt"})) << "<C>x.plt went out first";
     ASSERT_TRUE(plotted(run, 3));
     run.rt.run_for(5000);
@@ -508,7 +492,7 @@ TEST(Unattended, AFileTheProgramCannotPlotIsNamedOnceAndLeftInTheFolder) {
         std::ofstream(run.rt.host_path(kPlotFolder) / c.file, std::ios::binary) << c.bytes;
         run.plot_file("good.plt", marker(100, 50));
         run.rt.host.expect_message(c.message);
-        run.rt.run_for(10000);
+        run.rt.run_for(30000);
         EXPECT_EQ(run.announced(), std::vector<std::string>{"good"});
         EXPECT_TRUE(std::filesystem::exists(run.rt.host_path(kPlotFolder) / c.file));
         EXPECT_TRUE(queued(run).empty());

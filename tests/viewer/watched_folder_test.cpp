@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 
 #include "core/form1.h"
 #include "platform/clock.h"
@@ -42,7 +43,7 @@ TEST(WatchedFolder, AbortAllLeavesAFileThatHasNotSettledWhereItIs) {
     run.plot_file("a.plt", long_marker());
     ASSERT_TRUE(run.rt.run_until([&] { return run.device->received().size() > 2000; }));
     run.plot_file("b.plt", marker(200, 60));
-    run.rt.run_for(10000);
+    run.rt.run_for(kSettle);
     ASSERT_EQ(queued(run), std::vector<std::string>{"b.plt"});
     append(run, "writing.plt", "IN;SP1;PU0,0;");
     run.rt.run_for(1000);
@@ -70,7 +71,7 @@ TEST(WatchedFolder, PlotLaterStartsTheFilesQueuedWhileTheWindowWasUp) {
     run.plot_file("a.plt", marker(100, 50));
     run.plot_file("b.plt", marker(200, 60));
     run.event([&] { run.queue.show(); });
-    run.rt.run_for(10000);
+    run.rt.run_for(kSettle);
     ASSERT_EQ(queued(run), (std::vector<std::string>{"a.plt", "b.plt"}));
     EXPECT_TRUE(run.announced().empty()) << "the operator has the window";
     run.event([&] { run.queue.Command5.click(); });  // "Plot Later/Minimize"
@@ -281,6 +282,45 @@ TEST(WatchedFolder, ALongRunKeepsTheLastPlottedFolderToItsNewestFiles) {
             copies += f.path().extension() == ".plt" ? 1 : 0;
         EXPECT_EQ(copies, 19u);
         EXPECT_TRUE(run.exists(in_folder(kLastPlotted, "y.plt"))) << "the newest copy";
+        EXPECT_TRUE(run.rt.host.messages().empty());
+    }
+}
+
+// A CAD writing over a network share pauses between pieces, and may keep the file open between
+// them: the watch takes the file only once it has been quiet long enough and no process on this
+// machine still has it open for writing. It is plotted once, whole.
+TEST(WatchedFolder, AWriterThatPausesIsWaitedFor) {
+    struct Case {
+        const char* name;
+        int64_t pause_ms;
+        bool held_open;
+    };
+    const Case cases[] = {
+        {"pauses of 2.5 s", 2500, false},
+        {"pauses of 8 s", 8000, false},
+        {"open between pieces 20 s apart", 20000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlotRun run(1, unattended);
+        watch_minimized(run);
+        std::string whole = "IN;SP1;PU0,0;\r\n";
+        for (int i = 1; i <= 1500; ++i) whole += "PD" + std::to_string(i * 4) + "," + std::to_string(i % 50 * 40) + ";\r\n";
+        whole += "PU0,0;SP0;\r\n";
+        const std::filesystem::path path = run.rt.host_path(in_folder(kPlotFolder, "marker.plt"));
+        auto writer = std::make_unique<std::ofstream>(path, std::ios::binary);
+        const size_t piece = whole.size() / 4 + 1;
+        for (size_t at = 0; at < whole.size(); at += piece) {
+            *writer << whole.substr(at, piece) << std::flush;
+            if (!c.held_open) writer.reset(new std::ofstream(path, std::ios::binary | std::ios::app));
+            run.rt.run_for(c.pause_ms);
+        }
+        writer.reset();
+        ASSERT_TRUE(plotted(run, 1));
+        run.rt.run_for(30000);
+        ASSERT_EQ(run.announced(), std::vector<std::string>{"marker"});
+        EXPECT_TRUE(run.rt.read_file(in_folder(kLastPlotted, "marker.plt")) == whole) << "copied whole";
+        EXPECT_NE(run.streams()[0].find("PD6000,0"), std::string::npos) << "the last stroke went out";
         EXPECT_TRUE(run.rt.host.messages().empty());
     }
 }
