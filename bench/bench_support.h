@@ -179,6 +179,13 @@ inline int scan_numbers(const char* host_file) {
     return 0;
 }
 
+// The peak of this process's resident memory so far, in MB.
+inline double peak_megabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
 // A whole program run once: its wall-clock time and the peak of its resident memory.
 struct ProcessRun {
     double seconds = 0;

@@ -39,12 +39,6 @@ const Case kCases[] = {
     {"refuse-200mb", "refusal by the reader of a plot head and 200 MB of holes", 200000000},
 };
 
-double peak_megabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
-
 // A plot head, then holes up to the size: the file takes almost no room on the disk.
 void write_sparse(const fs::path& file, uintmax_t bytes) {
     std::ofstream(file, std::ios::binary) << "IN;SP1;PU0,0;PD4000,0,4000,2000,0,2000,0,0;PU0,0;SP0;";
@@ -68,7 +62,7 @@ void run_case(const Case& c) {
     bench::plotter_settings();
     s.user_files_folder = "C:\\marlo_config\\marlo_user_files";
 
-    const double before = peak_megabytes();
+    const double before = bench::peak_megabytes();
     const auto start = bench::Clock::now();
     std::string outcome;
     if (std::string(c.name).rfind("copy", 0) == 0) {
@@ -82,7 +76,7 @@ void run_case(const Case& c) {
     }
     const double seconds = bench::seconds_since(start);
     std::printf("%s:\n  %s\n  %.2f s, peak memory %.0f MB (%.0f MB before it began)\n", c.what, outcome.c_str(), seconds,
-                peak_megabytes(), before);
+                bench::peak_megabytes(), before);
     std::error_code ec;
     fs::remove_all(root, ec);
 }

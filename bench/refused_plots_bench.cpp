@@ -56,12 +56,6 @@ std::string plot_file(const std::string& name) {
     return "IN;SP1;LT3;PU100,100;PR;PD0,301001000;PD0,301001000;PA;LT;PU0,0;SP0;";
 }
 
-double peak_megabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
-
 void run_case(const Case& c) {
     fs::path root = fs::temp_directory_path() / ("marlo_bench_" + std::to_string(::getpid()));
     fs::create_directories(root / "c" / "marlo_plot_files");
@@ -94,7 +88,7 @@ void run_case(const Case& c) {
         std::printf("written, %.1f MB", static_cast<double>(plotfiles::writer().stream().size()) / 1e6);
     else
         std::printf("refused: %s", shown.messages().empty() ? "" : shown.messages().back().c_str());
-    std::printf("\n  %.2f s, peak memory %.0f MB\n", seconds, peak_megabytes());
+    std::printf("\n  %.2f s, peak memory %.0f MB\n", seconds, bench::peak_megabytes());
     std::error_code ec;
     fs::remove_all(root, ec);
 }
