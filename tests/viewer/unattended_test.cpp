@@ -306,6 +306,36 @@ TEST(Unattended, AllFilesInQueueTakesTheQueueAsItStandsWhenPlotIsPressed) {
     EXPECT_EQ(run.announced(), (std::vector<std::string>{"a", "b", "c"}));
 }
 
+// A failure said in a box is said on the status line while it lasts; once the same work has gone
+// well, the next failure is news again and gets its box.
+TEST(Unattended, AFailureIsSaidInABoxAgainAfterTheWorkHasGoneWell) {
+    const auto copy_failed = [](const std::string& name) {
+        return "Could not copy " + in_folder(kPlotFolder, name) + " into the last plotted folder " +
+               std::string(kLastPlotted) + ": Path/File access error";
+    };
+    const auto block_last_plotted = [](PlotRun& run) {
+        std::filesystem::remove_all(run.rt.host_path(kLastPlotted));
+        run.rt.write_file(kLastPlotted, "a file where the folder belongs");
+    };
+    PlotRun run(1, unattended);
+    block_last_plotted(run);
+    watch_minimized(run);
+    run.rt.host.expect_message(copy_failed("a.plt"));
+    run.plot_file("a.plt", marker(100, 50));
+    ASSERT_TRUE(plotted(run, 1));
+
+    std::filesystem::remove(run.rt.host_path(kLastPlotted));
+    run.plot_file("b.plt", marker(200, 60));
+    ASSERT_TRUE(plotted(run, 2));
+    ASSERT_TRUE(run.exists(in_folder(kLastPlotted, "b.plt")));
+
+    block_last_plotted(run);
+    run.rt.host.expect_message(copy_failed("c.plt"));
+    run.plot_file("c.plt", marker(300, 70));
+    ASSERT_TRUE(plotted(run, 3));
+    EXPECT_EQ(run.rt.host.pending_answers(), 0u) << "the copy failing again after a good one was said in a box";
+}
+
 TEST(Unattended, AfterAnyAbortTheOperatorCanPlotAgainAtOnce) {
     struct Case {
         const char* name;
