@@ -32,6 +32,20 @@ TEST(QueueSending, ThePlotOnlyModeSendsEachFileAsItStandsUnderItsOwnName) {
     EXPECT_EQ(link().port_open, 0);
 }
 
+// A file of several of the pieces the sender reads at a time, the last one short, goes out whole and
+// in order.
+TEST(QueueSending, ThePlotOnlyModeSendsAFileLongerThanThePiecesItIsReadInByteForByte) {
+    std::string marker = "PU0,0;";
+    for (int i = 1; marker.size() < 2'300'000; ++i) marker += "PD" + std::to_string(i) + "," + std::to_string(i % 997) + ";";
+    PlotRun run;
+    run.plot_file("long.plt", marker);
+    forms::get<Form1>().tamra = 1;
+    run.queue_entries({"long.plt"});
+    run.event([&] { run.queue.Command2.click(); });
+    ASSERT_TRUE(run.run_to_end(4000000));  // some 40 minutes of the line
+    EXPECT_TRUE(run.device->received() == ";!O;LDlong\x03ML;" + marker) << "the file did not arrive as it stands";
+}
+
 // The plot-only queue is live while it is sent: an entry already sent may be cut, entries may be
 // pasted; the next entry still goes next, and every entry waiting goes once.
 TEST(QueueSending, ThePlotOnlyModeSendsEveryWaitingEntryOnceWhateverIsEditedMeanwhile) {
