@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <utility>
@@ -234,6 +235,28 @@ inline double largest_peak_mb(const std::vector<ProcessRun>& runs) {
     double peak = 0;
     for (const auto& r : runs) peak = std::max(peak, r.peak_mb);
     return peak;
+}
+
+// Runs each case in a fresh process of this program ("--case NAME"), so that the peak memory each
+// reports is its own; with "--case NAME" given, runs that case here.
+template <class Cases, class RunCase>
+int run_cases_in_fresh_processes(int argc, char** argv, const Cases& cases, RunCase run_case) {
+    std::string only;
+    for (int i = 1; i + 1 < argc; i += 2)
+        if (std::string(argv[i]) == "--case") only = argv[i + 1];
+    if (!only.empty()) {
+        for (const auto& c : cases)
+            if (only == c.name) run_case(c);
+        return 0;
+    }
+    std::fflush(stdout);
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    for (const auto& c : cases) {
+        const std::string command = "'" + self + "' --case " + c.name;
+        if (std::system(command.c_str()) != 0) std::printf("%s: the case failed\n", c.name);
+        std::fflush(stdout);
+    }
+    return 0;
 }
 
 }  // namespace bench

@@ -95,21 +95,4 @@ void run_case(const Case& c) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    std::string only;
-    for (int i = 1; i + 1 < argc; i += 2)
-        if (std::string(argv[i]) == "--case") only = argv[i + 1];
-    if (!only.empty()) {
-        for (const Case& c : kCases)
-            if (only == c.name) run_case(c);
-        return 0;
-    }
-    std::fflush(stdout);
-    const std::string self = fs::read_symlink("/proc/self/exe").string();
-    for (const Case& c : kCases) {
-        const std::string command = "'" + self + "' --case " + c.name;
-        if (std::system(command.c_str()) != 0) std::printf("%s: the case failed\n", c.name);
-        std::fflush(stdout);
-    }
-    return 0;
-}
+int main(int argc, char** argv) { return bench::run_cases_in_fresh_processes(argc, argv, kCases, run_case); }
