@@ -64,7 +64,9 @@ std::vector<QPointer<FormWindow>>& windows_with_stale_lists() {
     return windows;
 }
 
-std::vector<std::string> items_of(ListControl& l) {
+// The items of a list, a file list's too.
+template <class L>
+std::vector<std::string> items_of(L& l) {
     std::vector<std::string> v;
     for (int i = 0; i < l.ListCount(); ++i) v.push_back(l.List(i));
     return v;
@@ -459,15 +461,11 @@ void FormWindow::sync_lists() {
         auto it = widgets_.find(c);
         if (it == widgets_.end()) continue;
         auto* w = static_cast<QListWidget*>(it->second);
-        if (c->kind() == ControlKind::FileListBox) {
-            auto& l = static_cast<FileListBox&>(*c);
-            std::vector<std::string> items;
-            for (int i = 0; i < l.ListCount(); ++i) items.push_back(l.List(i));
-            fill_items(w, items, l.ListIndex());
-        } else {
-            auto& l = static_cast<ListBox&>(*c);
-            fill_items(w, items_of(l), l.ListIndex());
-        }
+        auto fill = [w](auto& l) { fill_items(w, items_of(l), l.ListIndex()); };
+        if (c->kind() == ControlKind::FileListBox)
+            fill(static_cast<FileListBox&>(*c));
+        else
+            fill(static_cast<ListBox&>(*c));
     }
     syncing_ = false;
 }

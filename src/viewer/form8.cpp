@@ -42,13 +42,13 @@ Form8::Form8() : Form("Form8", "Marlo File Control") {
     auto& links = plotfiles::window_links();
     links.x_merge = &x_merge;
     links.y_merge = &y_merge;
-    // An option dialog changed how files are read: the file on show is read and drawn again.
     // While the folder watch plots on its own, a refused file holds nothing up.
     links.tell_refusal = [this](const std::string& text) {
         if (!loaded() || cfg().auto_detect_files != 1) return false;
         tell_refusal(text);
         return true;
     };
+    // An option dialog changed how files are read: the file on show is read and drawn again.
     links.reload_file = [this] {
         if (!viewer_window().loaded()) return;
         if (cfg().merge_nest == 1) {
