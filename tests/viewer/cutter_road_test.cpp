@@ -251,13 +251,6 @@ namespace {
 
 const char* const kShiftIt = " mm in Y: it is cut off the paper unless Move Origin shifts it";
 
-// The folder watch left to itself, the queue window minimized.
-void unattended(Settings& s) {
-    s.auto_detect_files = 1;
-    s.pause_on_new_file = 0;
-    s.not_first_run = 1;
-}
-
 }  // namespace
 
 // A marker that reaches more than 1 mm below zero, on either axis and as turned or mirrored, is

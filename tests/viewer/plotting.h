@@ -195,4 +195,29 @@ inline void watch_minimized(PlotRun& run) {
     run.event([&] { run.queue.set_window_state(platform::WindowState::Minimized); });
 }
 
+// A folder watch left to itself: auto detect on, no pause for new files, as an installation that
+// has run before.
+inline void unattended(Settings& s) {
+    s.auto_detect_files = 1;
+    s.pause_on_new_file = 0;
+    s.not_first_run = 1;
+}
+
+inline std::vector<std::string> queued(const PlotRun& run) { return list_of(run.queue.List1); }
+
+// A marker of many numbered moves, about the size of a real one.
+inline std::string big_marker(size_t bytes) {
+    std::string s = "IN;SP1;PU0,0;\r\n";
+    for (int i = 1; s.size() < bytes; ++i) s += "PD" + std::to_string(i * 3) + "," + std::to_string(i % 97 * 40) + ";\r\n";
+    return s + "PU0,0;SP0;\r\n";
+}
+
+// A marker whose send lasts a while.
+inline std::string long_marker() { return big_marker(60000); }
+
+// The run has announced that many files and is idle again.
+inline bool plotted(PlotRun& run, size_t files) {
+    return run.rt.run_until([&] { return run.announced().size() >= files && !viewer::plot_run_busy(); }, 120000);
+}
+
 }  // namespace plot_run_test

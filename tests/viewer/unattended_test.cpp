@@ -22,26 +22,6 @@ const char* const kOutput = "C:\\marlo_system_output_files\\marlo_hpgl.plt";
 const char* const kUnplugged = "Plot stopped: Plotter Port Error Device I/O error, Check Connections";
 const char* const kDxf = "0\r\nSECTION\r\n2\r\nHEADER\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n";
 
-// A folder watch left to itself: auto detect on, no pause for new files, as an installation that
-// has run before.
-void unattended(Settings& s) {
-    s.auto_detect_files = 1;
-    s.pause_on_new_file = 0;
-    s.not_first_run = 1;
-}
-
-std::vector<std::string> queued(const PlotRun& run) { return list_of(run.queue.List1); }
-
-// A marker of many numbered moves, about the size of a real one.
-std::string big_marker(size_t bytes) {
-    std::string s = "IN;SP1;PU0,0;\r\n";
-    for (int i = 1; s.size() < bytes; ++i) s += "PD" + std::to_string(i * 3) + "," + std::to_string(i % 97 * 40) + ";\r\n";
-    return s + "PU0,0;SP0;\r\n";
-}
-
-// A marker whose send lasts a while.
-std::string long_marker() { return big_marker(60000); }
-
 // A stream without its announcing "LD" and "ML" lines.
 std::string body(const std::string& stream) { return stream.substr(stream.find(';', stream.find("ML")) + 1); }
 
@@ -66,10 +46,6 @@ std::string sending_dropped_marker(PlotRun& run, bool plot_only) {
     run.plot_file("a.plt", long_marker());
     EXPECT_TRUE(run.rt.run_until([&] { return run.device->received().size() > 2000; }));
     return in_folder(kPlotFolder, "a.plt");
-}
-
-bool plotted(PlotRun& run, size_t files) {
-    return run.rt.run_until([&] { return run.announced().size() >= files && !viewer::plot_run_busy(); }, 120000);
 }
 
 // A CAD program on a network share writes a marker in ten pieces, 0.7 s apart.

@@ -13,26 +13,8 @@
 namespace plot_run_test {
 namespace {
 
-void unattended(Settings& s) {
-    s.auto_detect_files = 1;
-    s.pause_on_new_file = 0;
-    s.not_first_run = 1;
-}
-
-std::vector<std::string> queued(const PlotRun& run) { return list_of(run.queue.List1); }
-
-std::string long_marker() {
-    std::string s = "IN;SP1;PU0,0;\r\n";
-    for (int i = 1; s.size() < 60000; ++i) s += "PD" + std::to_string(i * 3) + "," + std::to_string(i % 97 * 40) + ";\r\n";
-    return s + "PU0,0;SP0;\r\n";
-}
-
 void append(PlotRun& run, const std::string& name, const std::string& bytes) {
     std::ofstream(run.rt.host_path(in_folder(kPlotFolder, name)), std::ios::binary | std::ios::app) << bytes;
-}
-
-bool plotted(PlotRun& run, size_t files) {
-    return run.rt.run_until([&] { return run.announced().size() >= files && !viewer::plot_run_busy(); }, 120000);
 }
 
 // "Abort All" keeps what was dropped: files that have settled go into the last-plotted folder, but
