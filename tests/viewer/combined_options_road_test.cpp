@@ -149,29 +149,34 @@ Options offset(int x_mm, int y_mm) {
 // within what is placed and moved by the offset as the plain marker is: nothing below zero.
 TEST(CombinedOptionsRoad, SplitAndOffsetMarkersFlipAndTurnWithinWhatIsPlaced) {
     const std::string square = marker(100, 100);
+    const std::string labelled = "IN;SP1;PU0,0;PD4000,0,4000,2000,0,2000,0,0;PU3500,1000;LBAB\x03PU0,0;SP0;";
     struct Case {
         const char* what;
+        std::string file;
         std::vector<Options> reference, options;
         std::function<Point(Point)> placed;  // where a point of the reference cut is cut
         Box within;
     };
     const std::vector<Case> cases = {
-        {"split at 60 mm, flipped", {split(60)}, {split(60), flip_x},
+        {"split at 60 mm, flipped", square, {split(60)}, {split(60), flip_x},
          [](Point p) { return Point{9524 - p.x, p.y}; }, {0, 0, 9524, 2400}},
-        {"split at 60 mm, turned", {split(60)}, {split(60), turn},
+        {"split at 60 mm, turned", square, {split(60)}, {split(60), turn},
          [](Point p) { return Point{p.y, 9524 - p.x}; }, {0, 0, 2400, 9524}},
-        {"split at 60 mm, turned and flipped", {split(60)}, {split(60), flip_x, turn},
+        {"split at 60 mm, turned and flipped", square, {split(60)}, {split(60), flip_x, turn},
          [](Point p) { return Point{2400 - p.y, 9524 - p.x}; }, {0, 0, 2400, 9524}},
-        {"offset 10 mm down the page, flipped", {flip_x}, {offset(10, 0), flip_x},
+        {"offset 10 mm down the page, flipped", square, {flip_x}, {offset(10, 0), flip_x},
          [](Point p) { return Point{p.x + 400, p.y}; }, {400, 0, 4400, 4000}},
-        {"offset 10 mm down the page, turned", {turn}, {offset(10, 0), turn},
+        {"offset 10 mm down the page, turned", square, {turn}, {offset(10, 0), turn},
          [](Point p) { return Point{p.x + 400, p.y}; }, {400, 0, 4400, 4000}},
-        {"offsets 10 and 5 mm, turned and flipped", {flip_x, turn}, {offset(10, 5), flip_x, turn},
+        {"offsets 10 and 5 mm, turned and flipped", square, {flip_x, turn}, {offset(10, 5), flip_x, turn},
          [](Point p) { return Point{p.x + 400, p.y + 200}; }, {400, 200, 4400, 4200}},
+        {"offset 10 mm, a label near the far edge, flipped", labelled, {flip_x}, {offset(10, 0), flip_x},
+         [](Point p) { return Point{p.x + 400, p.y}; }, {400, 0, 4400, 2000}},
     };
     for (const Case& c : cases) {
-        const Made reference = cut_with(square, c.reference).made;
-        const CutRun cut = cut_with(square, c.options);
+        const std::string size = cut_with(c.file, {}).run->viewer.Text6.text();
+        const Made reference = cut_with(c.file, c.reference).made;
+        const CutRun cut = cut_with(c.file, c.options);
         const Made& got = cut.made;
         std::vector<Stretch> want;
         for (const auto& r : reference.cuts) want.emplace_back(c.placed(r.from), c.placed(r.to));
@@ -180,6 +185,7 @@ TEST(CombinedOptionsRoad, SplitAndOffsetMarkersFlipAndTurnWithinWhatIsPlaced) {
         const Box b = box_of(got);
         EXPECT_TRUE(b.x0 == c.within.x0 && b.y0 == c.within.y0 && b.x1 == c.within.x1 && b.y1 == c.within.y1)
             << c.what << ": cut within " << b.x0 << ".." << b.x1 << ", " << b.y0 << ".." << b.y1;
+        EXPECT_EQ(cut.run->viewer.Text6.text(), size) << c.what << ": the marker's size";
         expect_shown_as_cut(*cut.run, got, c.what);
     }
 }
