@@ -133,22 +133,23 @@ inline std::vector<Stretch> drawn_lines(const PlotRun& run, int32_t colour) {
 }
 
 // Every cut is drawn where it is cut, once: the Vizor's knife lines (black) and the cuts pair off,
-// each within a millimetre.
+// each within a millimetre; only a cut too short to draw apart on the screen may go undrawn.
 inline void expect_shown_as_cut(const PlotRun& run, const Made& made, const std::string& what) {
-    std::vector<Stretch> drawn = drawn_lines(run, 0);
-    EXPECT_EQ(drawn.size(), made.cuts.size()) << what << ": lines drawn and cuts made";
+    std::vector<Stretch> cuts;
+    for (const auto& cut : made.cuts) cuts.push_back(cut.stretch());
     auto near = [](Point p, Point q) { return std::abs(p.x - q.x) <= 40 && std::abs(p.y - q.y) <= 40; };
-    for (const auto& cut : made.cuts) {
-        const Stretch s = cut.stretch();
-        const auto at = std::find_if(drawn.begin(), drawn.end(), [&](const Stretch& d) {
+    for (const Stretch& d : drawn_lines(run, 0)) {
+        const auto at = std::find_if(cuts.begin(), cuts.end(), [&](const Stretch& s) {
             return (near(d.a, s.a) && near(d.b, s.b)) || (near(d.a, s.b) && near(d.b, s.a));
         });
-        if (at == drawn.end()) {
-            ADD_FAILURE() << what << ": " << s << " is cut but not shown";
+        if (at == cuts.end()) {
+            ADD_FAILURE() << what << ": " << d << " is shown but not cut";
             continue;
         }
-        drawn.erase(at);
+        cuts.erase(at);
     }
+    for (const Stretch& s : cuts)
+        EXPECT_TRUE(near(s.a, s.b)) << what << ": " << s << " is cut but not shown";
 }
 
 // The four sides of a box, as stretches.
