@@ -473,15 +473,16 @@ void Form13::keep_merged_sizes(const MergedSizes& sizes) {
     last_turn_width = sizes.turn_width;
 }
 
-// Turned, the width is taken as the width box takes it, in whole millimetres down, and the length
-// as the length box takes it, to the nearest.
+// Turned, the drawing's width (of all the merged markers, of a split marker's halves as they lie) is
+// taken as the width box takes it, in whole millimetres down, and its length as the length box
+// takes it, to the nearest. With no drawing shown the boxes are empty, and so are these.
 std::string Form13::length_along_paper() const {
-    if (rotate == 0) return Text6.text();
+    if (rotate == 0 || Text7.text().empty()) return rotate == 0 ? Text6.text() : "";
     return platform::number_text(std::floor(static_cast<double>(turn_width) / 40.0));
 }
 
 std::string Form13::width_across_paper() const {
-    if (rotate == 0) return Text7.text();
+    if (rotate == 0 || Text6.text().empty()) return rotate == 0 ? Text7.text() : "";
     return platform::number_text(nearest(static_cast<double>(turn_length) / 40.0));
 }
 
