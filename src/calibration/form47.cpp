@@ -18,7 +18,6 @@
 #include "platform/runtime.h"
 #include "plotfiles/writer.h"
 #include "plotter_controls/device_talk.h"
-#include "viewer/display.h"
 #include "viewer/form13.h"
 #include "viewer/form8.h"
 
@@ -363,8 +362,5 @@ void Form47::show_sheet_size_dialog() { forms::get<Form54>().show(); }
 
 // Only a drawing on show is read again: the viewer is not loaded for it.
 void Form47::reload_drawing() {
-    if (!forms::get<Form13>().loaded()) return;
-    forms::get<Form13>().Cls();
-    forms::get<Form8>().open_file();
-    if (cfg().merge_nest == 1) viewer::display_plot();
+    if (forms::get<Form13>().loaded()) forms::get<Form8>().show_again();
 }

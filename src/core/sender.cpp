@@ -86,14 +86,16 @@ void if_loaded(Fn&& fn) {
     if (f.loaded()) fn(f);
 }
 
+// The marker's length along the paper and its width across it, as the viewer shows them (turned,
+// its width runs along the paper).
 std::string viewer_length() {
     const Form13& v = forms::get<Form13>();
-    return v.loaded() ? v.Text6.text() : "";
+    return v.loaded() ? v.length_along_paper() : "";
 }
 
 std::string viewer_width() {
     const Form13& v = forms::get<Form13>();
-    return v.loaded() ? v.Text7.text() : "";
+    return v.loaded() ? v.width_across_paper() : "";
 }
 
 // Plotter units of a length as the device commands carry them: a plain whole number.

@@ -344,7 +344,10 @@ void Reader::feed_command(Cmd command, double value, bool advances) {
     if (advances) read_advance_option(value);
 }
 
+// The labels drawn so far count in the frame they lie in; the next frame's count from its start.
 void Reader::read_advance_option(double value) {
+    raise_extents(label_extent_x, label_extent_y);
+    label_extent_x = 0;
     advance_extent_x = 0;
     advance_offset = to_coord(advance_offset + value);
 }

@@ -92,6 +92,9 @@ void Reader::draw_label_char(char c) {
     }
     const int shift = code >= 'a' && code <= 'z' ? kLowerCaseDrop : 0;
     const int64_t sx = label_start_x, sy = label_start_y, w = char_width, h = char_height;
+    // The label starts at the pen, which the marker offset has moved; the extents are the drawing's
+    // own, as a point's are, without it.
+    const Offset offset = marker_offset();
     for (const GlyphPoint& p : glyph_points(code)) {
         const int64_t gx = p.x, gy = p.y + shift;
         int64_t x, y;
@@ -117,8 +120,8 @@ void Reader::draw_label_char(char c) {
             px = to_coord(level ? ax - along : ax + along);
             py = to_coord(level ? ay + across : ay - across);
         }
-        if (px > label_extent_x) label_extent_x = px;
-        if (py > label_extent_y) label_extent_y = py;
+        label_extent_x = std::max(label_extent_x, checked(px - offset.x));
+        label_extent_y = std::max(label_extent_y, checked(py - offset.y));
         add_vector(p.pen_down ? cmd::PD : cmd::PU, px, py);
         if (must_stop()) return;
     }

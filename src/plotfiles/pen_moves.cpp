@@ -360,10 +360,24 @@ void Reader::scale_point(int32_t& x, int32_t& y) {
 }
 
 void Reader::offset_point(int32_t& x, int32_t& y) {
+    const Offset offset = marker_offset();
+    if (s_.marker_offset_x != 0) x = checked(x + offset.x);
+    if (s_.marker_offset_y != 0) y = checked(y + offset.y);
+}
+
+// With the sensor the offset counts from its marks; an offset of 0 moves nothing either way.
+Reader::Offset Reader::marker_offset() const {
     const int64_t mark_x = s_.use_sensor == 1 ? s_.sensor_mark_1 : 0;
     const int64_t mark_y = s_.use_sensor == 1 ? s_.sensor_mark_2 : 0;
-    if (s_.marker_offset_x != 0) x = checked(x + (s_.marker_offset_x - mark_x) * 40);
-    if (s_.marker_offset_y != 0) y = checked(y + (s_.marker_offset_y - mark_y) * 40);
+    return {s_.marker_offset_x != 0 ? (s_.marker_offset_x - mark_x) * 40 : 0,
+            s_.marker_offset_y != 0 ? (s_.marker_offset_y - mark_y) * 40 : 0};
+}
+
+// A split marker's halves are laid out with the offset already in them: it spans what was stored.
+Reader::Placement Reader::placement() const {
+    if (split_laid_out == 1) return {split_reach_x, split_reach_y, 0, 0};
+    const Offset offset = marker_offset();
+    return {total_extent_x, total_extent_y, offset.x, offset.y};
 }
 
 // A dash is a piece of the line it cuts up: it goes where that line goes. In the PADS text mode

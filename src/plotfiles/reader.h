@@ -3,6 +3,7 @@
 // Vector into the store. All the reading state is here, in one place; what is carried from one
 // file to the next is kept apart in `carried`.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -70,6 +71,17 @@ public:
     void update_position_and_extents();
     // The extents reach the point and every label drawn so far.
     void raise_extents(int32_t x, int32_t y);
+    // The marker offset every point of a file is moved by, plotter units.
+    struct Offset {
+        int64_t x, y;
+    };
+    Offset marker_offset() const;
+    // What the drawing read last spans, for turning and mirroring it on the sheet: its length and
+    // width from the origin, and the marker offset its points carry, which moves it as it is.
+    struct Placement {
+        int64_t length, width, offset_x, offset_y;
+    };
+    Placement placement() const;
 
     // ---- The road into the store ---------------------------------------------------------------
     // Every drawn Vector passes these two, so they are defined here, where each caller sees them.
@@ -256,6 +268,10 @@ public:
     // The file's tool at the moment, so that its second half starts with the tool of its first
     // spilled stroke.
     int32_t split_tool = 0;
+    // The largest x and y stored for the split marker; `split_laid_out` once its halves lie side
+    // by side along x (a file without advances of its own).
+    int32_t split_reach_x = INT32_MIN, split_reach_y = INT32_MIN;
+    uint8_t split_laid_out = 0;
 
     // Set by the tools dialog; 0 at every start.
     uint8_t pads_text_punch = 0;
@@ -463,7 +479,13 @@ private:
     }
     void update_info(InfoLabel which, const char* text);
 
-    void split_emit(Cmd command, int32_t x, int32_t y) { store_.store_vector(command, x, y); }
+    void split_emit(Cmd command, int32_t x, int32_t y) {
+        if (command == cmd::PU || command == cmd::PD || command == cmd::Punch) {
+            split_reach_x = std::max(split_reach_x, x);
+            split_reach_y = std::max(split_reach_y, y);
+        }
+        store_.store_vector(command, x, y);
+    }
     void split_draw_frame(int64_t x, int64_t y, int direction);
     void split_frame_a(int64_t a, int32_t limit);
     void split_frame_b(int64_t a, int32_t limit);

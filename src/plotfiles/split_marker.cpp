@@ -91,6 +91,7 @@ void Reader::split_finish() {
     if (A <= B) {
         split_frame_b(A, S);
         offset = A + kGap;
+        split_laid_out = 1;
     } else {
         split_frame_a(A, S);
     }

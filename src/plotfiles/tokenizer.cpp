@@ -183,6 +183,8 @@ void Reader::read_whole_file(const std::string& path, bool show_notice,
 void Reader::begin_read(bool show_notice) {
     advance_offset = label_extent_x = label_extent_y = advance_extent_x = file_extent_x = 0;
     total_extent_x = total_extent_y = 0;
+    split_reach_x = split_reach_y = INT32_MIN;
+    split_laid_out = 0;
     dmpl_start_seen = 0;
     shown_info_ = {};
     show_info(InfoLabel::Resolution, "None");
@@ -615,6 +617,7 @@ void Reader::refuse_file(const std::string& message) {
     store_.clear_overflow();
     advance_offset = label_extent_x = label_extent_y = advance_extent_x = file_extent_x = 0;
     total_extent_x = total_extent_y = 0;
+    split_laid_out = 0;
     coordinates_overflowed = false;
     tell_refusal(message);
 }

@@ -61,6 +61,8 @@ struct WriterLinks {
         uint8_t rotate = 0;
         int64_t turn_length = 0;
         int64_t turn_width = 0;
+        int64_t turn_offset_x = 0;
+        int64_t turn_offset_y = 0;
         uint8_t last_in_queue = 0;
         uint8_t frame_break_internal = 0;
         int16_t sp_keep = 0;
@@ -73,9 +75,11 @@ struct WriterLinks {
     const uint8_t* rotate;                // non-zero = pen moves turned a quarter
     const int64_t* turn_length;           // the drawing's length and width (plotter units) that
     const int64_t* turn_width;            // rotation and Flip X turn and mirror it within
+    const int64_t* turn_offset_x;         // the marker offset its points carry, which stays down
+    const int64_t* turn_offset_y;         // and across the page when it is turned
     const uint8_t* last_in_queue;         // 1 while the last entry of a plot run is written
     const uint8_t* frame_break_internal;  // 1 = a short marker gets its own paper advance
-    platform::TextBox* marker_length = nullptr;  // the marker length box, mm
+    std::function<double()> marker_length;       // the marker's length along the paper, mm
     platform::TextBox* frame_data = nullptr;     // the output data box that frames raise
     // The main window's last tool written.
     int16_t* sp_keep;

@@ -63,11 +63,10 @@ char* number_ending_at(char* end, int32_t v) {
 // The main window's last tool written when no tool is in hand: the next "SP" is written whatever it is.
 constexpr int16_t kNoToolInHand = 100;
 
-// extent - v: the mirror that rotation and Flip X use, kept inside 32 bits.
-int32_t mirrored(int64_t extent, int32_t v) {
-    const int64_t r = extent - v;
+// A sheet coordinate kept inside 32 bits.
+int32_t on_sheet(int64_t v) {
     constexpr int64_t lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(r < lo ? lo : r > hi ? hi : r);
+    return static_cast<int32_t>(v < lo ? lo : v > hi ? hi : v);
 }
 
 }  // namespace
@@ -76,11 +75,12 @@ Writer::Writer() : s_(cfg()), store_(vector_store()), links_(writer_links()) {}
 
 Writer& writer() { return platform::instance<Writer>(); }
 
-SheetPoint turned_and_flipped(int32_t x, int32_t y, bool rotate, bool flip, int64_t length, int64_t width) {
-    if (rotate && flip) return {mirrored(width, y), mirrored(length, x)};
-    if (rotate) return {y, mirrored(length, x)};
-    if (flip) return {mirrored(length, x), y};
-    return {x, y};
+SheetPoint SheetTurn::operator()(int32_t x, int32_t y) const {
+    if (!rotate && !flip) return {x, y};
+    const int64_t dx = x - offset_x, dy = y - offset_y;
+    if (rotate && flip) return {on_sheet(width - dy + offset_x), on_sheet(length - dx + offset_y)};
+    if (rotate) return {on_sheet(dy + offset_x), on_sheet(length - dx + offset_y)};
+    return {on_sheet(length - dx + offset_x), on_sheet(dy + offset_y)};
 }
 
 WriterLinks::WriterLinks()
@@ -90,6 +90,8 @@ WriterLinks::WriterLinks()
       rotate(&unlinked.rotate),
       turn_length(&unlinked.turn_length),
       turn_width(&unlinked.turn_width),
+      turn_offset_x(&unlinked.turn_offset_x),
+      turn_offset_y(&unlinked.turn_offset_y),
       last_in_queue(&unlinked.last_in_queue),
       frame_break_internal(&unlinked.frame_break_internal),
       sp_keep(&unlinked.sp_keep) {}
@@ -218,14 +220,19 @@ bool Writer::decide_frame_breaks() {
     return false;
 }
 
+SheetTurn Writer::sheet_turn() const {
+    return {*links_.rotate != 0, s_.flip_x == 1,          *links_.turn_length,
+            *links_.turn_width,  *links_.turn_offset_x, *links_.turn_offset_y};
+}
+
 SheetPoint Writer::lowest_cut_point() const {
     SheetPoint lowest{0, 0}, at{0, 0};
-    const bool rotate = *links_.rotate != 0, flip = s_.flip_x == 1;
+    const SheetTurn turn = sheet_turn();
     auto reach = [&lowest](SheetPoint p) { lowest = {std::min(lowest.x, p.x), std::min(lowest.y, p.y)}; };
     for (int32_t i = 0; i < store_.vector_count; ++i) {
         const Vector& v = store_.at(i);
         if (v.command != cmd::PU && v.command != cmd::PD && v.command != cmd::Punch) continue;
-        const SheetPoint p = turned_and_flipped(v.x, v.y, rotate, flip, *links_.turn_length, *links_.turn_width);
+        const SheetPoint p = turn(v.x, v.y);
         if (v.command != cmd::PU) {  // a cut reaches from where the pen was; a punch is made where it is
             if (v.command == cmd::PD) reach(at);
             reach(p);
@@ -235,9 +242,7 @@ SheetPoint Writer::lowest_cut_point() const {
     return lowest;
 }
 
-double Writer::marker_length() const {
-    return links_.marker_length != nullptr ? platform::Val(links_.marker_length->text()) : 0.0;
-}
+double Writer::marker_length() const { return links_.marker_length ? links_.marker_length() : 0.0; }
 
 void Writer::output_transformed_vector(Cmd command, int32_t x, int32_t y) {
     // The marker between merged files is the store's own; the plotter never sees it.
@@ -247,8 +252,7 @@ void Writer::output_transformed_vector(Cmd command, int32_t x, int32_t y) {
     const bool placed = pen_move || command == cmd::Punch;
     int32_t tx = x, ty = y;
     if (placed) {
-        const SheetPoint p = turned_and_flipped(x, y, *links_.rotate != 0, s_.flip_x == 1, *links_.turn_length,
-                                                *links_.turn_width);
+        const SheetPoint p = sheet_turn()(x, y);
         tx = p.x;
         ty = p.y;
     }

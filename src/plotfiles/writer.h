@@ -19,6 +19,18 @@ struct SheetPoint {
     int32_t x, y;
 };
 
+// Where a point of the drawing goes with Rotate and Flip X, on the screen and on the sheet alike.
+// Rotate turns the drawing a quarter within its length; Flip X mirrors it along x within its own
+// extent there: its length, or turned, its width. So the far edge lands at 0, never below. The
+// marker offset stays down and across the page: the drawing is turned as it lies without it, then
+// moved by it as a plain drawing is.
+struct SheetTurn {
+    bool rotate = false, flip = false;
+    int64_t length = 0, width = 0;       // the drawing's, from the origin
+    int64_t offset_x = 0, offset_y = 0;  // the marker offset its points carry
+    SheetPoint operator()(int32_t x, int32_t y) const;
+};
+
 class Writer {
 public:
     Writer();
@@ -81,6 +93,8 @@ public:
     // The lowest x and y (each 0 at most) of the cuts and punches of the store as they go out,
     // turned and mirrored.
     SheetPoint lowest_cut_point() const;
+    // How the stored drawing is turned and mirrored onto the sheet for this plot.
+    SheetTurn sheet_turn() const;
 
     // The stream made by the last write_plot_output (what went into the file).
     const std::string& stream() const { return out_; }
@@ -218,11 +232,6 @@ private:
 
 // The writer of this run.
 Writer& writer();
-
-// Where a point of the drawing goes with Rotate and Flip X, on the screen and on the sheet alike.
-// Rotate turns the drawing a quarter within its length; Flip X mirrors it along x within its own
-// extent there: its length, or turned, its width. So the far edge lands at 0, never below.
-SheetPoint turned_and_flipped(int32_t x, int32_t y, bool rotate, bool flip, int64_t length, int64_t width);
 
 // The writer as the plot run calls it.
 inline bool write_plot_output(const std::string& path) { return writer().write_plot_output(path); }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/link.h"
 #include "platform/convert.h"
 #include "platform/process.h"
 #include "platform/runtime.h"
@@ -16,14 +17,16 @@ namespace {
 constexpr int32_t kUnnoticed = 40;  // 1 mm
 
 // Tenths of a mm, rounded up so that a shift by the figure clears the paper's edge.
-double mm_below(int32_t lowest) { return std::ceil(-lowest / 4.0) / 10; }
+double mm_below(int64_t lowest) { return lowest >= 0 ? 0 : std::ceil(static_cast<double>(-lowest) / 4.0) / 10; }
 }  // namespace
 
+// Counted from the origin the program has read from the cutter, where it also draws the marker.
 std::string below_zero_note() {
     const plotfiles::SheetPoint lowest = plotfiles::writer().lowest_cut_point();
-    if (lowest.x >= -kUnnoticed && lowest.y >= -kUnnoticed) return "";
-    return "Marker reaches below zero by" + platform::Str(mm_below(lowest.x)) + " mm in X and" +
-           platform::Str(mm_below(lowest.y)) + " mm in Y: it is cut off the paper unless Move Origin shifts it";
+    const int64_t x = int64_t{lowest.x} + link().origin_x, y = int64_t{lowest.y} + link().origin_y;
+    if (x >= -kUnnoticed && y >= -kUnnoticed) return "";
+    return "Marker reaches below zero by" + platform::Str(mm_below(x)) + " mm in X and" + platform::Str(mm_below(y)) +
+           " mm in Y: it is cut off the paper unless Move Origin shifts it";
 }
 
 void tell_below_zero(const std::string& name) {

@@ -26,8 +26,9 @@ struct Redraw {
 
     void move(plotfiles::Cmd command, int32_t x, int32_t y) const {
         const bool flip = settings.flip_x == 1 && (command == plotfiles::cmd::PU || command == plotfiles::cmd::PD);
-        const plotfiles::SheetPoint p =
-            plotfiles::turned_and_flipped(x, y, viewer.rotate == 1, flip, viewer.turn_length, viewer.turn_width);
+        const plotfiles::SheetTurn turn{viewer.rotate == 1,  flip,          viewer.turn_length,
+                                        viewer.turn_width,   viewer.turn_offset_x, viewer.turn_offset_y};
+        const plotfiles::SheetPoint p = turn(x, y);
         shown.display_x = viewer.show_scale * (static_cast<double>(p.x) + origin.origin_x + shown.frame_advance_length);
         viewer.screen(command, shown.display_x, viewer.show_scale * (static_cast<double>(p.y) + origin.origin_y));
     }

@@ -158,9 +158,11 @@ void Form13::link_writer() {
     links.rotate = &rotate;
     links.turn_length = &turn_length;
     links.turn_width = &turn_width;
+    links.turn_offset_x = &turn_offset_x;
+    links.turn_offset_y = &turn_offset_y;
     links.last_in_queue = &last_in_queue;
     links.frame_break_internal = &frame_break_internal;
-    links.marker_length = &Text6;
+    links.marker_length = [this] { return platform::Val(length_along_paper()); };
     links.frame_data = &Text12;
     send_hooks().display_plot = [this] {
         if (loaded()) viewer::display_plot();
@@ -415,8 +417,11 @@ void Form13::screen_scale() {
         last_xm = nearest(length);
         last_fl = nearest(advance);
     }
-    turn_length = r.total_extent_x;
-    turn_width = r.total_extent_y;
+    const plotfiles::Reader::Placement placed = r.placement();
+    turn_length = placed.length;
+    turn_width = placed.width;
+    turn_offset_x = placed.offset_x;
+    turn_offset_y = placed.offset_y;
     if (s.merge_nest == 1) {
         const Form8& queue = forms::get<Form8>();
         turn_length = last_turn_length = std::max(turn_length + queue.x_merge, last_turn_length);
@@ -460,6 +465,27 @@ void Form13::forget_merged_sizes() {
     last_turn_length = last_turn_width = 0;
 }
 
+void Form13::keep_merged_sizes(const MergedSizes& sizes) {
+    last_fm = sizes.fm;
+    last_fl = sizes.fl;
+    last_xm = sizes.xm;
+    last_turn_length = sizes.turn_length;
+    last_turn_width = sizes.turn_width;
+}
+
+// Turned, the drawing's width (of all the merged markers, of a split marker's halves as they lie) is
+// taken as the width box takes it, in whole millimetres down, and its length as the length box
+// takes it, to the nearest. With no drawing shown the boxes are empty, and so are these.
+std::string Form13::length_along_paper() const {
+    if (rotate == 0 || Text7.text().empty()) return rotate == 0 ? Text6.text() : "";
+    return platform::number_text(std::floor(static_cast<double>(turn_width) / 40.0));
+}
+
+std::string Form13::width_across_paper() const {
+    if (rotate == 0 || Text6.text().empty()) return rotate == 0 ? Text7.text() : "";
+    return platform::number_text(nearest(static_cast<double>(turn_length) / 40.0));
+}
+
 void Form13::restore() {
     zoom = 1.0;
     last_centx = last_centy = centx = centy = 0;
@@ -476,14 +502,14 @@ void Form13::refresh_start() { draw_start_line(kBlue); }
 
 void Form13::refresh_cut_off() {
     const Settings& s = cfg();
-    const double x = (platform::Val(Text6.text()) * 40 + s.marker_offset_x * 40.0) * show_scale + 60;
+    const double x = (platform::Val(length_along_paper()) * 40 + s.marker_offset_x * 40.0) * show_scale + 60;
     fr = 0;
     make_border(x, 0, kGreen);
     if (s.cut_off_width != 0) {
         make_border(x, s.cut_off_width * 40.0 * show_scale, kGreen);
         Text13.set_text(platform::number_text(std::floor(s.cut_off_width / 10.0)));
     } else {
-        const double width = platform::Val(Text7.text());
+        const double width = platform::Val(width_across_paper());
         make_border(x, width * 40 * show_scale, kGreen);
         Text13.set_text(platform::number_text(std::floor(width / 10)));
     }
@@ -537,14 +563,10 @@ void Form13::cut_off_option_chosen(uint8_t value) {
     read_again_with_option();
 }
 
-// The file on show is read again with the option changed. Merged files are placed again, every
-// one of them once: the file read alone would be added to the merged drawing once more.
+// The file on show is read again with the option changed; merged files are all placed again.
 void Form13::read_again_with_option() {
     save_config();
-    Cls();
-    Form8& queue = forms::get<Form8>();
-    queue.open_file();
-    if (cfg().merge_nest == 1) queue.Command2_Click();
+    forms::get<Form8>().show_again();
 }
 
 // "% Less" of the cutter's outline: taken as it is typed, once it is a number; the next settings

@@ -313,15 +313,28 @@ public:
     uint8_t frames_made = 0;          // 1 once a pen move lay beyond the frame break
     uint8_t rotate = 0;               // 1 = the drawing is turned a quarter
     // The drawing's own length and width (plotter units), with the markers merged before it: what
-    // Rotate and Flip X turn and mirror it within.
+    // Rotate and Flip X turn and mirror it within; and the marker offset its points carry, which
+    // stays down and across the page.
     int64_t turn_length = 0, turn_width = 0;
     int64_t last_turn_length = 0, last_turn_width = 0;
+    int64_t turn_offset_x = 0, turn_offset_y = 0;
+    // The marker's length along the paper and its width across it, mm, as the operator reads them:
+    // turned, the drawing's width runs along the paper.
+    std::string length_along_paper() const;
+    std::string width_across_paper() const;
     uint8_t plot_all = 0;             // 1 = the plot run takes all queue files
     uint8_t frame_break_internal = 0;
     int32_t xframe_d = 0, yframe_d = 0;  // plot area width and length, mm
     int32_t last_fm = 0, last_fl = 0, last_xm = 0;  // sizes (mm) of the previous file of a merge
     // A new merge starts: no marker before it.
     void forget_merged_sizes();
+    // The sizes of the markers merged so far, kept over a load that only measures the next one.
+    struct MergedSizes {
+        int32_t fm, fl, xm;
+        int64_t turn_length, turn_width;
+    };
+    MergedSizes merged_sizes() const { return {last_fm, last_fl, last_xm, last_turn_length, last_turn_width}; }
+    void keep_merged_sizes(const MergedSizes& sizes);
     int32_t last_adv = 0;             // the drawing's X extent, mm
     double show_scale = 1.0;          // window units per plotter unit
     double show_res = 1.0;            // millimetres per window unit

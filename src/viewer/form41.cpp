@@ -34,7 +34,7 @@ Form41::Form41() : Form("Form41", "Form41") {}
 std::string Form41::log_path() { return forms::get<Form8>().save_plotter_log + "\\plotter log.doc"; }
 
 void Form41::plotting_log(const std::string& name) {
-    const double length = platform::Val(forms::get<Form13>().Text6.text()) / 10;
+    const double length = platform::Val(forms::get<Form13>().length_along_paper()) / 10;
     append_line(platform::date_text() + "    " + platform::time_text() + "    Length = " + platform::Str(length) +
                 "cm    " + name);
 }

@@ -50,14 +50,7 @@ Form8::Form8() : Form("Form8", "Marlo File Control") {
     };
     // An option dialog changed how files are read: the file on show is read and drawn again.
     links.reload_file = [this] {
-        if (!viewer_window().loaded()) return;
-        if (cfg().merge_nest == 1) {
-            prepare_for_showing();
-            show_queue();
-            return;
-        }
-        viewer_window().Cls();
-        open_file();
+        if (viewer_window().loaded()) show_again();
     };
 }
 
@@ -206,6 +199,27 @@ void Form8::arrange_plot() {
 void Form8::Command2_Click() {
     // The plot-only mode starts sending: not while another plot is busy.
     if (forms::get<Form1>().tamra == 1 && viewer::start_refused()) return;
+    start_showing();
+    if (forms::get<Form1>().tamra == 1) return send_queue_directly();
+    plot_direct = 0;  // "Plot all in Queue" left it set: the operator asked to see the queue
+    show_queue();
+}
+
+// Merged files are all read again into an empty store: the store is emptied once for all of them,
+// or every marker would stand (and be cut) once more for each showing.
+void Form8::show_again() {
+    if (cfg().merge_nest != 1) {
+        viewer_window().Cls();
+        open_file();
+        return;
+    }
+    start_showing();
+    show_queue();
+}
+
+// What every showing of the queue starts from: the reading's per-run state reset and, merging, the
+// store emptied once for all the entries placed in it.
+void Form8::start_showing() {
     merge_set = 0;
     reading().reset_notch_history();
     viewer::reset_cross_buffer();
@@ -214,9 +228,6 @@ void Form8::Command2_Click() {
     reading().merge_pass = 1;
     if (cfg().merge_nest == 1) plotfiles::vector_store().vector_count = 0;
     prepare_for_showing();
-    if (forms::get<Form1>().tamra == 1) return send_queue_directly();
-    plot_direct = 0;  // "Plot all in Queue" left it set: the operator asked to see the queue
-    show_queue();
 }
 
 void Form8::show_queue() {
@@ -238,14 +249,19 @@ void Form8::show_queue() {
 
 // Every queued marker side by side: rows across the paper (along y), or along it (towards
 // negative x) when the drawing is turned; a marker that would pass the row limit starts a new row.
+// A marker is measured before it is placed: that load counts in none of the merged sizes. The steps
+// go by the sizes the viewer shows, in whole millimetres, but never less than a marker's whole
+// extent, so that no marker overlaps another whatever the gap.
 void Form8::place_merged_files() {
     const Settings& s = cfg();
     Form13& v = viewer_window();
+    plotfiles::Reader& r = reading();
     const double gap = s.merge_gap * 40.0, row_limit = s.frame_length - 24.0;
     v.forget_merged_sizes();
     x_merge = y_merge = x_merge_last = y_merge_last = 0;
+    double row_width = 0;  // the widest marker of a turned row, plotter units
     current_file = viewer::file_of_entry(List1.List(0));
-    reading().merge_pass = 1;
+    r.merge_pass = 1;
     open_file();
     viewer::display().frame_advance_length = 0;
     for (int i = 1; !List1.List(i).empty(); ++i) {
@@ -254,23 +270,32 @@ void Form8::place_merged_files() {
             platform::MsgBox("Cannot read file " + path_of(current_file));  // skipped: the others still fit
             continue;
         }
+        const double width_before = r.total_extent_y;  // of the marker placed last
         if (v.rotate == 0) {
-            y_merge = units(y_merge + shown_width() * 40 + gap);
+            y_merge = units(std::max(y_merge + shown_width() * 40 + gap, y_merge + width_before));
             if (shown_length() * 40 > x_merge_last) x_merge_last = units(shown_length() * 40);
         } else {
-            x_merge = units(x_merge - shown_length() * 40 - gap);
             if (shown_width() * 40 > y_merge_last) y_merge_last = units(shown_width() * 40);
+            row_width = std::max<double>(row_width, r.total_extent_y);
         }
-        reading().merge_pass = 0;
+        const Form13::MergedSizes placed = v.merged_sizes();
+        r.merge_pass = 0;
         open_file();  // measures the marker: nothing is stored
+        v.keep_merged_sizes(placed);
         if (v.rotate == 0 && shown_width() + y_merge / 40.0 > row_limit) {
             y_merge = 0;
-            x_merge = units(x_merge_last + gap);
-        } else if (v.rotate != 0 && shown_length() + std::abs(x_merge) / 40.0 > row_limit) {
-            x_merge = 0;
-            y_merge = units(y_merge + y_merge_last + gap);
+            x_merge = units(std::max(x_merge_last + gap, static_cast<double>(placed.turn_length)));
+        } else if (v.rotate != 0) {
+            // Turned, the row runs towards negative x: the marker ends the gap before the one placed
+            // last, a step of its own length.
+            x_merge = units(x_merge - static_cast<double>(r.total_extent_x) - gap);
+            if (placed.xm + std::abs(x_merge) / 40.0 > row_limit) {
+                x_merge = 0;
+                y_merge = units(std::max(y_merge + y_merge_last + gap, y_merge + row_width));
+                row_width = 0;
+            }
         }
-        reading().merge_pass = 1;
+        r.merge_pass = 1;
         open_file();
         viewer::display().frame_advance_length = 0;
     }

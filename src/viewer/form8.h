@@ -124,6 +124,9 @@ public:
     // "Show File's": the queue straight to the plotter in the plot-only mode, else into the viewer,
     // every entry side by side when merge/nest is on.
     void Command2_Click();
+    // What an option changed is shown: the file on show read and drawn again, or, merging, every
+    // queued file placed again, each once (the viewer must be loaded).
+    void show_again();
 
     // ---- Pickers ----------------------------------------------------------------------------------
     void Drive1_Change();
@@ -293,6 +296,7 @@ private:
     void start_watched_queue();
     void show_refusals();
     std::string path_of(const std::string& entry) const;
+    void start_showing();
     void prepare_for_showing();
     void copy_queue_to_viewer();
     void show_queue();

@@ -101,8 +101,7 @@ void Form13::Command19_Click() {
     if (panel_refused()) return;
     send_to_plotter({";;"});
     read_origin_position();
-    Cls();
-    forms::get<Form8>().open_file();
+    forms::get<Form8>().show_again();
 }
 
 void Form13::Command17_Click() {
