@@ -162,8 +162,8 @@ private:
 
 // Set by a CI run: there the desktop tests must run, and a machine without a desktop fails them.
 bool on_ci() {
-    const char* ci = std::getenv("CI");
-    return ci && *ci;
+    const std::string ci = std::getenv("CI") ? std::getenv("CI") : "";
+    return !ci.empty() && ci != "0" && ci != "false";
 }
 
 // What reached the program from the X server since a click began: releases of a mouse button, and
