@@ -178,7 +178,7 @@ FormWindow* QtHost::window_of(platform::Form& form) {
 
 FormWindow* QtHost::live_window(QWidget* w) const {
     auto* fw = qobject_cast<FormWindow*>(w);
-    if (!fw || fw->detached() || !fw->isVisible() || fw->isMinimized()) return nullptr;
+    if (!fw || fw->detached() || !fw->isVisible() || fw->isMinimized() || fw->form().unloading()) return nullptr;
     for (auto& [form, own] : windows_)
         if (own.get() == fw) return fw;
     return nullptr;
@@ -295,15 +295,19 @@ void QtHost::place_beside_others(FormWindow& w, const QRect& area) {
     move_frame(w, kept_on_screen(area.topLeft() + QPoint(step, step), w.size(), area));
 }
 
-// The window whose action shows it; when that one has left the screen meanwhile (a choice that
-// closed before its work showed this), the window that one belonged to. Failing those, the window
-// it belonged to before, else the active one. A window that stands alone belongs to none, and none
-// belongs to a window that belongs to it.
+FormWindow* QtHost::live_owner_from(FormWindow* from, const FormWindow& w) const {
+    for (FormWindow* o = from; o; o = o->owner())
+        if (o != &w && live_window(o)) return o;
+    return nullptr;
+}
+
+// The window whose action shows it; when that one is leaving the screen or has left it (a choice
+// that closed before its work showed this, a dialog that shows it as it closes), the window that
+// one belonged to. Failing those, the window it belonged to before, else the active one. A window
+// that stands alone belongs to none, and none belongs to a window that belongs to it.
 FormWindow* QtHost::owner_for(FormWindow& w) const {
     if (w.stands_alone()) return nullptr;
-    FormWindow* owner = nullptr;
-    for (FormWindow* o = acting_.data(); o && !owner; o = o->owner())
-        if (o != &w) owner = live_window(o);
+    FormWindow* owner = live_owner_from(acting_.data(), w);
     if (!owner) owner = live_window(w.owner());
     if (!owner) owner = live_window(QApplication::activeWindow());
     for (FormWindow* o = owner; o; o = o->owner())
@@ -351,6 +355,7 @@ void QtHost::form_hidden(platform::Form& form) {
     if (it == windows_.end()) return;
     it->second->frame();  // remembered while the window manager still frames it
     it->second->hide();
+    hand_over_owned(*it->second);
     if (!form.loaded()) {
         // The window goes with its form; delete it later, it may be inside one of its own events,
         // and by then the form itself may be gone.
@@ -360,6 +365,23 @@ void QtHost::form_hidden(platform::Form& form) {
         released_.emplace_back(it->second.get());
         it->second.release()->deleteLater();
         windows_.erase(it);
+    }
+}
+
+// The windows on show that belong to a window leaving the screen go to the live window it belonged
+// to (or to none): a dialog left on show stays above a window on the desktop, never above one gone.
+// The window manager reads a window's owner only as the window maps, so each is shown anew where it
+// stands.
+void QtHost::hand_over_owned(FormWindow& leaving) {
+    for (auto& [f, w] : windows_) {
+        if (w.get() == &leaving || w->owner() != &leaving || !w->isVisible()) continue;
+        const QPoint at = w->pos();
+        w->frame();  // remembered while the window manager still frames it
+        w->hide();
+        w->belong_to(live_owner_from(leaving.owner(), *w));
+        move_frame(*w, at);
+        w->show();
+        newly_shown_.emplace_back(w.get());
     }
 }
 

@@ -60,7 +60,12 @@ private:
     void move_frame(FormWindow& w, QPoint at);
     // The window a window being shown belongs to; null when it stands alone.
     FormWindow* owner_for(FormWindow& w) const;
-    // A window of this program that is on screen and not being let go of.
+    // The first window on screen, other than `w`, going from a window to the one it belongs to.
+    FormWindow* live_owner_from(FormWindow* from, const FormWindow& w) const;
+    // Gives the windows on show that belong to a window leaving the screen to a live one.
+    void hand_over_owned(FormWindow& leaving);
+    // A window of this program that is on screen and not leaving it: neither being let go of nor
+    // inside its form's unload.
     FormWindow* live_window(QWidget* w) const;
     // The window whose action is running, when it is on screen: a window it shows opens over it.
     FormWindow* opener() const;

@@ -80,6 +80,8 @@ public:
     void show(bool modal = false);
     void hide();
     bool loaded() const { return loaded_; }
+    // Inside its own unload: its unload actions run, and it goes when they end.
+    bool unloading() const { return unloading_; }
     bool visible() const { return loaded_ && visible_; }
     bool is_modal() const { return modal_; }
     WindowState window_state() const;

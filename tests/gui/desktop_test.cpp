@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QWindow>
 #include <csignal>
@@ -17,10 +18,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <set>
 #include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -74,20 +78,19 @@ class Desktop : public ::testing::Environment {
 public:
     static inline std::string missing;  // what this machine lacks for a desktop
     static inline std::string failed;   // what went wrong starting it
+    static inline pid_t wm = 0;         // the window manager
 
     void SetUp() override {
-        const std::string xvfb = on_path("Xvfb"), wm = on_path("openbox");
-        if (xvfb.empty() || wm.empty()) {
-            missing = xvfb.empty() ? "Xvfb" : "openbox";
-            return;
-        }
+        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop", "xwininfo"})
+            if (on_path(tool).empty()) missing += (missing.empty() ? "" : ", ") + std::string(tool);
+        if (!missing.empty()) return;
         // Xvfb takes a free display number and writes it to the pipe.
         int fds[2];
         if (::pipe(fds) != 0) return void(failed = "no pipe");
         posix_spawn_file_actions_t actions;
         ::posix_spawn_file_actions_init(&actions);
         ::posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        server_ = spawn({xvfb, "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, &actions);
+        server_ = spawn({on_path("Xvfb"), "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, &actions);
         ::posix_spawn_file_actions_destroy(&actions);
         ::close(fds[1]);
         std::string number;
@@ -97,7 +100,7 @@ public:
         if (!server_ || number.empty()) return void(failed = "Xvfb did not start");
         ::setenv("DISPLAY", (":" + number).c_str(), 1);
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        wm_ = spawn({wm, "--sm-disable"});
+        wm = spawn({on_path("openbox"), "--sm-disable"});
         QElapsedTimer waited;
         waited.start();
         while (output_of("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") == std::string::npos) {
@@ -107,7 +110,7 @@ public:
     }
 
     void TearDown() override {
-        for (pid_t pid : {wm_, server_}) {
+        for (pid_t pid : {wm, server_}) {
             if (pid) stop(pid);
         }
     }
@@ -126,19 +129,86 @@ private:
     }
 
     pid_t server_ = 0;
-    pid_t wm_ = 0;
 };
 
 const auto* const desktop = ::testing::AddGlobalTestEnvironment(new Desktop);
 
+// A window manager that answers late, as on a loaded machine: with MARLO_DESKTOP_WM_LAG_MS set, it is
+// stopped at each click and goes on that long after, whatever the test does meanwhile.
+class WindowManagerLag {
+public:
+    static void at_click() {
+        const char* lag = std::getenv("MARLO_DESKTOP_WM_LAG_MS");
+        const int ms = lag ? std::atoi(lag) : 0;
+        if (ms <= 0 || !Desktop::wm) return;
+        over();
+        ::kill(Desktop::wm, SIGSTOP);
+        resume() = std::thread([ms] {
+            ::usleep(static_cast<useconds_t>(ms) * 1000);
+            ::kill(Desktop::wm, SIGCONT);
+        });
+    }
+    // Waits until the window manager goes on again.
+    static void over() {
+        if (resume().joinable()) resume().join();
+    }
+
+private:
+    static std::thread& resume() {
+        static std::thread t;
+        return t;
+    }
+};
+
+// Set by a CI run: there the desktop tests must run, and a machine without a desktop fails them.
+bool on_ci() {
+    const std::string ci = std::getenv("CI") ? std::getenv("CI") : "";
+    return !ci.empty() && ci != "0" && ci != "false";
+}
+
+// What reached the program from the X server since a click began: releases of a mouse button, and
+// each window made the focus window (the window manager activates the window clicked).
+struct ClickSeen {
+    int releases = 0;
+    std::set<QWindow*> focused;
+};
+
+ClickSeen& seen() {
+    static ClickSeen s;
+    return s;
+}
+
+class ClickWatch : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonRelease && e->spontaneous() && watched->isWindowType()) ++seen().releases;
+        return false;
+    }
+};
+
+void watch_clicks() {
+    static ClickWatch* const watch = [] {
+        auto* w = new ClickWatch;
+        app().installEventFilter(w);
+        QObject::connect(&app(), &QGuiApplication::focusWindowChanged, [](QWindow* f) { seen().focused.insert(f); });
+        return w;
+    }();
+    (void)watch;
+}
+
 class DesktopWindows : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!Desktop::missing.empty()) GTEST_SKIP() << Desktop::missing << " is not installed: no desktop to test on";
+        if (!Desktop::missing.empty()) {
+            if (on_ci()) FAIL() << Desktop::missing << " not installed: CI runs the desktop tests on a desktop";
+            GTEST_SKIP() << Desktop::missing << " not installed: no desktop to test on";
+        }
         ASSERT_EQ(Desktop::failed, "");
         app();
         ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+        watch_clicks();
     }
+    void TearDown() override { WindowManagerLag::over(); }
 };
 
 // Serves the program's events until the condition holds; the bound is generous because the
@@ -158,13 +228,27 @@ void pause_ms(int ms) {
     settle([] { return false; }, ms);
 }
 
-// The program's windows as the window manager stacks them, bottom first.
-std::vector<unsigned long> stacking() {
-    const std::string out = output_of("xprop -root -notype _NET_CLIENT_LIST_STACKING");
+// The window ids a property of the X server holds, in order.
+std::vector<unsigned long> ids_in(const std::string& xprop_output) {
     std::vector<unsigned long> ids;
-    for (size_t at = out.find("0x"); at != std::string::npos; at = out.find("0x", at + 2))
-        ids.push_back(std::stoul(out.substr(at), nullptr, 16));
+    for (size_t at = xprop_output.find("0x"); at != std::string::npos; at = xprop_output.find("0x", at + 2))
+        ids.push_back(std::stoul(xprop_output.substr(at), nullptr, 16));
     return ids;
+}
+
+// The program's windows as the window manager stacks them, bottom first.
+std::vector<unsigned long> stacking() { return ids_in(output_of("xprop -root -notype _NET_CLIENT_LIST_STACKING")); }
+
+// The window a window belongs to as the window manager reads it (its WM_TRANSIENT_FOR); 0 for none.
+unsigned long owner_on_desktop(QWidget* w) {
+    const auto ids = ids_in(output_of("xprop -notype -id " + std::to_string(w->winId()) + " WM_TRANSIENT_FOR"));
+    return ids.empty() ? 0 : ids.front();
+}
+
+// A window the window manager has on its desktop: alive and not withdrawn.
+bool on_desktop(unsigned long id) {
+    const auto ids = ids_in(output_of("xprop -root -notype _NET_CLIENT_LIST"));
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
 int place_in_stack(QWidget* w) {
@@ -221,20 +305,33 @@ bool on_top(QWidget* w) {
     return !ids.empty() && ids.back() == w->winId();
 }
 
-// The left button pressed and let go at a point of the screen, through the X server.
-void click_screen(QPoint at) {
+// The left button pressed and let go at a point of a window, through the X server; true once the
+// click has had its effect, within a bound. The window manager holds a click on a window until it
+// has acted on it (activated and raised the window), and only then lets it through: the program's
+// receiving the release, with the window clicked made active, is the click's own effect, however
+// late the window manager answers.
+bool click_screen(QPoint at, QWidget* window) {
+    seen() = {};
+    seen().focused.insert(QGuiApplication::focusWindow());
+    WindowManagerLag::at_click();
     const std::string x = std::to_string(at.x()), y = std::to_string(at.y());
     // A move from elsewhere first: a click where the pointer already stands may come before Qt
     // knows the pointer is over the window.
     std::system(("xdotool mousemove " + std::to_string(at.x() + 5) + " " + y + " sleep 0.05 mousemove " + x + " " + y +
                  " sleep 0.05 click 1")
                     .c_str());
-    pause_ms(300);
+    QWindow* clicked = window->windowHandle();
+    return settle([&] { return seen().releases > 0 && seen().focused.count(clicked) > 0; });
 }
 
-void click(QWidget* w, QPoint at) { click_screen(w->mapToGlobal(at)); }
+// A click at a point of a widget, which has its effect.
+::testing::AssertionResult click(QWidget* w, QPoint at) {
+    if (click_screen(w->mapToGlobal(at), w->window())) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "a click on " << w->objectName().toStdString() << " of "
+                                         << w->window()->windowTitle().toStdString() << " had no effect in time";
+}
 
-void click(QWidget* w) { click(w, w->rect().center()); }
+::testing::AssertionResult click(QWidget* w) { return click(w, w->rect().center()); }
 
 gui::FormWindow* window_of(tour::Run& run, platform::Form& f) { return run.host().window_of(f); }
 
@@ -245,6 +342,30 @@ QPoint clear_point_of(QWidget* surface, QWidget* over) {
                      QPoint(surface->width() - 20, surface->height() - 20)})
         if (!covered.contains(surface->mapToGlobal(p))) return p;
     return QPoint(1, 1);
+}
+
+// Whether a click at a point of a window lands on nothing that acts: no button, box, list or menu.
+bool idle_spot(QWidget* window, QPoint p) {
+    QWidget* at = window->childAt(p);
+    return !at || qobject_cast<QLabel*>(at) || at->metaObject() == &QWidget::staticMetaObject;
+}
+
+// A point of a window that another window over it leaves clear and where a click acts on nothing;
+// the window over it is first moved aside when it leaves no such point, as the operator would.
+QPoint idle_point_of(QWidget* window, QWidget* over) {
+    auto find = [&]() -> std::optional<QPoint> {
+        const QRect covered = over->frameGeometry();
+        for (int y = 10; y < window->height() - 5; y += 10)
+            for (int x = 10; x < window->width() - 5; x += 10)
+                if (!covered.contains(window->mapToGlobal(QPoint(x, y))) && idle_spot(window, QPoint(x, y)))
+                    return QPoint(x, y);
+        return std::nullopt;
+    };
+    if (auto p = find()) return *p;
+    const QPoint aside = window->frameGeometry().center();
+    over->move(aside);
+    settle([&] { return over->frameGeometry().topLeft() == aside && managed(over); }, 5000);
+    return find().value_or(QPoint(1, 1));
 }
 
 // A window of the program raised over the others by the window manager, as a click on it would.
@@ -262,19 +383,105 @@ gui::FormWindow* plot_displayed_file(tour::Run& run, gui::FormWindow* vizor) {
     return window_of(run, forms::get<form11>());
 }
 
+// A press in a window of the program, as the operator's: a button or option clicked, a menu entry
+// chosen, or a text typed into a box.
+struct Press {
+    const char* form;
+    const char* control;
+    const char* typed = nullptr;
+};
+
+void press(tour::Run& run, const Press& p) {
+    platform::Form* form = run.runtime().find_form(p.form);
+    ASSERT_NE(form, nullptr) << p.form;
+    gui::FormWindow* w = window_of(run, *form);
+    ASSERT_TRUE(w && settle([&] { return managed(w); })) << p.form << " is not on show";
+    platform::Control* c = form->find_control(p.control);
+    ASSERT_NE(c, nullptr) << p.form << " has no " << p.control;
+    if (p.typed) {
+        gui::run_handler([c, text = std::string(p.typed)] { static_cast<platform::TextBox*>(c)->set_text(text); });
+    } else if (c->kind() == platform::ControlKind::Menu) {
+        run.host().run_action(w, [c] { static_cast<platform::MenuItem*>(c)->click(); });
+    } else {
+        auto* button = qobject_cast<QAbstractButton*>(w->widget_of(p.control));
+        ASSERT_TRUE(button && button->isVisible() && button->isEnabled()) << p.form << " " << p.control << " is not offered";
+        button->click();
+    }
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+// A road on which a window is shown, or stays on show, while the window that showed it, or that it
+// belonged to, goes: the window left on show must belong to a live window, that one's own owner.
+struct HandOver {
+    const char* name;
+    const char* state;
+    std::vector<Press> presses;
+    const char* kept;   // the window left on show
+    const char* owner;  // the live window it belongs to
+};
+
+std::vector<HandOver> hand_overs() {
+    const Press plotter_controls{"Form1", "Command6"};
+    return {
+        // "Blade Settings" hides Controls; the blade dialog's Save/Exit shows it again as it closes.
+        {"DragBladeSettings", "static-cutter",
+         {plotter_controls, {"Form39", "Option5"}, {"Form39", "Command2"}, {"Form55", "Command1"}}, "Form39", "Form1"},
+        {"OscillatingBladeSettings", "static-cutter",
+         {plotter_controls, {"Form39", "Option6"}, {"Form39", "Command2"}, {"Form56", "Command1"}}, "Form39", "Form1"},
+        {"WheelBladeSettings", "static-cutter",
+         {plotter_controls, {"Form39", "Option7"}, {"Form39", "Command2"}, {"Form57", "Command1"}}, "Form39", "Form1"},
+        // Punch Settings left open while Controls closes.
+        {"PunchSettings", "static-cutter",
+         {plotter_controls, {"Form39", "Option7"}, {"Form39", "Command3"}, {"Form39", "Command1"}}, "Form59", "Form1"},
+        // The line match help left open while the inkjet head settings close.
+        {"InkjetSettingsHelp", "autofeed-cutter",
+         {plotter_controls, {"Form39", "Command4"}, {"Form65", "Command7"}, {"Form65", "Command1"}}, "Form40", "Form39"},
+        {"PlotterControlsHelp", "inkora-62-2heads",
+         {plotter_controls, {"Form7", "Command7"}, {"Form7", "Command1"}}, "Form40", "Form1"},
+        // The jet scan left open while the jet sensor window closes.
+        {"JetScan", "inkora-82-refillable",
+         {{"Form1", "Command10"}, {"Form34", "Command7"}, {"Form34", "Command1"}}, "Form35", "Form1"},
+        // Code enable shows Skew or Special Calibration as it closes.
+        {"CodeEnableSkew", "pen-plotter",
+         {{"Form1", "Command9"}, {"Form23", "Command9"}, {"Form52", "Text1", "827"}, {"Form52", "Command1"},
+          {"Form52", "Command5"}},
+         "Form53", "Form23"},
+        {"CodeEnableSpecialCalibration", "pen-plotter",
+         {{"Form1", "Command9"}, {"Form23", "Command9"}, {"Form52", "Text1", "827"}, {"Form52", "Command1"},
+          {"Form52", "Command6"}},
+         "Form51", "Form23"},
+        // Enter Calibration left open while Plotter Calibration exits.
+        {"EnterCalibration", "pen-plotter",
+         {{"Form1", "Command9"}, {"Form23", "Command2"}, {"Form23", "Command3"}}, "Form6", "Form1"},
+        // Scanner Controls left open while Scanner Calibration hides; Scanner Tests while Scan Test hides.
+        {"ScannerControls", "four-plotters-scanner",
+         {{"Form1", "Command4"}, {"Form8", "Command2"}, {"Form13", "scan_window"}, {"Form32", "Calibrate"},
+          {"Form24", "Command5"}, {"Form24", "Command3"}},
+         "Form27", "Form32"},
+        {"ScannerTests", "four-plotters-scanner",
+         {{"Form1", "Command4"}, {"Form8", "Command2"}, {"Form13", "scan_window"}, {"Form32", "CCd_adjustments"},
+          {"Form29", "Command5"}, {"Form29", "Command2"}},
+         "Form21", "Form32"},
+    };
+}
+
+void PrintTo(const HandOver& road, std::ostream* os) { *os << road.name; }
+
+class HandOvers : public DesktopWindows, public ::testing::WithParamInterface<HandOver> {};
+
 }  // namespace
 
 TEST_F(DesktopWindows, DefineToolsStaysOverTheVizorAndItsButtonBringsItBack) {
     tour::Run run(tour::state_named("pen-plotter"));
     gui::FormWindow* vizor = run.open("Form13").front();
     ASSERT_TRUE(settle([&] { return managed(vizor); }));
-    click(vizor->widget_of("Command24"));  // "Tools"
+    ASSERT_TRUE(click(vizor->widget_of("Command24")));  // "Tools"
     gui::FormWindow* tools = nullptr;
     ASSERT_TRUE(settle([&] { return (tools = window_of(run, forms::get<Form15>())) != nullptr; }));
     ASSERT_TRUE(settle([&] { return managed(tools); }));
 
     QWidget* canvas = vizor->widget_of("Picture1");
-    click(canvas, clear_point_of(canvas, tools));
+    ASSERT_TRUE(click(canvas, clear_point_of(canvas, tools)));
     EXPECT_TRUE(above(tools, vizor)) << "a click on the Vizor's drawing buried Define Tools";
     EXPECT_EQ(tools->windowHandle()->transientParent(), vizor->windowHandle());
 
@@ -294,14 +501,14 @@ TEST_F(DesktopWindows, TheProgressWindowStaysOverTheVizorWhenThePlotIsPaused) {
     ASSERT_TRUE(settle([&] { return managed(vizor) && managed(progress); }));
 
     QWidget* pause = vizor->widget_of("Command20");
-    click(pause);
+    ASSERT_TRUE(click(pause));
     ASSERT_TRUE(settle([] { return forms::get<Form13>().Command20.caption() == "Continue"; }));
     EXPECT_TRUE(above(progress, vizor)) << "Pause buried the Progress window and its Abort Plot";
     EXPECT_EQ(progress->windowHandle()->transientParent(), vizor->windowHandle());
     QWidget* canvas = vizor->widget_of("Picture1");
-    click(canvas, clear_point_of(canvas, progress));
+    ASSERT_TRUE(click(canvas, clear_point_of(canvas, progress)));
     EXPECT_TRUE(above(progress, vizor)) << "a click on the drawing buried the Progress window";
-    click(pause);
+    ASSERT_TRUE(click(pause));
     EXPECT_TRUE(settle([] { return forms::get<Form13>().Command20.caption() == "Pause"; }));
     EXPECT_TRUE(above(progress, vizor));
 }
@@ -312,13 +519,13 @@ TEST_F(DesktopWindows, MeasureStaysOverTheScanWindowAndItsButtonBringsItBack) {
     ASSERT_EQ(&scan->form(), &forms::get<Form32>());
     ASSERT_TRUE(settle([&] { return managed(scan); }));
     QWidget* measure_button = scan->widget_of("Command1");
-    click(measure_button);
+    ASSERT_TRUE(click(measure_button));
     gui::FormWindow* measure = nullptr;
     ASSERT_TRUE(settle([&] { return (measure = window_of(run, forms::get<Form36>())) != nullptr; }));
     ASSERT_TRUE(settle([&] { return managed(measure); }));
 
     QWidget* canvas = scan->widget_of("Picture1");
-    click(canvas, clear_point_of(canvas, measure));  // the first measured point
+    ASSERT_TRUE(click(canvas, clear_point_of(canvas, measure)));  // the first measured point
     EXPECT_TRUE(above(measure, scan)) << "the first measured point buried Measure";
     EXPECT_EQ(measure->windowHandle()->transientParent(), scan->windowHandle());
 
@@ -350,3 +557,41 @@ TEST_F(DesktopWindows, TheProgressWindowOfATimedPlotHasItsTitleBarOnTheScreen) {
         << "frame at " << frame.x() << "," << frame.y() << ", client area at " << client_on_screen(progress).x() << ","
         << client_on_screen(progress).y();
 }
+
+// The window left on show belongs, as the window manager reads it, to a live window on the desktop:
+// the owner of the window that went. A click on that window behind leaves it above.
+TEST_P(HandOvers, TheWindowLeftOnShowBelongsToALiveWindowAndStaysAboveIt) {
+    const HandOver& road = GetParam();
+    tour::Run run(tour::state_named(road.state));
+    QRect stood;  // where the window left on show stood before the last press, if it was on show
+    for (const Press& p : road.presses) {
+        platform::Form* f = run.runtime().find_form(road.kept);
+        if (&p == &road.presses.back() && f && f->visible()) {
+            gui::FormWindow* w = window_of(run, *f);
+            ASSERT_TRUE(settle([&] { return managed(w); })) << road.kept << " is not on show";
+            stood = frame_on_screen(w);
+        }
+        ASSERT_NO_FATAL_FAILURE(press(run, p)) << p.form << " " << p.control;
+    }
+    platform::Form* kept_form = run.runtime().find_form(road.kept);
+    platform::Form* owner_form = run.runtime().find_form(road.owner);
+    ASSERT_TRUE(kept_form && owner_form) << road.kept << " or " << road.owner << " was never opened";
+    gui::FormWindow* kept = window_of(run, *kept_form);
+    gui::FormWindow* owner = window_of(run, *owner_form);
+    ASSERT_TRUE(kept && settle([&] { return managed(kept); })) << road.kept << " is not on show";
+    ASSERT_TRUE(owner && settle([&] { return managed(owner); })) << road.owner << " is not on show";
+    if (!stood.isNull()) {
+        EXPECT_EQ(frame_on_screen(kept), stood) << road.kept << " moved";
+    }
+
+    const unsigned long belongs_to = owner_on_desktop(kept);
+    EXPECT_TRUE(on_desktop(belongs_to)) << road.kept << " belongs to 0x" << std::hex << belongs_to
+                                        << ", no window on the desktop";
+    EXPECT_EQ(belongs_to, owner->winId()) << road.kept << " does not belong to " << road.owner;
+
+    ASSERT_TRUE(click(owner, idle_point_of(owner, kept)));
+    EXPECT_TRUE(above(kept, owner)) << "a click on " << road.owner << " buried " << road.kept;
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, HandOvers, ::testing::ValuesIn(hand_overs()),
+                         [](const ::testing::TestParamInfo<HandOver>& road) { return std::string(road.param.name); });

@@ -21,7 +21,10 @@
 #include <QTabWidget>
 #include <cmath>
 #include <functional>
+#include <set>
 #include <sstream>
+#include <string>
+#include <utility>
 
 #include "gui/test_app.h"
 #include "gui/window_tour.h"
@@ -37,6 +40,9 @@ double gap(const QRect& a, const QRect& b) {
     const int dy = std::max({0, a.top() - b.bottom() - 1, b.top() - a.bottom() - 1});
     return std::hypot(dx, dy);
 }
+
+// How far from its control a caption may stand.
+constexpr double kBeside = 24;
 
 // The smallest size a control needs to show what it holds.
 QSize needed(QWidget* w) {
@@ -59,7 +65,6 @@ void check_caption(const std::string& name, QLabel* label, const std::vector<std
     if (!buddy || !buddy->isVisible() || label->text().trimmed().isEmpty()) return;
     const QRect l = on_screen(label);
     const double to_buddy = gap(l, on_screen(buddy));
-    constexpr double kBeside = 24;
     if (to_buddy > kBeside) {
         faults.push_back("caption " + name + " stands " + std::to_string(static_cast<int>(to_buddy)) + " px from " +
                          buddy->objectName().toStdString());
@@ -74,14 +79,44 @@ void check_caption(const std::string& name, QLabel* label, const std::vector<std
     }
 }
 
-// An option, check box or button carries its own words, so that a click on them acts: none stands
-// without text beside a label that names it (a button may go without words only where it has none).
+// Buttons that have no words by design, by window and name; each says what it does in its
+// accessible name and its tooltip instead.
+const std::set<std::pair<std::string, std::string>> kWordless{
+    {"Form1", "Command2"},  // the narrow button beside "timed plot" that starts the test plots
+};
+
+// The words of the nearest label on show in the same row as a widget, if one stands close enough
+// to pass for its caption.
+std::string words_beside(QWidget* w, gui::FormWindow& window) {
+    const QRect at = on_screen(w);
+    QLabel* nearest = nullptr;
+    double best = kBeside + 1;
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+        const QRect l = on_screen(label);
+        if (!label->isVisible() || label->text().trimmed().isEmpty() || l.bottom() < at.top() || l.top() > at.bottom())
+            continue;
+        if (const double d = gap(l, at); d < best) {
+            best = d;
+            nearest = label;
+        }
+    }
+    return nearest ? nearest->text().toStdString() : "";
+}
+
+// An option, check box or button carries words, its own or a label's through its "captionLabel",
+// so that a click on them acts: whether a label beside it names it as its buddy or not, a blank
+// one stands there with its words apart. Only a button known to have no words goes without, and it
+// says what it does in its accessible name and its tooltip.
 void check_own_words(const std::string& name, QWidget* w, gui::FormWindow& window, std::vector<std::string>& faults) {
     auto* button = qobject_cast<QAbstractButton*>(w);
     if (!button || !button->text().trimmed().isEmpty()) return;
-    if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) faults.push_back(name + " has no words of its own");
-    for (QLabel* label : window.findChildren<QLabel*>())
-        if (label->buddy() == w) faults.push_back(name + " has its words apart, in " + label->objectName().toStdString());
+    if (kWordless.count({window.form().name(), name})) {
+        if (button->accessibleName().trimmed().isEmpty() || button->toolTip().trimmed().isEmpty())
+            faults.push_back(name + " has no words, and no accessible name and tooltip to say what it does");
+        return;
+    }
+    const std::string beside = words_beside(w, window);
+    faults.push_back(name + " has no words of its own" + (beside.empty() ? "" : "; beside it: \"" + beside + "\""));
 }
 
 void check_controls(gui::FormWindow& w, std::vector<std::string>& faults) {

@@ -9,6 +9,9 @@
 #include <QApplication>
 #include <QWindow>
 
+#include "calibration/form23.h"
+#include "calibration/form52.h"
+#include "calibration/form53.h"
 #include "core/form1.h"
 #include "core/form11.h"
 #include "gui/form_window.h"
@@ -16,6 +19,10 @@
 #include "gui/test_app.h"
 #include "gui/window_tour.h"
 #include "plotfiles/form15.h"
+#include "plotter_controls/form39.h"
+#include "plotter_controls/form40.h"
+#include "plotter_controls/form56.h"
+#include "plotter_controls/form65.h"
 #include "scanner/form32.h"
 #include "scanner/form36.h"
 #include "viewer/form13.h"
@@ -91,6 +98,57 @@ TEST(WindowStacking, AFormShownAgainComesToTheFront) {
     ASSERT_EQ(QApplication::activeWindow(), main);
     press(scan, "Command1");
     EXPECT_EQ(QApplication::activeWindow(), measure);
+}
+
+// A window shown by a dialog as the dialog closes belongs to that dialog's own owner: Controls shown
+// again by the blade dialog's Save/Exit belongs to the main window, Skew shown by Code enable to
+// Plotter Calibration. One left on show when its owner closes goes to the next live window: the
+// line match help to Controls when the inkjet head settings close.
+TEST(WindowStacking, AWindowBelongsToALiveWindowWhenItsOpenerCloses) {
+    {
+        tour::Run run(tour::state_named("static-cutter"));
+        gui::FormWindow* main = run.host().window_of(forms::get<Form1>());
+        press(main, "Command6");  // "Plotter Controls"
+        gui::FormWindow* controls = run.host().window_of(forms::get<Form39>());
+        ASSERT_NE(controls, nullptr);
+        press(controls, "Option6");   // "Oscillating"
+        press(controls, "Command2");  // "Blade Settings"
+        ASSERT_FALSE(controls->isVisible());
+        press(run.host().window_of(forms::get<Form56>()), "Command1");  // "Save/Exit"
+        ASSERT_TRUE(controls->isVisible());
+        EXPECT_EQ(owner_of(controls), main->windowHandle());
+    }
+    {
+        tour::Run run(tour::state_named("pen-plotter"));
+        gui::FormWindow* main = run.host().window_of(forms::get<Form1>());
+        press(main, "Command9");  // "Calibrate Plotter"
+        gui::FormWindow* calibration = run.host().window_of(forms::get<Form23>());
+        ASSERT_NE(calibration, nullptr);
+        press(calibration, "Command9");  // "Code enable"
+        gui::run_handler([] { forms::get<Form52>().Text1.set_text("827"); });
+        gui::FormWindow* code = run.host().window_of(forms::get<Form52>());
+        press(code, "Command1");
+        press(code, "Command5");  // "Skew"
+        gui::FormWindow* skew = run.host().window_of(forms::get<Form53>());
+        ASSERT_TRUE(skew && skew->isVisible());
+        EXPECT_FALSE(forms::get<Form52>().loaded());
+        EXPECT_EQ(owner_of(skew), calibration->windowHandle());
+    }
+    {
+        tour::Run run(tour::state_named("autofeed-cutter"));
+        press(run.host().window_of(forms::get<Form1>()), "Command6");  // "Plotter Controls"
+        gui::FormWindow* controls = run.host().window_of(forms::get<Form39>());
+        press(controls, "Command4");  // "Inkjet Settings"
+        gui::FormWindow* inkjet = run.host().window_of(forms::get<Form65>());
+        ASSERT_NE(inkjet, nullptr);
+        press(inkjet, "Command7");  // "Help"
+        gui::FormWindow* help = run.host().window_of(forms::get<Form40>());
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(owner_of(help), inkjet->windowHandle());
+        press(inkjet, "Command1");  // "Save/Exit"
+        ASSERT_TRUE(help->isVisible());
+        EXPECT_EQ(owner_of(help), controls->windowHandle());
+    }
 }
 
 // A form shown modal from a window's button is the modal window of the program, over that window,

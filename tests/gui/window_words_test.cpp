@@ -17,6 +17,7 @@
 #include "gui/qt_host.h"
 #include "gui/test_app.h"
 #include "gui/window_tour.h"
+#include "plotfiles/form46.h"
 #include "viewer/form13.h"
 #include "viewer/form14.h"
 
@@ -104,6 +105,63 @@ TEST(WindowWords, BorderSizeRecallDefaultsIsAButtonWithItsWords) {
     EXPECT_EQ(forms::get<Form14>().Text1.text(), std::to_string(forms::get<Form13>().xframe_d));
     EXPECT_EQ(static_cast<QLineEdit*>(border->widget_of("Text1"))->text().toStdString(),
               std::to_string(forms::get<Form13>().xframe_d));
+}
+
+// A button whose words the design kept in a label beside it carries them itself, and no label on
+// show repeats them apart: Merge Settings' "Recall Defaults", and the line match test of Plotter
+// Controls and of the inkjet head settings.
+TEST(WindowWords, ButtonsCarryTheWordsOfTheLabelBesideThem) {
+    const struct {
+        const char* state;
+        const char* opening;
+        const char* button;
+        const char* words;
+    } cases[] = {
+        {"pen-plotter", "Form46", "Command2", "Recall Defaults"},
+        {"inkora-62-2heads", "Form7", "Command8", "Line offset Adjustment Test"},
+        {"autofeed-cutter", "Form65", "Command8", "Line offset Adjustment Test"},
+    };
+    for (const auto& c : cases) {
+        tour::Run run(state_named(c.state));
+        gui::FormWindow* w = run.open(c.opening).front();
+        ASSERT_EQ(w->form().name(), c.opening);
+        auto* button = qobject_cast<QPushButton*>(w->widget_of(c.button));
+        ASSERT_NE(button, nullptr) << c.opening;
+        EXPECT_TRUE(button->isVisible()) << c.opening;
+        EXPECT_EQ(button->text().toStdString(), c.words) << c.opening;
+        for (QLabel* label : w->findChildren<QLabel*>())
+            EXPECT_FALSE(label->isVisible() && label->text().trimmed() == c.words)
+                << c.opening << ": " << name_of(label) << " holds the words apart";
+    }
+}
+
+// A click on the words "Recall Defaults" of Merge Settings recalls the paper width and the gap.
+TEST(WindowWords, MergeSettingsRecallDefaultsActsOnItsWords) {
+    tour::Run run(state_named("pen-plotter"));
+    gui::FormWindow* merge = run.open("Form46").front();
+    ASSERT_EQ(merge->form().name(), "Form46");
+    gui::run_handler([] {
+        forms::get<Form46>().Text1.set_text("1");  // as typed
+        forms::get<Form46>().Text2.set_text("2");
+    });
+    QAbstractButton* words = nullptr;
+    for (QAbstractButton* b : merge->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->text() == "Recall Defaults") words = b;
+    ASSERT_NE(words, nullptr) << "no button carries the words";
+    words->click();
+    EXPECT_EQ(static_cast<QLineEdit*>(merge->widget_of("Text1"))->text().toStdString(), "1860");
+    EXPECT_EQ(static_cast<QLineEdit*>(merge->widget_of("Text2"))->text().toStdString(), "10");
+}
+
+// The main window's narrow button beside "timed plot" has no words: it says that it starts the
+// test plots in its accessible name and its tooltip.
+TEST(WindowWords, TheTestPlotsButtonSaysWhatItDoes) {
+    tour::Run run(state_named("pen-plotter"));
+    gui::FormWindow* main = run.open("Form1").front();
+    QWidget* button = main->widget_of("Command2");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->accessibleName().toStdString(), "Test plots");
+    EXPECT_TRUE(button->toolTip().contains("test plots")) << button->toolTip().toStdString();
 }
 
 // The Serial Port dialog shows the baud rate as it stands and offers no choice that OK would drop;
