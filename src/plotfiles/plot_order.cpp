@@ -105,13 +105,15 @@ void Writer::tool_groups_write() {
 
 void Writer::write_tool_group(const std::vector<Record>& lines) {
     for (const Record& r : lines) write_held_line(r);
-    write_line("PU0,0;SP0;");
+    write_move_to_origin("PU0,0;SP0;");
     note_tool_written(0);
 }
 
 // ---- Shared ---------------------------------------------------------------------------------------
 
-void Writer::write_held_line(const Record& r) { append_pair(r.command, r.x, r.y, r.command == cmd::Punch ? ";\r\n" : "\r\n"); }
+void Writer::write_held_line(const Record& r) {
+    send_move(r.command, r.x, r.y, r.command == cmd::Punch ? ";\r\n" : "\r\n", true);
+}
 
 // A stream that ends without its closing "SP0;" (an inkjet run before its last entry) would
 // leave what was collected unwritten.
