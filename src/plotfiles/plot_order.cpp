@@ -51,11 +51,16 @@ void Writer::write_tool_select(double tool) { write_value_line(cmd::SP, tool); }
 
 // ---- Tool groups --------------------------------------------------------------------------------
 
+// Each stream starts its groups afresh, no tool chosen and no move given, so that the same plot
+// sent again is the same bytes.
 void Writer::tool_groups_reset() {
     tool_group_a_.clear();
     tool_group_b_.clear();
     pending_move_ = 0;
     tool2_drawn_ = 'U';
+    tool_group_ = last_group_ = 0;
+    last_given_ = Record{cmd::None, 0, 0};
+    tool1_start_x_ = tool1_start_y_ = 0;
 }
 
 void Writer::tool_groups_set_tool(double tool) {
