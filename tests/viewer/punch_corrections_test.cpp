@@ -213,28 +213,45 @@ TEST(PunchRoad, APunchIsCorrectedWithTheCutsAroundIt) {
 }
 
 
-// Every plot starts from the origin with no backlash offset left from the plot before: the same
-// file plotted twice, or twice in one queue, is sent as the same bytes.
-TEST(CorrectionRoad, BacklashStartsAfreshWithEveryPlot) {
-    const std::string file = "IN;SP1;PU1000,0;PD3000,0,3000,2000,2000,2000;PU0,0;SP0;";
-    PlotRun run(5);
-    run.plot_file("m.plt", file);
-    internal_frame_breaks(run);
-    backlash(run, 40, 40, 40);
-    run.show({"m.plt"});
-    const std::string first = streams_in(plot_bytes(run)).at(0), second = streams_in(plot_bytes(run)).at(0);
-    EXPECT_NE(first.find("PU1040,0;\r\nPD3040,0;"), std::string::npos) << first;
-    EXPECT_EQ(second, first);
+// Every plot starts afresh, from the origin with no backlash offset and no tool group left from the
+// plot before: the same file plotted twice, or twice in one queue, is sent as the same bytes.
+TEST(CorrectionRoad, TheSamePlotSentAgainIsTheSameBytes) {
+    struct Case {
+        const char* what;
+        std::string file;
+        std::function<void(PlotRun&)> options;
+        std::string starts;  // the first moves of every plot
+    };
+    const std::vector<Case> cases = {
+        {"backlash 40/40/40", "IN;SP1;PU1000,0;PD3000,0,3000,2000,2000,2000;PU0,0;SP0;",
+         [](PlotRun& run) {
+             internal_frame_breaks(run);
+             backlash(run, 40, 40, 40);
+         },
+         "SP1;\r\nPU1040,0;\r\nPD3040,0;"},
+        {"pen before knife, a line before the first tool",
+         "IN;PU0,0;PD1000,0;SP2;PU0,500;PD1000,500;SP1;PU0,1000;PD1000,1000;PU0,0;SP0;", pen_before_knife,
+         "!Z0;\r\nPU0,0;\r\nPD1000,0;\r\nSP2;"},
+    };
+    for (const Case& c : cases) {
+        PlotRun run(5);
+        run.plot_file("m.plt", c.file);
+        c.options(run);
+        run.show({"m.plt"});
+        const std::string first = streams_in(plot_bytes(run)).at(0), second = streams_in(plot_bytes(run)).at(0);
+        EXPECT_NE(first.find(c.starts), std::string::npos) << c.what << "\n" << first;
+        EXPECT_EQ(second, first) << c.what;
 
-    run.show({"m.plt", "m.plt"});
-    const size_t before = run.device->received().size();
-    run.event([&] { run.viewer.Command6.click(); });
-    run.event([] { forms::get<Form18>().Command3.click(); });  // "All Files in Queue"
-    ASSERT_TRUE(run.run_to_end());
-    const std::vector<std::string> copies = streams_in(run.device->received().substr(before));
-    ASSERT_EQ(copies.size(), 2u);
-    EXPECT_EQ(copies[0], first);
-    EXPECT_EQ(copies[1], first);
+        run.show({"m.plt", "m.plt"});
+        const size_t before = run.device->received().size();
+        run.event([&] { run.viewer.Command6.click(); });
+        run.event([] { forms::get<Form18>().Command3.click(); });  // "All Files in Queue"
+        ASSERT_TRUE(run.run_to_end());
+        const std::vector<std::string> copies = streams_in(run.device->received().substr(before));
+        ASSERT_EQ(copies.size(), 2u) << c.what;
+        EXPECT_EQ(copies[0], first) << c.what;
+        EXPECT_EQ(copies[1], first) << c.what;
+    }
 }
 
 // With the pen before the knife or nearest first, the backlash follows the moves in the order they
