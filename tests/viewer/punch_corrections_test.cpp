@@ -19,17 +19,11 @@ namespace {
 using received_cuts::Made;
 using received_cuts::Point;
 
-// A cut on the sheet with the tool in hand for it (0: none chosen yet, or put down by a punch).
-struct Cut {
-    Point from, to;
-    int tool = 0;
-    bool operator==(const Cut&) const = default;
-};
-std::ostream& operator<<(std::ostream& o, const Cut& c) { return o << c.from << "-" << c.to << " tool " << c.tool; }
-
-std::vector<Cut> cuts_of(const Made& made) {
-    std::vector<Cut> cuts;
-    for (const auto& c : made.cuts) cuts.push_back({c.from, c.to, c.tool});
+// The cuts made, each as its tool and its ends ("SP1 (0,0)-(1000,0)"; "SP0" for a cut made with no
+// tool in hand).
+std::vector<std::string> cuts_with_tools(const Made& made) {
+    std::vector<std::string> cuts;
+    for (const auto& c : made.cuts) cuts.push_back(::testing::PrintToString(c));
     return cuts;
 }
 
@@ -119,33 +113,34 @@ TEST(PunchRoad, AfterAFilesOwnPunchTheKnifeIsChosenAgain) {
         const std::string& file;
         void (*option)(PlotRun&);
         std::vector<Point> punches;
-        std::vector<Cut> cuts;
+        std::vector<std::string> cuts;
+        Point last_from, last_to;  // the cut after the punch
     };
-    const std::vector<Cut> cuts = {{{0, 0}, {1000, 0}, 1}, {{3000, 0}, {4000, 0}, 1}};
-    const std::vector<Cut> cuts_in_frame2 = {{{0, 0}, {1000, 0}, 1}, {{23000, 0}, {24000, 0}, 1}};
+    const std::vector<std::string> cuts = {"SP1 (0,0)-(1000,0)", "SP1 (3000,0)-(4000,0)"};
+    const std::vector<std::string> cuts_in_frame2 = {"SP1 (0,0)-(1000,0)", "SP1 (23000,0)-(24000,0)"};
     const std::vector<Case> cases = {
-        {"static cutter", 5, kOwnPunch, nullptr, {{2000, 2000}}, cuts},
-        {"autofeed cutter", 6, kOwnPunch, nullptr, {{2000, 2000}}, cuts},
-        {"pen before knife", 5, kOwnPunch, pen_before_knife, {{2000, 2000}}, cuts},
-        {"nearest first", 5, kOwnPunch, nearest_first, {{2000, 2000}}, cuts},
+        {"static cutter", 5, kOwnPunch, nullptr, {{2000, 2000}}, cuts, {3000, 0}, {4000, 0}},
+        {"autofeed cutter", 6, kOwnPunch, nullptr, {{2000, 2000}}, cuts, {3000, 0}, {4000, 0}},
+        {"pen before knife", 5, kOwnPunch, pen_before_knife, {{2000, 2000}}, cuts, {3000, 0}, {4000, 0}},
+        {"nearest first", 5, kOwnPunch, nearest_first, {{2000, 2000}}, cuts, {3000, 0}, {4000, 0}},
         {"frames, the punch in the second", 5, kOwnPunchInFrame2, internal_frame_breaks, {{22000, 2000}},
-         cuts_in_frame2},
-        {"autofeed cutter, frames", 6, kOwnPunchInFrame2, internal_frame_breaks, {{22000, 2000}}, cuts_in_frame2},
+         cuts_in_frame2, {23000, 0}, {24000, 0}},
+        {"autofeed cutter, frames", 6, kOwnPunchInFrame2, internal_frame_breaks, {{22000, 2000}}, cuts_in_frame2,
+         {23000, 0}, {24000, 0}},
     };
     for (const Case& c : cases) {
         PlotRun run(c.model);
         run.plot_file("m.plt", c.file);
         if (c.option) c.option(run);
         run.show({"m.plt"});
-        const Cut last = c.cuts.back();
         const auto lines = shown_lines(run);
         const bool in_knife_colour = std::any_of(lines.begin(), lines.end(), [&](const Shown& l) {
-            return l.colour == 0 && near(l.from, last.from, 40) && near(l.to, last.to, 40);
+            return l.colour == 0 && near(l.from, c.last_from, 40) && near(l.to, c.last_to, 40);
         });
         EXPECT_TRUE(in_knife_colour) << c.what << ": the cut after the punch is not drawn in the knife's colour";
         const Made got = plot_shown(run);
         EXPECT_EQ(got.punches, c.punches) << c.what;
-        EXPECT_EQ(cuts_of(got), c.cuts) << c.what;
+        EXPECT_EQ(cuts_with_tools(got), c.cuts) << c.what;
     }
 }
 
