@@ -372,7 +372,13 @@ void Writer::output_vector(Cmd command, int32_t x, int32_t y) {
 
 // A cutter has no tool in hand after a punch, the file's own or one made for a drill hole: the
 // tool of the next cut is chosen again, in this frame and in the next one its spilled cuts reach.
+// A pen plotter has no punch: a file's own "!*" goes to it as it stands.
+bool Writer::punch_puts_tool_down() const {
+    return s_.substitute_punch != 0 || s_.plotter_model == 5 || s_.plotter_model == 6;
+}
+
 void Writer::tool_put_down() {
+    if (!punch_puts_tool_down()) return;
     last_output_tool = 10;
     *links_.sp_keep = kNoToolInHand;
     frame_tool_sent = kNoTool;
@@ -464,7 +470,7 @@ void Writer::write_move_to_origin(std::string_view text) {
 
 void Writer::append_pair(Cmd command, int32_t x, int32_t y, std::string_view ending) {
     if (command == cmd::PD && tool_down_) select_tool_again();
-    if (command == cmd::Punch) tool_down_ = true;
+    if (command == cmd::Punch && punch_puts_tool_down()) tool_down_ = true;
     char text[40];
     char* const end = text + sizeof text;
     char* p = end - ending.size();

@@ -143,6 +143,7 @@ private:
     void grow_stream(size_t bytes);
     void write_vectors();
     void frame_end_steps();
+    bool punch_puts_tool_down() const;
     void tool_put_down();
     void note_tool_written(double tool);
     void select_tool_again();
