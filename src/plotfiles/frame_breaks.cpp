@@ -109,7 +109,7 @@ void Writer::clear_spill() {
 // tool change alone would advance the paper a whole frame for nothing.
 void Writer::write_frame_record(Cmd command, int32_t x, int32_t y) {
     // The cut spilled after a punch chooses its tool again where the punch is made.
-    if (command == cmd::Punch && punch_puts_tool_down()) frame_tool_sent = kNoTool;
+    if (command == cmd::Punch && s_.substitute_punch != 0) frame_tool_sent = kNoTool;
     const int32_t L = s_.frame_break_length;
     const bool tool = command == cmd::SP;
     const int32_t frame = frame_ + 1;
