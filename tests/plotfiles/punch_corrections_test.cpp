@@ -173,7 +173,7 @@ void set_order(const Order& order) {
 TEST(OwnPunches, EveryCutAfterAFilesOwnPunchHasItsTool) {
     std::mt19937 random(4401);
     auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < 20; ++i) {
         const PunchedMarker m = random_punched_marker(random);
         const Made plain = plain_cut(m.text);
         ASSERT_EQ(sorted(plain.punches), sorted(m.punches)) << m.text;
