@@ -76,6 +76,7 @@ Form1::Form1() : Form("Form1", "Halvard Systems") {
     plotfiles::writer_links().plot_hys = [](plotfiles::Cmd c, int32_t x, int32_t y) {
         forms::get<Form58>().plot_hys(c, x, y);
     };
+    plotfiles::writer_links().hys_from_origin = [] { forms::get<Form58>().start_from_origin(); };
     Setport.on_click = [this] { Setport_Click(); };
     model.on_click = [this] { model_Click(); };
     units.on_click = [this] { units_Click(); };

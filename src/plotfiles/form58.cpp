@@ -148,7 +148,13 @@ void Form58::hys_send_pd(Cmd command, int64_t x, int64_t y) {
     if (main_window().test_hys == 1)
         port_output(plotfiles::command_name(command) + std::to_string(clamped(x)) + "," + std::to_string(clamped(y)));
     else
-        plotfiles::writer().clip_to_frame(command, clamped(x), clamped(y));
+        plotfiles::writer().take_corrected_move(command, clamped(x), clamped(y));
+}
+
+void Form58::start_from_origin() {
+    last_x_ = last_y_ = 0;
+    x_offset_ = y_offset_ = 0;
+    previous_dx_ = 0;
 }
 
 // Once for each plot stream, not for every move of it.

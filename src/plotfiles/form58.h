@@ -47,8 +47,11 @@ public:
     void Command4_Click();
 
     // The corrected move: the offset of the direction of travel added, long moves along x
-    // wiggled; sent straight to the plotter while a test figure runs, else clipped to the frame.
+    // wiggled; sent straight to the plotter while a test figure runs, else handed back to the
+    // plot stream writer.
     void plot_hys(plotfiles::Cmd command, int32_t x, int32_t y);
+    // The head at the origin with no offset in force: where every plot starts.
+    void start_from_origin();
 
 private:
     // The values typed into the seven boxes.

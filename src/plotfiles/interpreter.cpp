@@ -327,8 +327,12 @@ void Reader::interpret_bang_command() {
         if (s_.plotter_model != 5) read_advance_option(carried.display_extent_x);
         break;
     case '*':
+        // The file's own punch is a point of its piece: scaled and offset with it, and merged
+        // with it on its way into the store.
         param_x = to_coord(n() * unit_scale);
         param_y = to_coord(m() * unit_scale);
+        user_scale_point(param_x, param_y);
+        offset_point(param_x, param_y);
         store_marker_vector(cmd::Punch, param_x, param_y);
         break;
     default:

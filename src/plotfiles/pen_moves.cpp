@@ -353,6 +353,10 @@ void Reader::scale_point(int32_t& x, int32_t& y) {
         x = to_coord(x * unit_scale);
         y = to_coord(y * unit_scale);
     }
+    user_scale_point(x, y);
+}
+
+void Reader::user_scale_point(int32_t& x, int32_t& y) {
     if (s_.scale_plot == 1) {
         x = to_coord(x * s_.scale_factor);
         y = to_coord(y * s_.scale_factor);

@@ -51,11 +51,16 @@ void Writer::write_tool_select(double tool) { write_value_line(cmd::SP, tool); }
 
 // ---- Tool groups --------------------------------------------------------------------------------
 
+// Each stream starts its groups afresh, no tool chosen and no move given, so that the same plot
+// sent again is the same bytes.
 void Writer::tool_groups_reset() {
     tool_group_a_.clear();
     tool_group_b_.clear();
     pending_move_ = 0;
     tool2_drawn_ = 'U';
+    tool_group_ = last_group_ = 0;
+    last_given_ = Record{cmd::None, 0, 0};
+    tool1_start_x_ = tool1_start_y_ = 0;
 }
 
 void Writer::tool_groups_set_tool(double tool) {
@@ -105,13 +110,15 @@ void Writer::tool_groups_write() {
 
 void Writer::write_tool_group(const std::vector<Record>& lines) {
     for (const Record& r : lines) write_held_line(r);
-    write_line("PU0,0;SP0;");
+    write_move_to_origin("PU0,0;SP0;");
     note_tool_written(0);
 }
 
 // ---- Shared ---------------------------------------------------------------------------------------
 
-void Writer::write_held_line(const Record& r) { append_pair(r.command, r.x, r.y, r.command == cmd::Punch ? ";\r\n" : "\r\n"); }
+void Writer::write_held_line(const Record& r) {
+    send_move(r.command, r.x, r.y, r.command == cmd::Punch ? ";\r\n" : "\r\n", true);
+}
 
 // A stream that ends without its closing "SP0;" (an inkjet run before its last entry) would
 // leave what was collected unwritten.

@@ -115,10 +115,7 @@ public:
             return;
         }
         int64_t wide_x = x, wide_y = y;
-        if (s_.merge_nest == 1) {
-            wide_x += *links_.x_merge;
-            wide_y += *links_.y_merge;
-        }
+        add_queue_merge(wide_x, wide_y);
         if (wide_x > marker_max_x) marker_max_x = checked(wide_x);
         wide_x += merge_offset_x;
         const int32_t out_x = checked(wide_x), out_y = checked(wide_y);
@@ -126,6 +123,12 @@ public:
             split_vector(command, out_x, out_y);
         else
             store_.store_vector(command, out_x, out_y);
+    }
+    // The queue window's place for this file among the merged ones.
+    void add_queue_merge(int64_t& x, int64_t& y) const {
+        if (s_.merge_nest != 1) return;
+        x += *links_.x_merge;
+        y += *links_.y_merge;
     }
     void store_marker_vector(Cmd command, int32_t x, int32_t y);
     void store_command(Cmd command, int32_t value);
@@ -437,8 +440,10 @@ private:
     void route_dash_piece(Cmd command, int32_t x, int32_t y);
     bool shows_current_pen() const;
     void drill_tool_step();
-    // A file's point in plotter units (the file's unit, then the user scale); the marker offset.
+    // A file's point in plotter units (the file's unit, then the user scale); the user scale
+    // alone; the marker offset.
     void scale_point(int32_t& x, int32_t& y);
+    void user_scale_point(int32_t& x, int32_t& y);
     void offset_point(int32_t& x, int32_t& y);
 
     void label_line_feed();

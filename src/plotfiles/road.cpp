@@ -5,11 +5,16 @@
 
 namespace plotfiles {
 
-// With the marker split, a punch goes to the half it lies in, moved with it like a pen move: kept
-// in both halves it would be punched a second time where the other half has nothing.
+// A punch is placed with its marker as the pen moves are. With the marker split, it goes to the
+// half it lies in, moved with it like a pen move: kept in both halves it would be punched a second
+// time where the other half has nothing.
 void Reader::store_marker_vector(Cmd command, int32_t x, int32_t y) {
     punch_sees_command(command, x, y);
     if (merge_pass != 1) return;
+    int64_t wide_x = x, wide_y = y;
+    add_queue_merge(wide_x, wide_y);
+    x = checked(wide_x + merge_offset_x);
+    y = checked(wide_y);
     const int32_t S = split_limit();
     if (s_.split_marker == 1 && y > S)
         split_spill(command, x, checked(int64_t{y} - S));

@@ -89,8 +89,10 @@ struct WriterLinks {
     std::function<void(Cmd, int32_t, int32_t)> make_adjust;
     // The distance and skew calibration: corrects the point and hands it to clip_to_frame.
     std::function<void(Cmd, int32_t, int32_t)> make_xadjust;
-    // The backlash and wiggle correction: corrects the move and hands it to clip_to_frame.
+    // The backlash and wiggle correction: corrects the move and hands it to the writer's
+    // take_corrected_move; and its state set back to the head at the origin, offsets none.
     std::function<void(Cmd, int32_t, int32_t)> plot_hys;
+    std::function<void()> hys_from_origin;
 };
 
 // The writer's links of this run.

@@ -69,6 +69,11 @@ int32_t on_sheet(int64_t v) {
     return static_cast<int32_t>(v < lo ? lo : v > hi ? hi : v);
 }
 
+// A paper advance in whole units, whatever the value written.
+int64_t advance_units(double value) {
+    return std::isfinite(value) ? static_cast<int64_t>(std::clamp(std::round(value), -1e15, 1e15)) : 0;
+}
+
 }  // namespace
 
 Writer::Writer() : s_(cfg()), store_(vector_store()), links_(writer_links()) {}
@@ -134,6 +139,13 @@ bool Writer::make_plot_stream() {
     tool_groups_reset();
     tool_in_hand_ = 0;
     tool_down_ = false;
+    advanced_ = 0;
+    sent_ = SentMove{};
+    corrected_to_ = CorrectedTo::Frames;
+    corrects_as_sent_ = frames_in_force_ && backlash_set() && links_.plot_hys &&
+                        (motion_optimizing() || grouping_tools());
+    // Every plot starts from the origin, the backlash taking nothing over from the plot before.
+    if (links_.hys_from_origin) links_.hys_from_origin();
     store_.vector_read_index = 0;
 
     output_command(kResetCommand, 0);
@@ -257,23 +269,13 @@ void Writer::output_transformed_vector(Cmd command, int32_t x, int32_t y) {
         ty = p.y;
     }
 
+    if (placed && frames_in_force_) {
+        correct_and_clip(command, tx, ty);
+        return;
+    }
     if (pen_move) {
-        if (!frames_in_force_) {
-            output_vector(command, tx, ty);
-            ++output_vector_count;
-        } else if (s_.hys_x_correction < 1 && s_.hys_y_correction_pos < 1 && s_.hys_y_correction_neg < 1 &&
-                   s_.wiggle_amplitude < 1) {
-            if (s_.skew_error == 0.0 && s_.xadjust_factor == 1.0)
-                clip_to_frame(command, tx, ty);
-            else if (links_.make_xadjust)
-                links_.make_xadjust(command, tx, ty);
-            else
-                clip_to_frame(command, tx, ty);
-        } else if (links_.plot_hys) {
-            links_.plot_hys(command, tx, ty);
-        } else {
-            clip_to_frame(command, tx, ty);
-        }
+        output_vector(command, tx, ty);
+        ++output_vector_count;
         return;
     }
     if (command == cmd::SP) {
@@ -289,16 +291,64 @@ void Writer::output_transformed_vector(Cmd command, int32_t x, int32_t y) {
         return;
     }
     if (command == cmd::Punch) {
-        if (frames_in_force_) {
-            clip_to_frame(cmd::Punch, tx, ty);
-        } else {
-            output_vector(cmd::PU, tx, ty);
-            output_vector(cmd::Punch, tx, ty);
-        }
+        output_vector(cmd::PU, tx, ty);
+        output_vector(cmd::Punch, tx, ty);
         return;
     }
     if (frames_in_force_) return;
     output_command(command, tx);
+}
+
+bool Writer::backlash_set() const {
+    return s_.hys_x_correction >= 1 || s_.hys_y_correction_pos >= 1 || s_.hys_y_correction_neg >= 1 ||
+           s_.wiggle_amplitude >= 1;
+}
+
+// A pen move or a punch under frame breaks: the backlash and wiggle, or else the distance and skew
+// calibration, then the frame. A punch is corrected as the cuts around it are, so that the hole
+// keeps its place in the corrected piece. With an ordering on, the backlash waits for the order the
+// moves are sent in.
+void Writer::correct_and_clip(Cmd command, int32_t x, int32_t y) {
+    if (backlash_set()) {
+        if (links_.plot_hys && !corrects_as_sent_) {
+            links_.plot_hys(command, x, y);
+            return;
+        }
+    } else if ((s_.skew_error != 0.0 || s_.xadjust_factor != 1.0) && links_.make_xadjust) {
+        links_.make_xadjust(command, x, y);
+        return;
+    }
+    clip_to_frame(command, x, y);
+}
+
+void Writer::take_corrected_move(Cmd command, int32_t x, int32_t y) {
+    if (corrected_to_ == CorrectedTo::Frames) return clip_to_frame(command, x, y);
+    const auto frame_x = static_cast<int32_t>(std::clamp<int64_t>(x - advanced_, INT32_MIN, INT32_MAX));
+    sent_.corrected = {frame_x, y};
+    if (corrected_to_ == CorrectedTo::Stream) append_pair(command, frame_x, y, sent_ending_);
+}
+
+// A move the orderings send, corrected for the backlash as the head makes it: its x on the whole
+// sheet is the frame's x plus the paper advanced so far. The fixed moves to a frame's origin are
+// only followed (`write`: false): their text stays as it is. A punch is made where the move to its
+// point took the head, as it is without an ordering.
+void Writer::send_move(Cmd command, int32_t x, int32_t y, std::string_view ending, bool write) {
+    const bool move = command == cmd::PU || command == cmd::PD || command == cmd::Punch;
+    if (!corrects_as_sent_ || !move) {
+        if (write) append_pair(command, x, y, ending);
+        return;
+    }
+    const int64_t sheet_x = x + advanced_;
+    if (command == cmd::Punch && sheet_x == sent_.sheet_x && y == sent_.y) {
+        if (write) append_pair(command, sent_.corrected.x, sent_.corrected.y, ending);
+        return;
+    }
+    sent_.sheet_x = sheet_x;
+    sent_.y = y;
+    corrected_to_ = write ? CorrectedTo::Stream : CorrectedTo::Nowhere;
+    sent_ending_ = ending;
+    links_.plot_hys(command, static_cast<int32_t>(std::clamp<int64_t>(sheet_x, INT32_MIN, INT32_MAX)), y);
+    corrected_to_ = CorrectedTo::Frames;
 }
 
 void Writer::map_pen_to_tool(int32_t pen) {
@@ -324,10 +374,15 @@ void Writer::output_vector(Cmd command, int32_t x, int32_t y) {
     if (command == cmd::Punch) tool_put_down();
 }
 
-// A cutter that punches its drill holes has no tool in hand after a punch: the tool of the next
-// cut is chosen again, in this frame and in the next one its spilled cuts reach.
+// A cutter has no tool in hand after a punch, the file's own or one made for a drill hole: the
+// tool of the next cut is chosen again, in this frame and in the next one its spilled cuts reach.
+// A pen plotter has no punch: a file's own "!*" goes to it as it stands.
+bool Writer::punch_puts_tool_down() const {
+    return s_.substitute_punch != 0 || s_.plotter_model == 5 || s_.plotter_model == 6;
+}
+
 void Writer::tool_put_down() {
-    if (s_.substitute_punch == 0) return;
+    if (!punch_puts_tool_down()) return;
     last_output_tool = 10;
     *links_.sp_keep = kNoToolInHand;
     frame_tool_sent = kNoTool;
@@ -355,6 +410,8 @@ void Writer::output_command(Cmd command, double value) {
                 if (stream_room(kLongestValueLine + 20)) {
                     out_ += "!A";
                     write_number(marker_length() * 40);
+                    advanced_ += advance_units(marker_length() * 40);
+                    send_move(cmd::PU, 0, 0, "", false);
                     out_ += ";SP1;PU0,0;SP0;SP0;\r\n";
                     note_tool_written(0);
                 }
@@ -385,7 +442,7 @@ void Writer::output_command(Cmd command, double value) {
 void Writer::frame_end_steps() {
     if (s_.frame_pause == 1) platform::MsgBox("Frame end - Paused\rClick OK for next Frame");
     ++frame_number;
-    if (s_.plotter_model == 6) write_line("PU0,0;");
+    if (s_.plotter_model == 6) write_move_to_origin("PU0,0;");
     if (out_.size() > most_stream_bytes) too_long_ = true;
 }
 
@@ -407,11 +464,17 @@ void Writer::write_line(std::string_view text) {
     out_ += "\r\n";
 }
 
-void Writer::write_pair_line(Cmd command, int32_t x, int32_t y) { append_pair(command, x, y, ";\r\n"); }
+void Writer::write_pair_line(Cmd command, int32_t x, int32_t y) { send_move(command, x, y, ";\r\n", true); }
+
+// A fixed text that ends with the head at the frame's origin.
+void Writer::write_move_to_origin(std::string_view text) {
+    send_move(cmd::PU, 0, 0, "", false);
+    write_line(text);
+}
 
 void Writer::append_pair(Cmd command, int32_t x, int32_t y, std::string_view ending) {
     if (command == cmd::PD && tool_down_) select_tool_again();
-    if (command == cmd::Punch && s_.substitute_punch != 0) tool_down_ = true;
+    if (command == cmd::Punch && punch_puts_tool_down()) tool_down_ = true;
     char text[40];
     char* const end = text + sizeof text;
     char* p = end - ending.size();
@@ -436,6 +499,7 @@ void Writer::write_value_line(Cmd command, double value) {
     write_number(value);
     out_ += ";\r\n";
     if (command == cmd::SP) note_tool_written(value);
+    if (is_frame_end(command)) advanced_ += advance_units(value);
 }
 
 void Writer::note_tool_written(double tool) {
@@ -443,13 +507,15 @@ void Writer::note_tool_written(double tool) {
     tool_down_ = false;
 }
 
-// The tool a punch put down is chosen again just before the next cut.
+// The tool a punch put down is chosen again just before the next cut. The tool groups are
+// written at a frame end, behind the store's tool changes: the group the store's cuts go to is
+// not the tool written last.
 void Writer::select_tool_again() {
     tool_down_ = false;
     if (tool_in_hand_ <= 0) return;
     write_value_line(cmd::SP, tool_in_hand_);
     *links_.sp_keep = static_cast<int16_t>(tool_in_hand_);
-    last_output_tool = static_cast<uint8_t>(tool_in_hand_);
+    if (!grouping_tools()) last_output_tool = static_cast<uint8_t>(tool_in_hand_);
 }
 
 void Writer::write_number(double value) {

@@ -51,6 +51,9 @@ public:
     void output_transformed_vector(Cmd command, int32_t x, int32_t y);
     void map_pen_to_tool(int32_t pen);
     void output_vector(Cmd command, int32_t x, int32_t y);
+    // Where the backlash correction hands each move it made: to the frame clipping, or, with an
+    // ordering on, to the stream in the order the moves are sent.
+    void take_corrected_move(Cmd command, int32_t x, int32_t y);
     void output_command(Cmd command, double value);
     void write_vector_line(Cmd command, int32_t x, int32_t y);
     // One line of the stream as it stands; CR LF is added.
@@ -140,6 +143,11 @@ private:
 
     // The line forms: command x "," y ";" and command value ";".
     void write_pair_line(Cmd command, int32_t x, int32_t y);
+    // A pair line as it is sent, through the backlash correction when that follows the order sent.
+    void send_move(Cmd command, int32_t x, int32_t y, std::string_view ending, bool write);
+    void write_move_to_origin(std::string_view text);
+    void correct_and_clip(Cmd command, int32_t x, int32_t y);
+    bool backlash_set() const;
     // command x "," y and the ending, without allocating.
     void append_pair(Cmd command, int32_t x, int32_t y, std::string_view ending);
     void write_value_line(Cmd command, double value);
@@ -149,6 +157,7 @@ private:
     void grow_stream(size_t bytes);
     void write_vectors();
     void frame_end_steps();
+    bool punch_puts_tool_down() const;
     void tool_put_down();
     void note_tool_written(double tool);
     void select_tool_again();
@@ -179,6 +188,19 @@ private:
     // cut chooses it again, whatever order or frame the cut is written in.
     double tool_in_hand_ = 0;
     bool tool_down_ = false;
+    // With an ordering on, the backlash is worked out as the lines are sent, on the whole sheet:
+    // the paper advanced so far in this stream, where the corrected moves go, the line ending
+    // of the move being sent, and the last move sent, as given and as corrected (frame x).
+    bool corrects_as_sent_ = false;
+    int64_t advanced_ = 0;
+    struct SentMove {
+        int64_t sheet_x = 0;
+        int32_t y = 0;
+        SheetPoint corrected{0, 0};
+    } sent_;
+    enum class CorrectedTo { Frames, Stream, Nowhere };
+    CorrectedTo corrected_to_ = CorrectedTo::Frames;
+    std::string_view sent_ending_;
     bool told_no_frame_length_ = false;
 
     // The spill, in memory: nothing outside the writer reads it. The records spilled while each

@@ -104,12 +104,17 @@ void display_plot() {
 
 void draw_display_vector(plotfiles::Cmd command, int32_t x, int32_t y) { Redraw().move(command, x, y); }
 
+// The cuts after a punch are drawn in the colour of the tool in hand before it, which the cutter
+// chooses again for them.
 void draw_punch_marker(int32_t x, int32_t y) {
-    viewer_window().color = Form13::kBlue;
+    Form13& v = viewer_window();
+    const int32_t tool_colour = v.color;
+    v.color = Form13::kBlue;
     draw_display_vector(plotfiles::cmd::PU, x - 100, y - 100);
     draw_display_vector(plotfiles::cmd::PD, x + 100, y + 100);
     draw_display_vector(plotfiles::cmd::PU, x + 100, y - 100);
     draw_display_vector(plotfiles::cmd::PD, x - 100, y + 100);
+    v.color = tool_colour;
 }
 
 void set_display_pen(uint8_t tool) {

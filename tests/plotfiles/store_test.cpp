@@ -64,14 +64,15 @@ TEST(VectorRoad, MergeOffsetsAndTheMeasuringPass) {
     EXPECT_EQ(r.last_emitted_x, 7000);
 }
 
-TEST(VectorRoad, OneParameterCommandsAndMarkersGoStraightIn) {
+// A punch marker lies on its marker: it is merged with it, but never taken for a repeat.
+TEST(VectorRoad, OneParameterCommandsGoStraightInAndMarkersWithTheirMarker) {
     TestRuntime rt;
     auto& r = reader();
     r.merge_offset_x = 1000;
     r.store_command(cmd::SP, 2);
-    r.store_marker_vector(cmd::Punch, 5, 6);  // no offset, no repeat test
     r.store_marker_vector(cmd::Punch, 5, 6);
-    EXPECT_EQ(stored(), Records({"SP,2,0", "!*,5,6", "!*,5,6"}));
+    r.store_marker_vector(cmd::Punch, 5, 6);
+    EXPECT_EQ(stored(), Records({"SP,2,0", "!*,1005,6", "!*,1005,6"}));
     EXPECT_EQ(vector_record(command_code("SP"), 2, 0), "SP,2,0");
     EXPECT_EQ(vector_record(cmd::PD, -12, 340), "PD,-12,340");
 }

@@ -44,10 +44,19 @@ inline std::ostream& operator<<(std::ostream& o, const Cut& c) {
 
 using Times = std::map<Stretch, int>;
 
+// A move of the head as it was sent: up ('U'), down ('D') or a punch ('*'), to its point.
+struct Move {
+    char kind;
+    Point to;
+    auto operator<=>(const Move&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& o, const Move& m) { return o << m.kind << m.to; }
+
 struct Made {
     std::vector<Cut> cuts;  // in the order made; a pen-down to where the pen is cuts nothing
     std::vector<Point> punches;
     std::vector<int> advances;  // "!G" and "!A", in order
+    std::vector<Move> moves;    // every move in the order sent, one to where the pen is too
 
     // How often each stretch was cut, whatever the tool.
     Times times_cut() const {
@@ -104,6 +113,7 @@ inline Made made_of(const std::string& received) {
             lifted = lifted || Point{frame_start + n[0], n[1]} != pen;
             pen = {frame_start + n[0], n[1]};
             made.punches.push_back(pen);
+            made.moves.push_back({'*', pen});
             tool = 0;
         } else if ((name == "!G" || name == "!A") && !n.empty()) {
             made.advances.push_back(n[0]);
@@ -111,6 +121,7 @@ inline Made made_of(const std::string& received) {
         } else if (name == "PU" || name == "PD") {
             for (size_t i = 0; i + 1 < n.size(); i += 2) {
                 const Point to{frame_start + n[i], n[i + 1]};
+                made.moves.push_back({name[1], to});
                 if (to == pen) continue;
                 if (name == "PD") {
                     made.cuts.push_back({tool, pen, to, lifted});

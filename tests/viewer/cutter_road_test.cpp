@@ -8,12 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "plotfiles/form15.h"
-#include "plotfiles/form50.h"
-#include "plotfiles/form68.h"
 #include "plotfiles/form69.h"
 #include "support/received_cuts.h"
-#include "viewer/plotting.h"
+#include "viewer/operator_options.h"
 
 namespace plot_run_test {
 namespace {
@@ -41,32 +38,6 @@ Made plot_shown(PlotRun& run) {
     run.event([&] { run.viewer.Command6.click(); });
     EXPECT_TRUE(run.run_to_end());
     return received_cuts::made_of(run.device->received().substr(before));
-}
-
-// The operator's settings in their dialogs.
-void substitute_punch(PlotRun& run) {
-    run.event([] {
-        auto& tools = forms::get<Form15>();
-        tools.show();
-        tools.Check2.click();
-        tools.Command2.click();
-    });
-}
-void pen_before_knife(PlotRun& run) {
-    run.event([] {
-        auto& order = forms::get<Form68>();
-        order.show();
-        order.Check1.click();
-        order.Command1.click();
-    });
-}
-void nearest_first(PlotRun& run) {
-    run.event([] {
-        auto& order = forms::get<Form50>();
-        order.show();
-        order.Check1.click();
-        order.Command1.click();
-    });
 }
 
 // A hexagonal hole about its centre, 120 units across, drawn with the knife.

@@ -67,13 +67,14 @@ TEST(Display, ACutterDrawsEachPenInTheColourOfItsTool) {
     EXPECT_EQ(run.viewer.Text9.text(), "7");
 }
 
-TEST(Display, PunchIsABlueCrossAndTheBlueLastsUntilTheNextPen) {
+// The cutter chooses the knife again after a punch: the cuts after it are drawn in its colour.
+TEST(Display, PunchIsABlueCrossAndTheCutsAfterItKeepTheirToolsColour) {
     Shown run;
     store({{"SP", 1, 0}, {"!*", 1000, 1000}, {"PU", 0, 0}, {"PD", 4000, 0}, {"SP", 1, 0}, {"PD", 4000, 4000}});
     run.redraw();
     const std::vector<Drawn> want{{run.wx(900), run.wy(900), run.wx(1100), run.wy(1100), Form13::kBlue},
                                   {run.wx(1100), run.wy(900), run.wx(900), run.wy(1100), Form13::kBlue},
-                                  {run.wx(0), run.wy(0), run.wx(4000), run.wy(0), Form13::kBlue},
+                                  {run.wx(0), run.wy(0), run.wx(4000), run.wy(0), 0},
                                   {run.wx(4000), run.wy(0), run.wx(4000), run.wy(4000), 0}};
     auto lines = run.lines();
     lines.erase(lines.begin(), lines.begin() + 5);  // border and start line
