@@ -201,7 +201,7 @@ TEST(QueueSending, AbortAllInAutoDetectModeKeepsTheDroppedFilesInTheLastPlottedF
         EXPECT_EQ(run.queue.File2.ListCount(), 19);
         for (int i = 0; i < 4; ++i) EXPECT_FALSE(run.exists(in_folder(kLastPlotted, "old" + std::to_string(i) + ".plt")));
         EXPECT_TRUE(run.exists(in_folder(kLastPlotted, "old4.plt")));
-        EXPECT_EQ(run.device->received(), "!Z;PU0,0;PU0,0;\x1b.K\x1b.K");
+        EXPECT_EQ(run.device->received(), "!Z;PU0,0;PU0,0;\x1b.K");
     }
 }
 
