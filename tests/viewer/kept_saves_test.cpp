@@ -286,12 +286,7 @@ TEST(KeptSaves, ThePruneKeepsTheCopyJustMadeWhenItIsTheOldestListed) {
         SCOPED_TRACE(plot_only);
         PlotRun run(1, unattended);
         forms::get<Form1>().tamra = plot_only ? 1 : 0;
-        const int64_t ahead = static_cast<int64_t>(::time(nullptr)) + 86400;
-        for (int i = 0; i < 19; ++i) {
-            const std::string name = "old" + std::to_string(i) + ".plt";
-            run.plotted_copy(name, ahead + i);
-            platform::files::remove_file(in_folder(kPlotFolder, name));
-        }
+        run.old_copies(19, static_cast<int64_t>(::time(nullptr)) + 86400);
         watch_minimized(run);
         run.plot_file("new.plt", marker(100, 50));
         ASSERT_TRUE(plotted(run, 1));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/form1.h"
+#include "core/form11.h"
 #include "core/link.h"
 #include "core/sender.h"
 #include "emulator/device.h"
@@ -100,6 +101,16 @@ struct PlotRun {
         plot_file(name, "PU0,0;");
         event([&] { viewer::copy_into_last_plotted(in_folder(kPlotFolder, name), name); });
         set_accessed(rt.host_path(in_folder(kLastPlotted, name)), used_seconds);
+    }
+
+    // Copies "old0.plt" ... of files plotted before and gone from the queue folder since, last used
+    // one second apart from `first_used`.
+    void old_copies(int count, int64_t first_used) {
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "old" + std::to_string(i) + ".plt";
+            plotted_copy(name, first_used + i);
+            platform::files::remove_file(in_folder(kPlotFolder, name));
+        }
     }
 
     // Queues the entries in the queue window (loaded, not shown).
@@ -231,10 +242,35 @@ inline std::string sending_dropped_marker(PlotRun& run, bool plot_only) {
     return in_folder(kPlotFolder, "a.plt");
 }
 
+// The three ways the operator stops a plot going out.
+struct AbortButton {
+    const char* name;
+    std::function<void(PlotRun&)> press;
+};
+inline const std::vector<AbortButton>& abort_buttons() {
+    static const std::vector<AbortButton> buttons = {
+        {"the progress window's Abort Plot", [](PlotRun&) { forms::get<form11>().Command3.click(); }},
+        {"the Vizor's Abort Plot", [](PlotRun& run) { run.viewer.Command11_Click(); }},
+        {"Abort All", [](PlotRun& run) { run.queue.Command1.click(); }},
+    };
+    return buttons;
+}
+
 // What the operator is told of a file plotted whole that stays in the watched folder.
 inline std::string kept_in_folder(const std::string& name) {
     return "File " + in_folder(kPlotFolder, name) + " has been plotted and stays in the folder: it is not plotted again "
            "until it changes";
+}
+
+// "Plot all in Queue" is sending a long marker queued as a.plt; b.plt lies beside it, for a plot
+// after it.
+inline void sending_queued_marker(PlotRun& run) {
+    run.plot_file("a.plt", long_marker());
+    run.plot_file("b.plt", marker(200, 60));
+    run.event([&] { run.queue.show(); });
+    run.queue_entries({"a.plt"});
+    run.event([&] { run.queue.Command3.click(); });
+    EXPECT_TRUE(run.rt.run_until([&] { return run.device->received().size() > 2000; }));
 }
 
 // The run has announced that many files and is idle again.

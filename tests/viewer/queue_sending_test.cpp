@@ -184,11 +184,7 @@ TEST(QueueSending, AbortAllInAutoDetectModeKeepsTheDroppedFilesInTheLastPlottedF
         SCOPED_TRACE(queued);
         PlotRun run(1, [](Settings& s) { s.auto_detect_files = 1; });
         for (int i = 0; i < 3; ++i) run.plot_file("drop" + std::to_string(i) + ".plt", "PU0,0;");
-        for (int i = 0; i < 20; ++i) {
-            const std::string name = "old" + std::to_string(i) + ".plt";
-            run.plotted_copy(name, 1000000 + i);
-            platform::files::remove_file(in_folder(kPlotFolder, name));
-        }
+        run.old_copies(20, 1000000);
         run.queue_entries({});
         run.rt.run_for(kSettle);  // the watch has seen the drops settle
         run.queue_entries(queued ? std::vector<std::string>{"drop0.plt"} : std::vector<std::string>{});

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "core/form1.h"
-#include "core/form11.h"
 #include "viewer/plotting.h"
 
 namespace plot_run_test {
@@ -20,16 +19,7 @@ size_t count_of(const std::string& text, const std::string& part) {
 // each of many moments of the send finishes the command in flight before the plotter is told to
 // stop, so the plotter moves only to points the file holds, and hears ESC ".K" once.
 TEST(Stopping, AnAbortAtAnyMomentOfASendLeavesOnlyWholeCommandsOfTheFile) {
-    struct Abort {
-        const char* name;
-        std::function<void(PlotRun&)> press;
-    };
-    const Abort aborts[] = {
-        {"the progress window's Abort Plot", [](PlotRun&) { forms::get<form11>().Command3.click(); }},
-        {"the Vizor's Abort Plot", [](PlotRun& run) { run.viewer.Command11_Click(); }},
-        {"Abort All", [](PlotRun& run) { run.queue.Command1.click(); }},
-    };
-    for (const Abort& abort : aborts) {
+    for (const AbortButton& abort : abort_buttons()) {
         for (size_t moment = 700; moment < 1500; moment += 61) {
             SCOPED_TRACE(std::string(abort.name) + " after " + std::to_string(moment) + " bytes");
             PlotRun run;
@@ -76,12 +66,7 @@ TEST(Stopping, ExitDuringAPlotIsRefusedAndAProgramLeftWatchingKeepsWatching) {
 // in the run, is not asked again by the next plot.
 TEST(Stopping, APlotterControlsPressRefusedDuringAPlotLeavesTheVersionAsRead) {
     PlotRun run;
-    run.plot_file("a.plt", long_marker());
-    run.plot_file("b.plt", marker(200, 60));
-    run.event([&] { run.queue.show(); });
-    run.queue_entries({"a.plt"});
-    run.event([&] { run.queue.Command3.click(); });
-    ASSERT_TRUE(run.rt.run_until([&] { return run.device->received().size() > 2000; }));
+    sending_queued_marker(run);
     run.rt.host.expect_message(viewer::kPleaseWait);
     run.event([&] { forms::get<Form1>().Command6.click(); });  // "Plotter Controls"
     ASSERT_TRUE(run.run_to_end());

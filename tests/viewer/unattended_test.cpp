@@ -8,7 +8,6 @@
 #include <map>
 
 #include "core/form1.h"
-#include "core/form11.h"
 #include "platform/clock.h"
 #include "viewer/form18.h"
 #include "viewer/plotting.h"
@@ -306,25 +305,11 @@ TEST(Unattended, AFailureIsSaidInABoxAgainAfterTheWorkHasGoneWell) {
 }
 
 TEST(Unattended, AfterAnyAbortTheOperatorCanPlotAgainAtOnce) {
-    struct Case {
-        const char* name;
-        std::function<void(PlotRun&)> abort;
-    };
-    const Case cases[] = {
-        {"the progress window's Abort Plot", [](PlotRun&) { forms::get<form11>().Command3.click(); }},
-        {"the Vizor's Abort Plot", [](PlotRun& run) { run.viewer.Command11_Click(); }},
-        {"Abort All", [](PlotRun& run) { run.queue.Command1.click(); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const AbortButton& abort : abort_buttons()) {
+        SCOPED_TRACE(abort.name);
         PlotRun run;
-        run.plot_file("a.plt", long_marker());
-        run.plot_file("b.plt", marker(200, 60));
-        run.event([&] { run.queue.show(); });
-        run.queue_entries({"a.plt"});
-        run.event([&] { run.queue.Command3.click(); });
-        ASSERT_TRUE(run.rt.run_until([&] { return run.device->received().size() > 2000; }));
-        run.event([&] { c.abort(run); });
+        sending_queued_marker(run);
+        run.event([&] { abort.press(run); });
         ASSERT_TRUE(run.run_to_end());
         EXPECT_TRUE(run.viewer.Command6.visible());
         EXPECT_TRUE(run.queue.Command3.visible());

@@ -173,11 +173,7 @@ TEST(WatchedFolder, ANameNearTheFileSystemsLimitIsPlottedCopiedAndDeleted) {
 // said once, not before every plot.
 TEST(WatchedFolder, AFailedPruneIsSaidOnce) {
     PlotRun run(1, unattended);
-    for (int i = 0; i < 20; ++i) {
-        const std::string name = "old" + std::to_string(i) + ".plt";
-        run.plotted_copy(name, 1000000 + i);
-        platform::files::remove_file(in_folder(kPlotFolder, name));
-    }
+    run.old_copies(20, 1000000);
     const std::filesystem::path kept = run.rt.host_path(kLastPlotted);
     platform::files::testing::ScopedHook refused(platform::files::testing::refuse_remove,
                                                  [kept](const std::filesystem::path& f) { return f.parent_path() == kept; });
