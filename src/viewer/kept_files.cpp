@@ -44,13 +44,11 @@ viewer::SourceFate Form8::take_plotted_source(const std::string& source, const v
 // A program that still writes the file is about to save it: only the status line says so, and its
 // save is a new drop.
 void Form8::kept_after_plot(const std::string& source, const viewer::FileStamp& read, bool held_open) {
-    if (cfg().auto_detect_files != 1 || !(viewer::stamp_of(source) == read)) return;
+    if (!(viewer::stamp_of(source) == read)) return;
+    if (held_open) show_status(viewer::held_open_message(source));
+    if (cfg().auto_detect_files != 1) return;
     keep_in_folder(source, read);
-    if (held_open) {
-        show_status(viewer::held_open_message(source));
-    } else {
-        tell_refusal(viewer::kept_after_plot_message(source));
-    }
+    if (!held_open) tell_refusal(viewer::kept_after_plot_message(source));
 }
 
 bool Form8::keep_older_version(const std::string& source, const viewer::TakenOut& taken) {

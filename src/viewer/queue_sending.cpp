@@ -407,9 +407,9 @@ void Form8::clear_progress() {
 }
 
 // The files still in the drop folder go into the last-plotted folder and leave the drop folder
-// when files were still queued, and their entries leave the queue; a file that could not be copied
-// stays where it is, and so does one that has not settled. Failures here reach nobody: the abort
-// goes on.
+// when files were still queued, each only as it was seen, and their entries leave the queue; a file
+// that could not be copied stays where it is, and so does one that has not settled or that a
+// program holds open for writing. Failures here reach nobody: the abort goes on.
 void Form8::keep_dropped_files() {
     const std::string folder = cfg().plot_folder;
     std::set<std::string> moved;
@@ -424,13 +424,14 @@ void Form8::keep_dropped_files() {
         const std::string name = File3.List(i);
         const std::string path = files::join(folder, name);
         // One the watch has not yet seen settle (it arrived since the last look, or is still
-        // being written), or one a program holds open for writing, is its writer's still.
+        // being written), or one a program holds open for writing, is its writer's still: the
+        // road out of the folder leaves it where it is.
         const std::string key = viewer::watch_key(path);
         const viewer::FileStamp seen = viewer::stamp_in(folder, name);
-        if (!settling_.count(key) || !settled(key, seen, now) || files::held_open_for_writing(path)) continue;
+        if (!settling_.count(key) || !settled(key, seen, now)) continue;
         if (!queued) {
             try {
-                viewer::copy_into_last_plotted(path, name);
+                if (!files::held_open_for_writing(path)) viewer::copy_into_last_plotted(path, name);
             } catch (const platform::RuntimeError&) {
             }
             continue;
