@@ -13,7 +13,6 @@
 #include <fstream>
 #include <limits>
 #include <memory>
-#include <optional>
 #include <sys/stat.h>
 
 #include "platform/convert.h"
@@ -468,29 +467,24 @@ std::set<std::string> open_for_writing(std::string_view folder) {
 namespace {
 // A read lease is granted only while no process holds the file open for writing: asked of one file
 // it costs a few system calls, where the look through /proc reads every descriptor of every
-// process. Only the file's owner may take one, and not every file system grants them: no answer.
-std::optional<bool> lease_says_written(const fs::path& file) {
+// process. Only the file's owner may take one, and a network file system may refuse one for reasons
+// of its own: only a lease granted says anything.
+bool read_lease_granted(const fs::path& file) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) return false;
     // A writer opening the file in the instant the lease is held breaks it with this signal, which
     // is ignored, rather than with SIGIO, which would end the program.
     ::fcntl(fd, F_SETSIG, SIGURG);
-    std::optional<bool> written;
-    if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
-        ::fcntl(fd, F_SETLEASE, F_UNLCK);
-        written = false;
-    } else if (errno == EAGAIN) {
-        written = true;
-    }
+    const bool granted = ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
+    if (granted) ::fcntl(fd, F_SETLEASE, F_UNLCK);
     ::close(fd);
-    return written;
+    return granted;
 }
 }  // namespace
 
 bool held_open_for_writing(std::string_view p) {
     const fs::path h = host_path(p);
-    if (const std::optional<bool> written = lease_says_written(h)) return *written;
-    return open_for_writing(folder_of(p)).count(h.filename().string()) > 0;
+    return !read_lease_granted(h) && open_for_writing(folder_of(p)).count(h.filename().string()) > 0;
 }
 
 std::vector<std::string> list_files(std::string_view folder) {
