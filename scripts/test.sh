@@ -19,7 +19,7 @@ if command -v clang++ >/dev/null 2>&1; then
            sensor_reply_fuzz:tests/data/sensor_seeds second_port_fuzz:tests/data/second_port_seeds
            run_parsing_fuzz:tests/data/run_seeds settings_file_fuzz:tests/data/settings_seeds
            language_file_fuzz:lang device_reply_fuzz:tests/data/reply_seeds
-           write_frames_fuzz:tests/data/frame_seeds)
+           write_frames_fuzz:tests/data/frame_seeds command_tracker_fuzz:tests/data/plot_seeds)
   cmake --build build-fuzz -j"$(nproc)" --target "${fuzzers[@]%%:*}"
   share=$((60 / ${#fuzzers[@]}))
   for fuzzer in "${fuzzers[@]}"; do

@@ -32,6 +32,7 @@
 #include "plotter_controls/form7.h"
 #include "plotter_controls/form9.h"
 #include "viewer/form8.h"
+#include "viewer/plot_run.h"
 
 Form1::Form1() : Form("Form1", "Halvard Systems") {
     // One click must never leave the operator without a window.
@@ -211,12 +212,18 @@ void Form1::first_installation_window_closed(const platform::Form& closing) {
 }
 
 void Form1::show_if_no_window() {
-    if (!started_ || shutting_down_ || platform::rt().ended() || platform::rt().any_form_visible()) return;
+    if (!started_ || shutting_down_ || platform::rt().ended()) return;
+    const bool back_after_shut_down = watching_on_ && !visible();
+    if (!back_after_shut_down && platform::rt().any_form_visible()) return;
+    watching_on_ = false;
     show();
 }
 
 void Form1::Form_Unload(int& cancel) {
-    (void)cancel;
+    if (!shutting_down_ && exit_refused_while_plotting()) {
+        cancel = 1;
+        return;
+    }
     exit_all();
 }
 
@@ -301,8 +308,10 @@ void Form1::exit_Click() { exit_all(); }
 
 bool Form1::version_read() { return device_port_ready() && read_plotter_settings([this] { version(); }); }
 
-// "Plotter Controls" reads the firmware afresh, so that the dialog it opens asks the plotter.
+// "Plotter Controls" reads the firmware afresh, so that the dialog it opens asks the plotter; not
+// while a plot goes out, when nothing can be asked and the version read stays as it is.
 void Form1::Command6_Click() {
+    if (refuse_while_sending()) return;
     do_once = 0;
     flash_reading_notice();
     if (cfg().plotter_model == 5 || cfg().plotter_model == 6) {
@@ -493,7 +502,34 @@ std::vector<std::string> shut_down_order() {
 
 }  // namespace
 
-void Form1::exit_all() { shut_down(false); }
+void Form1::exit_all() {
+    if (!shutting_down_ && exit_refused_while_plotting()) return;
+    shut_down(false);
+}
+
+// Ending the program while a plot goes out would leave the plotter half a command: refused, as the
+// queue window's "Exit All" refuses it, and the windows go out of the way of the plot.
+bool Form1::exit_refused_while_plotting() {
+    if (!viewer::plot_run_busy()) return false;
+    platform::MsgBox("Can not 'Exit' while Plotting screen will Minimize");
+    Form8& queue = forms::get<Form8>();
+    if (queue.loaded()) {
+        queue.Command18_Click();
+    } else {
+        set_window_state(platform::WindowState::Minimized);
+    }
+    return true;
+}
+
+// The program runs on to watch its folder: the queue window watches again, minimized as "Plot
+// Later/Minimize" leaves it, so that what is dropped there is plotted; this window comes back all
+// the same, also when it was its own closing that shut the program down.
+void Form1::keep_watching() {
+    Form8& queue = forms::get<Form8>();
+    queue.show();
+    queue.set_window_state(platform::WindowState::Minimized);
+    watching_on_ = true;
+}
 
 // Forgetting the settings deletes the settings file after every window's unload action, some of
 // which save it, and always ends the program, folder watch or not.
@@ -514,6 +550,7 @@ void Form1::shut_down(bool forget_settings) {
     // brought the main window back.
     if (cfg().auto_detect_files != 0 && !forget_settings) {
         shutting_down_ = false;
+        keep_watching();
         show_if_no_window();
         return;
     }

@@ -105,7 +105,8 @@ public:
     void test_plots();
     // Reads the plotter's firmware version once per run and chooses the send block size.
     void version();
-    // Shuts the program down: ends it, unless the queue window's folder watch is on.
+    // Shuts the program down: ends it, unless the queue window's folder watch is on (the program
+    // then runs on and keeps watching). Refused while a plot goes out.
     void exit_all();
     // True while the shut-down unloads the windows on its way to end the program (not when the
     // folder watch keeps the program running).
@@ -172,6 +173,8 @@ private:
     void set_program_paths();
     void remove_leftover_temporaries();
     void shut_down(bool forget_settings);
+    bool exit_refused_while_plotting();
+    void keep_watching();
     bool send_demo_plot(const DemoPlot& plot);
     void end_test_sequence();
     void show_help(const std::array<int, 8>& breaks_after);
@@ -193,4 +196,5 @@ private:
     bool shutting_down_ = false;
     bool ending_program_ = false;
     bool started_ = false;  // start-up has run: from now on the program always has a window
+    bool watching_on_ = false;  // a shut-down left the program watching: this window comes back
 };

@@ -26,15 +26,6 @@ void form11::Form_Load() {
 }
 
 void form11::Command3_Click() {
-    forms::get<Form1>().MSComm1.set_Handshaking(platform::comNone);
-    try {
-        port_output("!Z;PU0,0;PU0,0;");
-    } catch (const platform::RuntimeError&) {
-        // A port that fails now has nothing more to stop; the plot still ends.
-    }
-    Sender& s = sender();
-    s.abort_all = 255;
-    s.queue_all_sent = 255;
-    end_plot();
-    s.plot_busy = 0;
+    abort_plot();
+    sender().plot_busy = 0;
 }

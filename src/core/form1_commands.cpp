@@ -165,6 +165,7 @@ void Form1::end_test_sequence() {
 // ---- Reset Software settings ---------------------------------------------------------------------------
 
 void Form1::reset_software_Click() {
+    if (exit_refused_while_plotting()) return;
     const int answer = platform::MsgBox("Are you sure you wish to set this Software back to all the default setings ?",
                                         platform::vbOKCancel);
     if (answer != platform::vbOK) return;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string_view>
 
+#include "core/command_tracker.h"
 #include "core/form1.h"
 #include "core/form11.h"
 #include "core/link.h"
@@ -16,6 +17,7 @@
 #include "viewer/form13.h"
 #include "viewer/form63.h"
 #include "viewer/form8.h"
+#include "viewer/plot_run.h"
 
 using platform::MsgBox;
 using platform::RuntimeError;
@@ -40,7 +42,9 @@ const char* const kHeldNote = "Plotter has taken nothing for 30 seconds: paused 
 const char* const kStillStopped = "Plot stopped: the plotter took nothing for 30 seconds";
 
 // The plot file being sent, read a piece at a time as it goes out: a file dropped for the plot-only
-// window is sent as it stands, however large, without being held whole.
+// window is sent as it stands, however large, without being held whole. Its size is fixed when the
+// send begins: a file that turns out shorter (cut while it goes out), or a read that fails, stops
+// the reading, and the plot ends short.
 struct PlotInput {
     static constexpr size_t kPiece = 1 << 20;
     std::string path;
@@ -51,14 +55,35 @@ struct PlotInput {
     size_t next = 0;          // the next character to send
     bool open = false;
     bool sent_whole = false;  // its last character went out: the plot is complete
+    bool cut_short = false;   // the file ended before its size
+    std::string read_failure; // why a read failed
+    bool ended_short = false; // the plot ended for one of the two: nothing follows it on the paper
+    bool plotter_cleared = false;  // ESC ".K" has gone out for this plot already
+    CommandTracker commands;  // where the plotter stands in what has gone out
     bool at_end() const { return next >= size; }
+    bool stopped_short() const { return cut_short || !read_failure.empty(); }
+    void start_afresh() {
+        cut_short = ended_short = plotter_cleared = false;
+        read_failure.clear();
+        commands.reset();
+    }
     // The bytes from `next` on, as far as the piece in memory holds them (a new piece read when
-    // the last is spent).
+    // the last is spent); none once the file has stopped short.
     std::string_view ahead() {
-        if (next >= data_at + data.size() && file) {
-            data.resize(kPiece);
-            data.resize(file->read(data.data(), kPiece));
+        if (next >= data_at + data.size() && file && !stopped_short()) {
+            const size_t wanted = std::min(kPiece, size - std::min(next, size));
+            data.resize(wanted);
+            try {
+                data.resize(file->read(data.data(), wanted));
+            } catch (const RuntimeError& e) {
+                data.clear();
+                read_failure = e.what();
+            }
             data_at = next;
+            if (data.size() < wanted && read_failure.empty()) {
+                data.clear();  // what a shorter file holds here belongs to another version of it
+                cut_short = true;
+            }
         }
         return std::string_view(data).substr(std::min(next - data_at, data.size()));
     }
@@ -123,6 +148,7 @@ void close_plot_file() {
     in.data.clear();
     in.data.shrink_to_fit();
     in.size = in.data_at = in.next = 0;
+    in.start_afresh();
 }
 
 void show_plot_buttons(bool visible) {
@@ -240,6 +266,8 @@ bool write_output_copy() {
         if (appends) {
             for (std::string_view piece; !(piece = in.ahead()).empty(); in.next += piece.size())
                 files::append_bytes(kOutputFile, piece);
+            if (!in.read_failure.empty()) throw RuntimeError(platform::kErrDeviceIO, in.read_failure);
+            if (in.cut_short) throw RuntimeError(platform::kErrInputPastEnd, "Input past end of file");
         } else {
             files::copy_file(in.path, kOutputFile);
         }
@@ -318,6 +346,7 @@ void send_block(platform::MSComm& port, size_t budget) {
     if (n == 0) return;
     in.next += n;
     sender().bytes_sent += static_cast<double>(n);
+    in.commands.take(block);
     port.Output(block);
 }
 
@@ -386,6 +415,62 @@ void output_regardless(const std::string& text) {
     }
 }
 
+// The command the plotter is in the middle of goes out to its end from the file, so that what
+// follows (the abort) never ends it where a block happened to end: the plotter is given only whole
+// commands of the file. False when the file cannot give it: it stopped short, or the command runs
+// on past any command's length.
+bool finish_command_in_flight() {
+    constexpr size_t kMostRest = 4096;
+    PlotInput& in = input();
+    std::string rest;
+    while (in.open && !in.at_end()) {
+        const std::string_view ahead = in.ahead();
+        if (ahead.empty()) return false;
+        const size_t n = in.commands.rest_of_command(ahead);
+        const std::string_view part = ahead.substr(0, std::min(n, ahead.size()));
+        rest += part;
+        in.commands.take(part);
+        in.next += part.size();
+        if (n != std::string_view::npos) break;
+        if (rest.size() > kMostRest) return false;
+    }
+    try {
+        if (!rest.empty()) main_window().MSComm1.Output(rest);
+    } catch (const RuntimeError&) {
+        // A port that fails now takes nothing more: the abort goes on.
+    }
+    return true;
+}
+
+// Stops the plotter: after a whole command, "!Z;PU0,0;PU0,0;" and, as the plot ends, ESC ".K".
+// A command the file cannot finish is dropped first, with ESC ".K", so that nothing ends it.
+void stop_the_plotter(bool command_whole) {
+    if (!command_whole) {
+        output_regardless(std::string(1, kEsc) + ".K");
+        input().plotter_cleared = true;
+    }
+    output_regardless("!Z;PU0,0;PU0,0;");
+}
+
+// The file stopped short while it went out: cut by its writer, or a read that failed. The plot ends
+// short (no cut-off, no feed); its entry waits with its mark, and what follows it goes on.
+void end_short_plot() {
+    Sender& s = sender();
+    PlotInput& in = input();
+    const std::string failure = in.read_failure;
+    s.short_for_file = failure.empty() ? viewer::changed_while_plotted(in.path)
+                                       : "Plot stopped: Could not read " + in.path + ": " + failure;
+    const std::string note = s.short_for_file;
+    main_window().MSComm1.set_Handshaking(platform::comNone);
+    stop_the_plotter(false);
+    in.ended_short = true;
+    s.plot_busy = 0;
+    clear_send_progress();
+    end_plot();
+    if (!failure.empty()) MsgBox(note);
+    if (main_window().now_sending != 1 && forms::get<Form13>().more_than_one != 1) close_port();
+}
+
 // An abort also ends the test sequence, the queue run and the plot-only sending: no later plot's
 // end may take up their next plot.
 void end_with_abort() {
@@ -394,7 +479,7 @@ void end_with_abort() {
     s.queue_run = 0;
     s.queue_send_mode = 0;
     main_window().MSComm1.set_Handshaking(platform::comNone);
-    output_regardless(std::string(1, kEsc) + ".K");
+    if (!input().plotter_cleared) output_regardless(std::string(1, kEsc) + ".K");
     clear_send_progress();
     // The operator may plot again at once.
     show_plot_buttons(true);
@@ -478,6 +563,8 @@ bool plot_file(const std::string& path) {
     in.data_at = in.next = 0;
     in.open = true;
     in.sent_whole = false;
+    in.start_afresh();
+    s.short_for_file.clear();
     in.still_since = platform::now_ms();
     in.held = false;
     in.unsent_after_block = 0;
@@ -527,6 +614,7 @@ void send_next_chunk() {
         return;
     // An abort while the timed plot waited has ended the plot already.
     if (!in.open) return;
+    if (in.stopped_short()) return end_short_plot();
     // An empty file has no progress to show.
     if (sender().file_size > 0) {
         double p = 100 / sender().file_size * sender().bytes_sent;
@@ -536,22 +624,32 @@ void send_next_chunk() {
     if (in.at_end() && on_the_line) finish_file();
 }
 
+void abort_plot() {
+    main_window().MSComm1.set_Handshaking(platform::comNone);
+    stop_the_plotter(finish_command_in_flight());
+    Sender& s = sender();
+    s.abort_all = 255;
+    s.queue_all_sent = 255;
+    end_plot();
+}
+
 void end_plot() {
     Sender& s = sender();
     if (!file_port()) {
         ++s.plots_ended;
         forms::get<Form13>().last_in_queue = 0;
         stop_send_timer();
-        if (s.abort_all < 255) {
-            if (!on_port([] {
+        if (s.abort_all >= 255) {
+            // After an abort nothing more is drawn: only the abort goes out.
+            end_with_abort();
+        } else {
+            // Nor after a plot that ended short: only the stop has gone out.
+            if (!input().ended_short && !on_port([] {
                     cut_off_moves();
                     frame_feed();
                 }))
                 return;
             show_plot_buttons(true);
-        } else {
-            // After an abort nothing more is drawn: only the abort goes out.
-            end_with_abort();
         }
     }
     PlotInput& in = input();

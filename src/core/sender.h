@@ -21,6 +21,9 @@ struct Sender {
     // 1 when the next plot written to the output file (port number 99) follows an earlier file of
     // the same run there, instead of replacing it. Writing it clears the mark.
     uint8_t output_appends = 0;
+    // Why the plot that ended last stopped short for its file (cut while it went out, or a read that
+    // failed); empty when it did not. What the queue says of its entry.
+    std::string short_for_file;
 };
 
 Sender& sender();
@@ -52,3 +55,6 @@ void stop_send_timer();
 void send_next_chunk();
 // Ends the current plot: the after-plot moves or the abort, and whatever comes next.
 void end_plot();
+// "Abort Plot" and "Abort All": the command in flight is finished from the file, the plotter told
+// to abort ("!Z;PU0,0;PU0,0;", ESC ".K" once), and the plot and its run ended.
+void abort_plot();

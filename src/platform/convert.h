@@ -24,6 +24,7 @@ constexpr int kErrBadFileName = 52;
 constexpr int kErrFileNotFound = 53;
 constexpr int kErrPathNotFound = 76;
 constexpr int kErrPathFileAccess = 75;
+constexpr int kErrFileExists = 58;
 constexpr int kErrDiskFull = 61;
 constexpr int kErrBadFileMode = 54;
 constexpr int kErrInputPastEnd = 62;

@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <limits>
 #include <memory>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "platform/convert.h"
@@ -24,6 +24,7 @@ namespace platform::files {
 std::function<void(const fs::path&)> testing::before_rename;
 std::function<bool(const fs::path&)> testing::refuse_remove;
 std::function<bool(const fs::path&)> testing::refuse_open;
+std::function<bool(const fs::path&)> testing::refuse_read;
 
 namespace {
 
@@ -278,6 +279,26 @@ void rename_file(std::string_view from, std::string_view to) {
     if (ec) fail_from_errno(ec.value());
 }
 
+// RENAME_NOREPLACE where the file system has it; else a second name made with link, which refuses a
+// name taken as well, and the first name removed.
+void rename_no_replace(std::string_view from, std::string_view to) {
+    const fs::path a = host_path(from), b = host_path(to);
+    std::error_code ec;
+    if (!fs::exists(a, ec)) fail(kErrFileNotFound, "File not found");
+    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE) == 0) return;
+    int err = errno;
+    if (err == EINVAL || err == ENOSYS || err == ENOTSUP) {
+        if (::link(a.c_str(), b.c_str()) == 0) {
+            ::unlink(a.c_str());
+            return;
+        }
+        err = errno;
+        if (err == EPERM || err == ENOTSUP) fail(kErrPathFileAccess, "Path/File access error");
+    }
+    if (err == EEXIST) fail(kErrFileExists, "File already exists");
+    fail_from_errno(err);
+}
+
 // Renamed by host paths: a name not yet there would have the folder searched for it in any case.
 std::string set_aside(std::string_view p) {
     const fs::path from = host_path(p);
@@ -328,6 +349,7 @@ InputFile::InputFile(std::string_view p) {
     if (testing::refuse_open && testing::refuse_open(h)) fail(kErrPathFileAccess, "Path/File access error");
     fd_ = ::open(h.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) fail(kErrPathFileAccess, "Path/File access error");
+    path_ = h;
 }
 
 InputFile::~InputFile() {
@@ -335,6 +357,7 @@ InputFile::~InputFile() {
 }
 
 size_t InputFile::read(char* into, size_t most) {
+    if (testing::refuse_read && testing::refuse_read(path_)) fail(kErrDeviceIO, "Device I/O error");
     size_t done = 0;
     while (done < most) {
         const ssize_t n = ::read(fd_, into + done, most - done);
@@ -439,6 +462,29 @@ std::set<std::string> open_for_writing(std::string_view folder) {
         }
     }
     return names;
+}
+
+namespace {
+// A read lease is granted only while no process holds the file open for writing: asked of one file
+// it costs a few system calls, where the look through /proc reads every descriptor of every
+// process. Only the file's owner may take one, and a network file system may refuse one for reasons
+// of its own: only a lease granted says anything.
+bool read_lease_granted(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    // A writer opening the file in the instant the lease is held breaks it with this signal, which
+    // is ignored, rather than with SIGIO, which would end the program.
+    ::fcntl(fd, F_SETSIG, SIGURG);
+    const bool granted = ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
+    if (granted) ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    ::close(fd);
+    return granted;
+}
+}  // namespace
+
+bool held_open_for_writing(std::string_view p) {
+    const fs::path h = host_path(p);
+    return !read_lease_granted(h) && open_for_writing(folder_of(p)).count(h.filename().string()) > 0;
 }
 
 std::vector<std::string> list_files(std::string_view folder) {

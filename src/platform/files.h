@@ -8,6 +8,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace platform::files {
@@ -44,6 +46,9 @@ void make_folder(std::string_view windows_path);            // 75 when it exists
 void make_folders(std::string_view windows_path);           // all missing folders; no error when it exists
 void remove_file(std::string_view windows_path);            // 53 when missing
 void rename_file(std::string_view from, std::string_view to);
+// Renames a file only where the new name is free: a file that takes the name meanwhile is never
+// replaced. 58 when the name is taken; 75 where the file system can do neither of the two ways.
+void rename_no_replace(std::string_view from, std::string_view to);
 // Renames a file to a temporary name beside it, one the folder listings pass over; its new path.
 std::string set_aside(std::string_view windows_path);
 void copy_file(std::string_view from, std::string_view to);
@@ -61,6 +66,7 @@ public:
     size_t read(char* into, size_t most);
 
 private:
+    std::filesystem::path path_;
     int fd_ = -1;
 };
 // Writes a temporary file beside the target, puts it on the disk and renames it over the old one,
@@ -75,6 +81,9 @@ void append_bytes(std::string_view windows_path, std::string_view bytes);
 // Names of the files of a folder that a process of this machine has open for writing (a writer not
 // yet done with them), as far as the system lets that be seen; empty where it cannot.
 std::set<std::string> open_for_writing(std::string_view folder);
+// Whether a process of this machine holds the file open for writing, as far as the system lets that
+// be seen (the same look as open_for_writing, made cheap where the system can say it of one file).
+bool held_open_for_writing(std::string_view windows_path);
 // Names (not paths) of the files or folders in a folder, in no particular order.
 std::vector<std::string> list_files(std::string_view folder);
 std::vector<std::string> list_folders(std::string_view folder);
@@ -135,6 +144,23 @@ extern std::function<bool(const std::filesystem::path& file)> refuse_remove;
 // Asked before a file is opened for reading; true refuses it as a file another program holds
 // locked would be refused.
 extern std::function<bool(const std::filesystem::path& file)> refuse_open;
+// Asked before each read of a file read in pieces; true fails the read as a disk that fails would.
+extern std::function<bool(const std::filesystem::path& file)> refuse_read;
+
+// Sets a hook for as long as the guard lives: the hook before it comes back however the test ends
+// (a failed assertion leaves the test at once), so no test leaves its hook to the tests after it.
+template <class Hook>
+class ScopedHook {
+public:
+    ScopedHook(Hook& hook, std::type_identity_t<Hook> value) : hook_(hook), before_(std::exchange(hook, std::move(value))) {}
+    ~ScopedHook() { hook_ = std::move(before_); }
+    ScopedHook(const ScopedHook&) = delete;
+    ScopedHook& operator=(const ScopedHook&) = delete;
+
+private:
+    Hook& hook_;
+    Hook before_;
+};
 }  // namespace testing
 
 }  // namespace platform::files

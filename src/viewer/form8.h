@@ -241,6 +241,17 @@ public:
     // one box with the others of the moment, while the queue goes on; and on the status line.
     void tell_refusal(const std::string& text);
     size_t refusals_told() const { return refusals_told_; }
+    // After a whole plot with auto delete: the source leaves the folder only as it was read. With
+    // the watch on, a source that stays (its copy or its delete failed, a program still writes it)
+    // is named and left alone, also after a restart, until it changes; an older version that a new
+    // save pushed aside is named and left alone in any mode.
+    viewer::SourceFate take_plotted_source(const std::string& source, const viewer::FileStamp& read, bool copied);
+    // True when a new save took the file's name meanwhile and the file went beside it.
+    bool keep_older_version(const std::string& source, const viewer::TakenOut& taken);
+    // The watch leaves the file alone while it stays as it is, also after a restart.
+    void keep_in_folder(const std::string& path, const viewer::FileStamp& stamp);
+    // The files kept so when the program last ran, read back as the window loads.
+    void recall_kept_files();
     // A file a run passed over (refused, or holding nothing to plot) is left in the folder and not
     // read again while it stays as it was read; with the watch on, a file the reader said nothing
     // about is said to hold nothing to plot. told_before: refusals_told() before it was read.
@@ -293,6 +304,7 @@ private:
     bool plotting(const std::string& key) const;
     void drop_vanished_entries(const std::unordered_set<std::string>& listed_names);
     void keep_dropped_files();
+    void kept_after_plot(const std::string& source, const viewer::FileStamp& read, bool held_open);
     void start_watched_queue();
     void show_refusals();
     std::string path_of(const std::string& entry) const;
@@ -335,6 +347,7 @@ private:
     std::string kept_note_;       // why a file of this sending waits in the queue after all
     std::pair<std::string, viewer::FileStamp> last_read_;  // what open_file read last
     std::map<std::string, viewer::FileStamp> not_again_;   // files the watch leaves alone, by key
+    viewer::StampedFiles kept_in_folder_;  // of those, the ones left alone over a restart
     std::vector<std::string> refusals_;  // refusals not yet shown
     size_t refusals_told_ = 0;
     // Files of the watched folder as a tick last found them, and since when they are so: a file is

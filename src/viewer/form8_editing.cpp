@@ -111,9 +111,15 @@ void Form8::delete_queue_entry() {
         const std::string name = viewer::file_of_entry(entry);
         const std::string source = files::join(cfg().plot_folder, name);
         if (files::exists(source)) {
-            if (!viewer::copy_to_last_plotted(source, name, status_sink())) return;
-            viewer::delete_plotted_source(source, status_sink());
-            remove_last_file();
+            // It goes only as it is now, and not from under a program that still writes it: else
+            // it stays, and so does its entry.
+            const viewer::TakenOut taken = viewer::take_out_of_folder(source, viewer::stamp_of(source), true, status_sink());
+            keep_older_version(source, taken);
+            if (taken.fate != viewer::SourceFate::kDeleted) {
+                if (taken.held_open) show_status(viewer::held_open_message(source));
+                return;
+            }
+            remove_last_file(name);
             show_last_plotted();
         }
     }

@@ -62,6 +62,7 @@ void Form8::Form_Load() {
     set_folders();
     set_file_pattern();
     new_file = old_file = 0;
+    recall_kept_files();
     form_loaded_ = 1;
     if (s.file_order_date == 1) load_date_order();
 }

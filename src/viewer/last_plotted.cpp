@@ -1,5 +1,6 @@
 #include "viewer/last_plotted.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -34,35 +35,37 @@ std::string last_plotted_path(const std::string& name) {
     return files::join(cfg().user_files_folder, files::file_name_of(name));
 }
 
+StampedFiles read_stamped_list(const std::string& list, const PathOf& path_of) {
+    StampedFiles listed;
+    try {
+        listed = parse_copies_list(files::read_bytes(list));
+    } catch (const platform::RuntimeError&) {
+        return {};  // none written yet
+    }
+    std::erase_if(listed, [&](const auto& file) { return !(stamp_of(path_of(file.first)) == file.second); });
+    return listed;
+}
+
+void write_stamped_list(const std::string& list, const StampedFiles& listed, const PathOf& path_of) {
+    std::string text;
+    for (const auto& [name, st] : listed)
+        if (stamp_of(path_of(name)) == st) text += copies_list_line(name, st);
+    try {
+        files::write_bytes_atomic(list, text);
+    } catch (const platform::RuntimeError&) {
+        // Unlisted, a file is only left alone the less: a copy is never pruned, a kept file may be
+        // plotted again after a restart.
+    }
+}
+
 namespace {
 
-// The copies the program put into the last-plotted folder, each with its size and time as the
-// program left it, one a line: size TAB time TAB name. The folder is also where the operator saves
-// scans: a file that is not listed, or no longer as listed (saved over since), is the operator's.
+// The copies the program put into the last-plotted folder. The folder is also where the operator
+// saves scans: a file that is not listed, or no longer as listed (saved over since), is the
+// operator's.
 std::string copies_list_path() { return files::join(files::folder_of(cfg().user_files_folder), "last_plotted.lst"); }
 
-std::map<std::string, FileStamp> read_copies_list() {
-    try {
-        return parse_copies_list(files::read_bytes(copies_list_path()));
-    } catch (const platform::RuntimeError&) {
-        return {};  // none made yet
-    }
-}
-
-// A listed copy is the program's only while it stays as the program left it.
-bool left_as_copied(const std::string& name, const FileStamp& st) { return stamp_of(last_plotted_path(name)) == st; }
-
-// Only copies still there as the program left them are kept in the list.
-void write_copies_list(const std::map<std::string, FileStamp>& copies) {
-    std::string text;
-    for (const auto& [name, st] : copies)
-        if (left_as_copied(name, st)) text += copies_list_line(name, st);
-    try {
-        files::write_bytes_atomic(copies_list_path(), text);
-    } catch (const platform::RuntimeError&) {
-        // Unlisted, the copy is never pruned: nothing the operator keeps there is lost.
-    }
-}
+StampedFiles read_copies_list() { return read_stamped_list(copies_list_path(), last_plotted_path); }
 
 }  // namespace
 
@@ -73,32 +76,46 @@ void copy_into_last_plotted(const std::string& source, const std::string& name) 
     files::mark_accessed(copy);
     auto copies = read_copies_list();
     copies[files::file_name_of(name)] = stamp_of(copy);
-    write_copies_list(copies);
+    write_stamped_list(copies_list_path(), copies, last_plotted_path);
 }
 
 std::set<std::string> plotted_copies() {
     std::set<std::string> names;
-    for (const auto& [name, st] : read_copies_list())
-        if (left_as_copied(name, st)) names.insert(name);
+    for (const auto& copy : read_copies_list()) names.insert(copy.first);
     return names;
 }
 
+namespace {
+std::string copy_kind() { return "copy into " + cfg().user_files_folder; }
+
+void say_not_copied(const std::string& path, const platform::RuntimeError& e, const StatusSink& status) {
+    say_once(copy_kind() + ": " + e.what(),
+             "Could not copy " + path + " into the last plotted folder " + cfg().user_files_folder + ": " + e.what(),
+             status);
+}
+}  // namespace
+
 bool copy_to_last_plotted(const std::string& source, const std::string& name, const StatusSink& status) {
-    const std::string kind = "copy into " + cfg().user_files_folder;
     try {
         copy_into_last_plotted(source, name);
-        succeeded(kind);
+        succeeded(copy_kind());
         return true;
     } catch (const platform::RuntimeError& e) {
-        say_once(kind + ": " + e.what(),
-                 "Could not copy " + source + " into the last plotted folder " + cfg().user_files_folder + ": " + e.what(),
-                 status);
+        say_not_copied(source, e, status);
         return false;
     }
 }
 
 bool may_delete_source(const std::string& source, const std::string& name, bool copied) {
     return copied && files::normalize(source) != files::normalize(last_plotted_path(name));
+}
+
+std::string held_open_message(const std::string& path) {
+    return path + " is held open for writing by another program: it is kept";
+}
+
+std::string older_kept_message(const std::string& path, const std::string& kept_as) {
+    return path + " was saved anew meanwhile: the older version is kept as " + kept_as;
 }
 
 namespace {
@@ -108,48 +125,79 @@ void say_not_deleted(const std::string& path, const platform::RuntimeError& e, c
     say_once(delete_kind(path) + ": " + e.what(), "Could not delete " + path + ": " + e.what(), status);
 }
 
-// A file set aside goes back under its name, unless a new file has taken the name meanwhile.
-void put_back(const std::string& aside, const std::string& path) {
+// "a (older).plt", then "a (older 2).plt" ...: beside the new save, a name that says what it is,
+// within the 255 bytes the file system takes.
+std::string older_name(const std::string& path, int n) {
+    constexpr size_t kMostNameBytes = 255;
+    const std::string name = files::file_name_of(path);
+    const size_t dot = name.rfind('.');
+    const bool has_extension = dot != std::string::npos && dot > 0 && name.size() - dot < kMostNameBytes / 2;
+    const std::string extension = has_extension ? name.substr(dot) : "";
+    const std::string mark = n == 1 ? " (older)" : " (older " + std::to_string(n) + ")";
+    std::string stem = has_extension ? name.substr(0, dot) : name;
+    stem.resize(std::min(stem.size(), kMostNameBytes - mark.size() - extension.size()));
+    return files::join(files::folder_of(path), stem + mark + extension);
+}
+
+// A file set aside goes back under its name; where a new file has taken the name meanwhile, under a
+// name of its own beside it. Its path when that is not its own name.
+std::string put_back(const std::string& aside, const std::string& path) {
+    constexpr int kMostOlder = 99;
+    auto taken = [](const platform::RuntimeError& e) { return e.number() == platform::kErrFileExists; };
     try {
-        if (!files::exists(path)) files::rename_file(aside, path);
-    } catch (const platform::RuntimeError&) {
-        // It stays under the temporary name: nothing is lost.
+        files::rename_no_replace(aside, path);
+        return "";
+    } catch (const platform::RuntimeError& e) {
+        if (!taken(e)) return aside;  // it stays under the temporary name: nothing is lost
     }
+    for (int n = 1; n <= kMostOlder; ++n) {
+        const std::string older = older_name(path, n);
+        try {
+            files::rename_no_replace(aside, older);
+            return older;
+        } catch (const platform::RuntimeError& e) {
+            if (!taken(e)) break;
+        }
+    }
+    return aside;
 }
 }  // namespace
 
-bool delete_plotted_source(const std::string& path, const StatusSink& status) {
-    try {
-        files::remove_file(path);
-        succeeded(delete_kind(path));
-        return true;
-    } catch (const platform::RuntimeError& e) {
-        say_not_deleted(path, e, status);
-        return false;
-    }
-}
-
-SourceFate delete_source_as_read(const std::string& path, const FileStamp& read, const StatusSink& status) {
+TakenOut take_out_of_folder(const std::string& path, const FileStamp& seen, bool keep_copy, const StatusSink& status) {
+    TakenOut out;
     std::string aside;
     try {
         aside = files::set_aside(path);
     } catch (const platform::RuntimeError& e) {
-        say_not_deleted(path, e, status);
-        return SourceFate::kKept;
+        if (status) say_not_deleted(path, e, status);
+        return out;
     }
-    if (!(stamp_of(aside) == read)) {
-        put_back(aside, path);
-        return SourceFate::kChanged;
+    auto put_back_as = [&](SourceFate fate) {
+        out.fate = fate;
+        out.older_kept_as = put_back(aside, path);
+        return out;
+    };
+    if (!(stamp_of(aside) == seen)) return put_back_as(SourceFate::kChanged);
+    out.held_open = files::held_open_for_writing(aside);
+    if (out.held_open) return put_back_as(SourceFate::kKept);
+    if (keep_copy) {
+        try {
+            copy_into_last_plotted(aside, files::file_name_of(path));
+            succeeded(copy_kind());
+        } catch (const platform::RuntimeError& e) {
+            if (status) say_not_copied(path, e, status);
+            return put_back_as(SourceFate::kKept);
+        }
     }
     try {
         files::remove_file(aside);
         succeeded(delete_kind(path));
-        return SourceFate::kDeleted;
     } catch (const platform::RuntimeError& e) {
-        put_back(aside, path);
-        say_not_deleted(path, e, status);
-        return SourceFate::kKept;
+        if (status) say_not_deleted(path, e, status);
+        return put_back_as(SourceFate::kKept);
     }
+    out.fate = SourceFate::kDeleted;
+    return out;
 }
 
 }  // namespace viewer

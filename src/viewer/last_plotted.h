@@ -1,7 +1,9 @@
 // The last-plotted folder: a copy of every plotted file, the list of the copies the program made
-// there (the folder is also where the operator saves scans), and the deletion of a source once its
-// copy is safe.
+// there (the folder is also where the operator saves scans), and the one road by which a file
+// leaves its folder: only as it was seen, never from under a writer, never over a new save.
 #pragma once
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -14,6 +16,14 @@ namespace viewer {
 FileStamp stamp_of(const std::string& path);
 // The file of that name in the folder, its name taken as it stands ("\" included).
 FileStamp stamp_in(const std::string& folder, const std::string& name);
+
+// A list on disk of files, each with its size and time as the program left it, one a line: size TAB
+// time TAB name. Only the files still there as listed are read back and written again: a file
+// changed or gone since drops out. path_of gives a listed name's file.
+using StampedFiles = std::map<std::string, FileStamp>;
+using PathOf = std::function<std::string(const std::string& name)>;
+StampedFiles read_stamped_list(const std::string& list, const PathOf& path_of);
+void write_stamped_list(const std::string& list, const StampedFiles& listed, const PathOf& path_of);
 
 // Where the last-plotted folder keeps its copy of a plotted file.
 std::string last_plotted_path(const std::string& name);
@@ -30,13 +40,23 @@ std::set<std::string> plotted_copies();
 // A source may be deleted after plotting only once its copy is safe in the last-plotted folder,
 // and never when it is that copy itself.
 bool may_delete_source(const std::string& source, const std::string& name, bool copied);
-// Deletes the source of a plotted file ("Auto delete"); a file that cannot be deleted is reported
-// and stays. False then.
-bool delete_plotted_source(const std::string& path, const StatusSink& status);
-// The same for a file that may only go as it was read for its plot. It is first renamed out of the
-// way, so that a save landing meanwhile makes a new file that stays; then checked, and deleted or
-// put back.
+
+// How a file left its folder, or why it stays there.
 enum class SourceFate { kDeleted, kChanged, kKept };
-SourceFate delete_source_as_read(const std::string& path, const FileStamp& read, const StatusSink& status);
+struct TakenOut {
+    SourceFate fate = SourceFate::kKept;
+    bool held_open = false;     // kept: a program still holds it open for writing
+    std::string older_kept_as;  // a new save took its name meanwhile: where it went instead
+};
+// Takes a file out of its folder only as it was seen. It is first renamed out of the way, so that a
+// save landing meanwhile makes a new file that stays; then checked against `seen` and against
+// writers that still hold it open; then, with keep_copy, copied into the last-plotted folder; and
+// only then deleted. Anything amiss puts it back, never over a new save. A failure is said once on
+// `status` (nothing is said without one).
+TakenOut take_out_of_folder(const std::string& path, const FileStamp& seen, bool keep_copy, const StatusSink& status);
+// What the operator is told of a file kept because a program still writes it, and of an older
+// version kept under a name of its own because a new save took its name.
+std::string held_open_message(const std::string& path);
+std::string older_kept_message(const std::string& path, const std::string& kept_as);
 
 }  // namespace viewer

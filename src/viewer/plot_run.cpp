@@ -465,10 +465,14 @@ void Form13::settle_plot(bool whole) {
         queue.forget_plotted(p.source);
         if (takes_off_queue_) queue.hold_entry(p.entry, p.taken_off);
     };
-    if (!whole) return hold();
-    if (cfg().delete_after_plot != 1 || !viewer::may_delete_source(p.source, name, p.copied) || queued_again(name))
+    if (!whole) {
+        hold();
+        // The stream stopped short for its file: said on the status line, and the run goes on.
+        if (!sender().short_for_file.empty()) queue.show_status(sender().short_for_file);
         return;
-    switch (viewer::delete_source_as_read(p.source, p.read, queue.status_sink())) {
+    }
+    if (cfg().delete_after_plot != 1 || queued_again(name)) return;
+    switch (queue.take_plotted_source(p.source, p.read, p.copied)) {
         case viewer::SourceFate::kChanged:
             hold();
             queue.show_status(viewer::changed_while_plotted(p.source));

@@ -25,6 +25,7 @@
 #include "viewer/form13.h"
 #include "viewer/form63.h"
 #include "viewer/form8.h"
+#include "viewer/kept_files.h"
 #include "viewer/plot_run.h"
 
 using platform::MsgBox;
@@ -36,9 +37,6 @@ namespace {
 constexpr int kLastPlottedKept = 19;
 
 Form13& viewer_window() { return forms::get<Form13>(); }
-
-// How the folder watch knows a file: its path, in any letter case.
-std::string watch_key(const std::string& path) { return platform::to_lower_ascii(files::normalize(path)); }
 
 // Only files that lie in the folder are plotted: a link leads out of it.
 std::string link_message(const std::string& folder, const std::string& name) {
@@ -223,18 +221,23 @@ void Form8::direct_plot_ended(bool whole) {
     };
     if (!whole) {
         hold();
-        ln = 0;
+        const std::string& cut_short = sender().short_for_file;
+        if (cut_short.empty()) {
+            ln = 0;
+            return;
+        }
+        // The file stopped short while it went out: its entry waits, the rest of the queue goes on.
+        kept_note_ = cut_short;
+        show_status(kept_note_);
         return;
     }
     const std::string name = files::file_name_of(p.source);
-    if (cfg().delete_after_plot == 1 && viewer::may_delete_source(p.source, name, p.copied) &&
-        !queued_again_directly(name)) {
-        if (viewer::delete_source_as_read(p.source, p.read, status_sink()) == viewer::SourceFate::kChanged) {
-            hold();
-            kept_note_ = viewer::changed_while_plotted(p.source);
-            show_status(kept_note_);
-            return;
-        }
+    if (cfg().delete_after_plot == 1 && !queued_again_directly(name) &&
+        take_plotted_source(p.source, p.read, p.copied) == viewer::SourceFate::kChanged) {
+        hold();
+        kept_note_ = viewer::changed_while_plotted(p.source);
+        show_status(kept_note_);
+        return;
     }
     if (!listed) return;
     remove_queue_entry(index);
@@ -289,9 +292,9 @@ viewer::FileStamp Form8::read_stamp(const std::string& path) const {
     return files::normalize(path) == last_read_.first ? last_read_.second : viewer::FileStamp{};
 }
 
-void Form8::note_plotted(const std::string& path, const viewer::FileStamp& stamp) { not_again_[watch_key(path)] = stamp; }
+void Form8::note_plotted(const std::string& path, const viewer::FileStamp& stamp) { not_again_[viewer::watch_key(path)] = stamp; }
 
-void Form8::forget_plotted(const std::string& path) { not_again_.erase(watch_key(path)); }
+void Form8::forget_plotted(const std::string& path) { not_again_.erase(viewer::watch_key(path)); }
 
 // A file read twice for one start (shown, then plotted) is named once.
 void Form8::tell_refusal(const std::string& text) {
@@ -380,15 +383,7 @@ void Form8::Command1_Click() {
     clear_progress();
     forms::get<Form1>().MSComm1.set_Handshaking(platform::comNone);
     open_port();
-    try {
-        port_output("!Z;PU0,0;PU0,0;");
-        port_output(std::string("\x1b") + ".K");
-    } catch (const platform::RuntimeError&) {
-        // A port that fails now has nothing more to stop; the run still ends.
-    }
-    s.abort_all = 255;
-    s.queue_all_sent = 255;
-    end_plot();
+    abort_plot();
     Command1.set_visible(false);
     if (cfg().auto_detect_files == 1) keep_dropped_files();
     File1.Refresh();
@@ -412,9 +407,9 @@ void Form8::clear_progress() {
 }
 
 // The files still in the drop folder go into the last-plotted folder and leave the drop folder
-// when files were still queued, and their entries leave the queue; a file that could not be copied
-// stays where it is, and so does one that has not settled. Failures here reach nobody: the abort
-// goes on.
+// when files were still queued, each only as it was seen, and their entries leave the queue; a file
+// that could not be copied stays where it is, and so does one that has not settled or that a
+// program holds open for writing. Failures here reach nobody: the abort goes on.
 void Form8::keep_dropped_files() {
     const std::string folder = cfg().plot_folder;
     std::set<std::string> moved;
@@ -429,15 +424,21 @@ void Form8::keep_dropped_files() {
         const std::string name = File3.List(i);
         const std::string path = files::join(folder, name);
         // One the watch has not yet seen settle (it arrived since the last look, or is still
-        // being written) is its writer's still.
-        const std::string key = watch_key(path);
-        if (!settling_.count(key) || !settled(key, viewer::stamp_in(folder, name), now)) continue;
-        try {
-            viewer::copy_into_last_plotted(path, name);
-            if (queued) files::remove_file(path);
-            moved.insert(platform::to_lower_ascii(name));
-        } catch (const platform::RuntimeError&) {
+        // being written), or one a program holds open for writing, is its writer's still: the
+        // road out of the folder leaves it where it is.
+        const std::string key = viewer::watch_key(path);
+        const viewer::FileStamp seen = viewer::stamp_in(folder, name);
+        if (!settling_.count(key) || !settled(key, seen, now)) continue;
+        if (!queued) {
+            try {
+                if (!files::held_open_for_writing(path)) viewer::copy_into_last_plotted(path, name);
+            } catch (const platform::RuntimeError&) {
+            }
+            continue;
         }
+        const viewer::TakenOut taken = viewer::take_out_of_folder(path, seen, true, {});
+        keep_older_version(path, taken);
+        if (taken.fate == viewer::SourceFate::kDeleted) moved.insert(platform::to_lower_ascii(name));
     }
     remove_last_file();
     show_last_plotted();
@@ -511,9 +512,9 @@ bool Form8::settled(const std::string& key, const viewer::FileStamp& stamp, int6
 // The file whose plot is going out is not queued again while it goes: what changes it meanwhile is
 // settled by the end of its plot.
 bool Form8::plotting(const std::string& key) const {
-    if (direct_.active && watch_key(direct_.source) == key) return true;
+    if (direct_.active && viewer::watch_key(direct_.source) == key) return true;
     const std::string source = forms::get<Form13>().plotting_source();
-    return !source.empty() && watch_key(source) == key;
+    return !source.empty() && viewer::watch_key(source) == key;
 }
 
 // An entry whose file has gone (moved, renamed or deleted by the CAD) leaves the queue; the status
@@ -576,11 +577,11 @@ void Form8::Timer1_Timer() {
     bool added = false;
     // Asked once a tick, and only when a file has settled.
     std::optional<std::set<std::string>> writing;
-    const std::string prefix = watch_key(folder) + "\\";
+    const std::string prefix = viewer::watch_key(folder) + "\\";
     for (int i = 0; i < List4.ListCount(); ++i) {
         const std::string name = List4.List(i);
         const std::string lower = platform::to_lower_ascii(name);
-        const std::string key = viewer::addressable(name) ? prefix + lower : watch_key(path_of(name));
+        const std::string key = viewer::addressable(name) ? prefix + lower : viewer::watch_key(path_of(name));
         listed.insert(key);
         if (queued.count(lower)) continue;
         const viewer::FileStamp stamp = viewer::stamp_in(folder, name);

@@ -272,14 +272,9 @@ TEST_F(SettingsFile, FailedSaveTellsTheOperatorAndKeepsTheOldFile) {
     ASSERT_TRUE(read_config());
     cfg().plotter_model = 2;
 
-    struct CrashBeforeRename {
-        CrashBeforeRename() {
-            files::testing::before_rename = [](const std::filesystem::path&) {
-                throw platform::RuntimeError(platform::kErrDiskFull, "Disk full");
-            };
-        }
-        ~CrashBeforeRename() { files::testing::before_rename = nullptr; }
-    } crash;
+    files::testing::ScopedHook crash(files::testing::before_rename, [](const std::filesystem::path&) {
+        throw platform::RuntimeError(platform::kErrDiskFull, "Disk full");
+    });
     rt.host.expect_message(
         "Settings not saved: 'C:\\marlo_config\\marloc.cfg' could not be written (Disk full), the previous settings "
         "file is kept");

@@ -279,12 +279,9 @@ TEST(StartUp, TemporaryFilesOfAKilledSaveAreRemoved) {
 
 // Every save of the settings fails, as on a full disk.
 struct FullDisk {
-    FullDisk() {
-        platform::files::testing::before_rename = [](const std::filesystem::path&) {
-            throw platform::RuntimeError(platform::kErrDiskFull, "Disk full");
-        };
-    }
-    ~FullDisk() { platform::files::testing::before_rename = nullptr; }
+    platform::files::testing::ScopedHook<std::function<void(const std::filesystem::path&)>> hook{
+        platform::files::testing::before_rename,
+        [](const std::filesystem::path&) { throw platform::RuntimeError(platform::kErrDiskFull, "Disk full"); }};
 };
 
 // Start-up and the first-installation dialogs save the settings again and again in one event: the

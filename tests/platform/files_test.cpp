@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -61,17 +62,21 @@ TEST(Files, AnInterruptedRewriteLeavesTheOldFileWhole) {
     TestRuntime rt;
     files::make_folders("C:\\marlo_config");
     files::write_text_atomic("C:\\marlo_config\\marloc.cfg", "old 1\r\nold 2\r\n");
-    files::testing::before_rename = [](const fs::path&) { throw std::runtime_error("power cut"); };
-    EXPECT_THROW(files::write_text_atomic("C:\\marlo_config\\marloc.cfg", "new\r\n"), std::runtime_error);
-    files::testing::before_rename = nullptr;
+    {
+        files::testing::ScopedHook power_cut(files::testing::before_rename,
+                                             [](const fs::path&) { throw std::runtime_error("power cut"); });
+        EXPECT_THROW(files::write_text_atomic("C:\\marlo_config\\marloc.cfg", "new\r\n"), std::runtime_error);
+    }
     EXPECT_EQ(files::read_bytes("C:\\marlo_config\\marloc.cfg"), "old 1\r\nold 2\r\n");
     EXPECT_EQ(files::list_files("C:\\marlo_config"), std::vector<std::string>{"marloc.cfg"}) << "no temporary left";
 
     // A file made anew before each use is replaced whole the same way, without waiting for the disk.
     files::write_bytes_replacing("C:\\marlo_config\\plot.tmp", "PU0,0;\r\n");
-    files::testing::before_rename = [](const fs::path&) { throw std::runtime_error("power cut"); };
-    EXPECT_THROW(files::write_bytes_replacing("C:\\marlo_config\\plot.tmp", "PD5,5;\r\n"), std::runtime_error);
-    files::testing::before_rename = nullptr;
+    {
+        files::testing::ScopedHook power_cut(files::testing::before_rename,
+                                             [](const fs::path&) { throw std::runtime_error("power cut"); });
+        EXPECT_THROW(files::write_bytes_replacing("C:\\marlo_config\\plot.tmp", "PD5,5;\r\n"), std::runtime_error);
+    }
     EXPECT_EQ(files::read_bytes("C:\\marlo_config\\plot.tmp"), "PU0,0;\r\n");
     files::write_bytes_replacing("C:\\marlo_config\\plot.tmp", "PD5,5;\r\n");
     EXPECT_EQ(files::read_bytes("C:\\marlo_config\\plot.tmp"), "PD5,5;\r\n");
@@ -145,4 +150,51 @@ TEST(Files, InstallingTakesNewFilesAndNewerCopiesOnly) {
     EXPECT_EQ(rt.read_file("C:\\prog\\old.lan"), "new version");
     EXPECT_EQ(rt.read_file("C:\\prog\\edited.lan"), "operator's copy");
     EXPECT_EQ(rt.read_file("C:\\prog\\new.lan"), "added");
+}
+
+// A rename that must not replace refuses a name that is taken, and both files stay as they were.
+TEST(Files, ARenameThatMustNotReplaceLeavesATakenNameAlone) {
+    TestRuntime rt;
+    rt.write_file("C:\\f\\a.plt.tmp~1_1", "older");
+    rt.write_file("C:\\f\\a.plt", "new save");
+    try {
+        files::rename_no_replace("C:\\f\\a.plt.tmp~1_1", "C:\\f\\a.plt");
+        ADD_FAILURE() << "replaced";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.number(), kErrFileExists);
+    }
+    EXPECT_EQ(rt.read_file("C:\\f\\a.plt"), "new save");
+    EXPECT_EQ(rt.read_file("C:\\f\\a.plt.tmp~1_1"), "older");
+    files::rename_no_replace("C:\\f\\a.plt.tmp~1_1", "C:\\f\\b.plt");
+    EXPECT_EQ(rt.read_file("C:\\f\\b.plt"), "older");
+    EXPECT_FALSE(files::exists("C:\\f\\a.plt.tmp~1_1"));
+}
+
+// A file is held open for writing while any descriptor may write it, whoever opened it.
+TEST(Files, AFileIsHeldOpenForWritingWhileADescriptorMayWriteIt) {
+    TestRuntime rt;
+    rt.write_file("C:\\f\\a.plt", "PU0,0;");
+    const fs::path host = rt.host_path("C:\\f\\a.plt");
+    EXPECT_FALSE(files::held_open_for_writing("C:\\f\\a.plt"));
+    {
+        std::ifstream reading(host);
+        EXPECT_FALSE(files::held_open_for_writing("C:\\f\\a.plt"));
+        std::ofstream writing(host, std::ios::app);
+        EXPECT_TRUE(files::held_open_for_writing("C:\\f\\a.plt"));
+    }
+    EXPECT_FALSE(files::held_open_for_writing("C:\\f\\a.plt"));
+}
+
+namespace {
+// A test that fails with a hook set: a failed assertion returns from it at once.
+void fails_with_a_hook_set() {
+    files::testing::ScopedHook refused(files::testing::refuse_remove, [](const fs::path&) { return true; });
+    ASSERT_TRUE(false) << "failed with the hook set";
+}
+}  // namespace
+
+// A hook a failing test set must not stay behind for the tests after it.
+TEST(FileHooks, AFailingTestLeavesNoHookBehind) {
+    EXPECT_FATAL_FAILURE(fails_with_a_hook_set(), "failed with the hook set");
+    EXPECT_FALSE(files::testing::refuse_remove) << "the hook outlived its test";
 }

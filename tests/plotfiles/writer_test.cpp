@@ -318,12 +318,14 @@ TEST(PlotStreamWriter, AFailedWriteIsReportedAndLeavesNoStreamToSend) {
     // A disk that fills up while the stream is written: neither half of this stream nor the
     // stream of the plot before is left to be sent.
     run.rt.write_file(kPlotStream, "PU0,0;\r\n");
-    platform::files::testing::before_rename = [](const std::filesystem::path&) {
-        throw platform::RuntimeError(platform::kErrDiskFull, "Disk full");
-    };
-    run.rt.host.expect_message("Plot File Write Error Disk full");
-    EXPECT_FALSE(run.w.write_plot_output(kPlotStream));
-    platform::files::testing::before_rename = nullptr;
+    {
+        platform::files::testing::ScopedHook disk_full(platform::files::testing::before_rename,
+                                                       [](const std::filesystem::path&) {
+                                                           throw platform::RuntimeError(platform::kErrDiskFull, "Disk full");
+                                                       });
+        run.rt.host.expect_message("Plot File Write Error Disk full");
+        EXPECT_FALSE(run.w.write_plot_output(kPlotStream));
+    }
     EXPECT_FALSE(platform::files::exists(kPlotStream));
     for (const auto& entry : std::filesystem::directory_iterator(run.rt.host_path("C:\\marlo")))
         EXPECT_EQ(entry.path().filename().string().find("plot.tmp"), std::string::npos) << entry.path();

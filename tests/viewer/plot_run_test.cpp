@@ -174,7 +174,7 @@ TEST(PlotRun, AbortAllStopsTheRunWhereverItIsSendsTheAbortAndClosesThePort) {
         ASSERT_TRUE(run.run_to_end());
         run.rt.run_for(5000);
         EXPECT_EQ(run.announced(), (std::vector<std::string>{"a"})) << "nothing after the abort";
-        EXPECT_TRUE(ends_with(run.device->received(), kAbortSequence + kEsc + ".K"));
+        EXPECT_TRUE(ends_with(run.device->received(), kAbortSequence)) << "the abort, ESC \".K\" once";
         EXPECT_TRUE(nothing_left_busy());
         EXPECT_FALSE(forms::get<Form70>().loaded());
         EXPECT_FALSE(run.queue.Command1.visible());

@@ -7,10 +7,14 @@
 
 #include <functional>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/form1.h"
+#include "core/form11.h"
 #include "core/link.h"
 #include "core/sender.h"
 #include "emulator/device.h"
@@ -64,8 +68,10 @@ struct PlotRun {
     Form13& viewer = forms::get<Form13>();
     Form8& queue = forms::get<Form8>();
 
+    // before_start: what the drive holds as the program starts (an earlier run's files).
     explicit PlotRun(int model = 1, const std::function<void(Settings&)>& change = {},
-                     const std::function<void(emulator::Profile&)>& device_change = {}) {
+                     const std::function<void(emulator::Profile&)>& device_change = {},
+                     const std::function<void(TestRuntime&)>& before_start = {}) {
         emulator::Profile profile = emulator::make_profile(model, 52.1);
         if (device_change) device_change(profile);
         device = std::make_shared<emulator::Device>(profile);
@@ -79,6 +85,7 @@ struct PlotRun {
             viewer_test::viewer_settings(s);
             if (change) change(s);
         });
+        if (before_start) before_start(rt);
         EXPECT_FALSE(start_marlo(rt));
         rt.event([&] { viewer.Picture1.set_client_size(920, 600); });
     }
@@ -94,6 +101,16 @@ struct PlotRun {
         plot_file(name, "PU0,0;");
         event([&] { viewer::copy_into_last_plotted(in_folder(kPlotFolder, name), name); });
         set_accessed(rt.host_path(in_folder(kLastPlotted, name)), used_seconds);
+    }
+
+    // Copies "old0.plt" ... of files plotted before and gone from the queue folder since, last used
+    // one second apart from `first_used`.
+    void old_copies(int count, int64_t first_used) {
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "old" + std::to_string(i) + ".plt";
+            plotted_copy(name, first_used + i);
+            platform::files::remove_file(in_folder(kPlotFolder, name));
+        }
     }
 
     // Queues the entries in the queue window (loaded, not shown).
@@ -215,9 +232,79 @@ inline std::string big_marker(size_t bytes) {
 // A marker whose send lasts a while.
 inline std::string long_marker() { return big_marker(60000); }
 
+// The watch, left to itself in the Vizor's run or the plot-only window, is sending a long marker
+// dropped as a.plt: its path.
+inline std::string sending_dropped_marker(PlotRun& run, bool plot_only) {
+    forms::get<Form1>().tamra = plot_only ? 1 : 0;
+    watch_minimized(run);
+    run.plot_file("a.plt", long_marker());
+    EXPECT_TRUE(run.rt.run_until([&] { return run.device->received().size() > 2000; }));
+    return in_folder(kPlotFolder, "a.plt");
+}
+
+// The three ways the operator stops a plot going out.
+struct AbortButton {
+    const char* name;
+    std::function<void(PlotRun&)> press;
+};
+inline const std::vector<AbortButton>& abort_buttons() {
+    static const std::vector<AbortButton> buttons = {
+        {"the progress window's Abort Plot", [](PlotRun&) { forms::get<form11>().Command3.click(); }},
+        {"the Vizor's Abort Plot", [](PlotRun& run) { run.viewer.Command11_Click(); }},
+        {"Abort All", [](PlotRun& run) { run.queue.Command1.click(); }},
+    };
+    return buttons;
+}
+
+// What the operator is told of a file plotted whole that stays in the watched folder.
+inline std::string kept_in_folder(const std::string& name) {
+    return "File " + in_folder(kPlotFolder, name) + " has been plotted and stays in the folder: it is not plotted again "
+           "until it changes";
+}
+
+// "Plot all in Queue" is sending a long marker queued as a.plt; b.plt lies beside it, for a plot
+// after it.
+inline void sending_queued_marker(PlotRun& run) {
+    run.plot_file("a.plt", long_marker());
+    run.plot_file("b.plt", marker(200, 60));
+    run.event([&] { run.queue.show(); });
+    run.queue_entries({"a.plt"});
+    run.event([&] { run.queue.Command3.click(); });
+    EXPECT_TRUE(run.rt.run_until([&] { return run.device->received().size() > 2000; }));
+}
+
 // The run has announced that many files and is idle again.
 inline bool plotted(PlotRun& run, size_t files) {
     return run.rt.run_until([&] { return run.announced().size() >= files && !viewer::plot_run_busy(); }, 120000);
+}
+
+// The points a device moved its pen to (PU and PD), as it understood what it was sent.
+inline std::vector<std::pair<long, long>> moves_of(const emulator::Device& device) {
+    std::vector<std::pair<long, long>> moves;
+    for (const std::string& meaning : device.meanings()) {
+        if (meaning.rfind("plot PU ", 0) != 0 && meaning.rfind("plot PD ", 0) != 0) continue;
+        std::istringstream values(meaning.substr(8));
+        long x = 0, y = 0;
+        char comma = 0;
+        while (values >> x >> comma >> y) {
+            moves.push_back({x, y});
+            values >> comma;
+        }
+    }
+    return moves;
+}
+
+// The points a file moves the pen to, read with the device's own grammar.
+inline std::set<std::pair<long, long>> points_of(const std::string& file) {
+    emulator::Profile fast = emulator::make_profile(1, 52.1);
+    fast.work_rate = 1'000'000'000;
+    emulator::Device device(fast);
+    constexpr size_t kPiece = 8192;
+    for (size_t at = 0; at < file.size(); at += kPiece)
+        device.receive(std::string_view(file).substr(at, kPiece), static_cast<int64_t>(at / kPiece));
+    device.advance(static_cast<int64_t>(file.size() / kPiece) + 1);
+    const std::vector<std::pair<long, long>> moves = moves_of(device);
+    return {moves.begin(), moves.end()};
 }
 
 }  // namespace plot_run_test

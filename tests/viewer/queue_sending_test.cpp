@@ -184,11 +184,7 @@ TEST(QueueSending, AbortAllInAutoDetectModeKeepsTheDroppedFilesInTheLastPlottedF
         SCOPED_TRACE(queued);
         PlotRun run(1, [](Settings& s) { s.auto_detect_files = 1; });
         for (int i = 0; i < 3; ++i) run.plot_file("drop" + std::to_string(i) + ".plt", "PU0,0;");
-        for (int i = 0; i < 20; ++i) {
-            const std::string name = "old" + std::to_string(i) + ".plt";
-            run.plotted_copy(name, 1000000 + i);
-            platform::files::remove_file(in_folder(kPlotFolder, name));
-        }
+        run.old_copies(20, 1000000);
         run.queue_entries({});
         run.rt.run_for(kSettle);  // the watch has seen the drops settle
         run.queue_entries(queued ? std::vector<std::string>{"drop0.plt"} : std::vector<std::string>{});
@@ -201,7 +197,7 @@ TEST(QueueSending, AbortAllInAutoDetectModeKeepsTheDroppedFilesInTheLastPlottedF
         EXPECT_EQ(run.queue.File2.ListCount(), 19);
         for (int i = 0; i < 4; ++i) EXPECT_FALSE(run.exists(in_folder(kLastPlotted, "old" + std::to_string(i) + ".plt")));
         EXPECT_TRUE(run.exists(in_folder(kLastPlotted, "old4.plt")));
-        EXPECT_EQ(run.device->received(), "!Z;PU0,0;PU0,0;\x1b.K\x1b.K");
+        EXPECT_EQ(run.device->received(), "!Z;PU0,0;PU0,0;\x1b.K");
     }
 }
 

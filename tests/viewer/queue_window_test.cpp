@@ -230,7 +230,7 @@ TEST(QueueWindow, ExitAndTheCloseBoxKeepTheQueueAsTheRecallStringAndShowTheMainW
 }
 
 // Shutting down leaves the queue window as "Exit" does; the main window starts anew only when the
-// folder watch keeps the program running.
+// folder watch keeps the program running, and the queue window then watches again.
 TEST(QueueWindow, ShutDownStartsTheMainWindowAnewOnlyWhileTheFolderWatchKeepsTheProgramRunning) {
     for (bool watching : {false, true}) {
         SCOPED_TRACE(watching);
@@ -243,7 +243,8 @@ TEST(QueueWindow, ShutDownStartsTheMainWindowAnewOnlyWhileTheFolderWatchKeepsThe
         const bool ended = run.rt.event([] { forms::get<Form1>().exit_all(); });
         EXPECT_EQ(ended, !watching);
         EXPECT_EQ(forms::get<Form1>().loaded(), watching);
-        EXPECT_FALSE(run.queue.loaded());
+        EXPECT_EQ(run.queue.loaded(), watching);
+        EXPECT_EQ(run.queue.Timer1.timer_enabled(), watching);
         EXPECT_EQ(settings_line(run.rt, 48), "a.plt;");
     }
 }

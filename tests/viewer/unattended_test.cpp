@@ -8,7 +8,6 @@
 #include <map>
 
 #include "core/form1.h"
-#include "core/form11.h"
 #include "platform/clock.h"
 #include "viewer/form18.h"
 #include "viewer/plotting.h"
@@ -28,25 +27,13 @@ std::string body(const std::string& stream) { return stream.substr(stream.find('
 // The drop folder as a share the program may read but not change.
 class KeptFiles {
 public:
-    explicit KeptFiles(const std::filesystem::path& folder) {
-        platform::files::testing::refuse_remove = [folder](const std::filesystem::path& f) {
-            return f.parent_path() == folder;
-        };
-    }
-    ~KeptFiles() { platform::files::testing::refuse_remove = nullptr; }
-    KeptFiles(const KeptFiles&) = delete;
-    KeptFiles& operator=(const KeptFiles&) = delete;
-};
+    explicit KeptFiles(const std::filesystem::path& folder)
+        : hook_(platform::files::testing::refuse_remove,
+                [folder](const std::filesystem::path& f) { return f.parent_path() == folder; }) {}
 
-// The watch, left to itself in the Vizor's run or the plot-only window, is sending a long marker
-// dropped as a.plt: its path.
-std::string sending_dropped_marker(PlotRun& run, bool plot_only) {
-    forms::get<Form1>().tamra = plot_only ? 1 : 0;
-    watch_minimized(run);
-    run.plot_file("a.plt", long_marker());
-    EXPECT_TRUE(run.rt.run_until([&] { return run.device->received().size() > 2000; }));
-    return in_folder(kPlotFolder, "a.plt");
-}
+private:
+    platform::files::testing::ScopedHook<std::function<bool(const std::filesystem::path&)>> hook_;
+};
 
 // A CAD program on a network share writes a marker in ten pieces, 0.7 s apart.
 TEST(Unattended, AFileStillBeingWrittenIsPlottedOnceWholeAndDeletedOnlyAfterwards) {
@@ -98,7 +85,8 @@ TEST(Unattended, ASourceChangedWhileItWasPlottedWaitsForTheOperator) {
 }
 
 // The source stays in the folder (a share the program may not change, or no last-plotted copy to
-// delete it against): each file is still plotted once, and the failure said once.
+// delete it against): each file is still plotted once, the failure said once, and each file kept
+// named.
 TEST(Unattended, AFolderThatKeepsItsFilesPlotsEachFileOnceAndSaysSoOnce) {
     struct Case {
         const char* name;
@@ -127,6 +115,7 @@ TEST(Unattended, AFolderThatKeepsItsFilesPlotsEachFileOnceAndSaysSoOnce) {
         run.plot_file("a.plt", marker(100, 50));
         run.plot_file("b.plt", marker(200, 60));
         run.rt.host.expect_message(c.message);
+        for (const char* name : {"a.plt", "b.plt"}) run.rt.host.expect_message(kept_in_folder(name));
         run.rt.run_for(20000);
         EXPECT_EQ(run.announced(), (std::vector<std::string>{"a", "b"}));
         EXPECT_TRUE(queued(run).empty());
@@ -297,6 +286,7 @@ TEST(Unattended, AFailureIsSaidInABoxAgainAfterTheWorkHasGoneWell) {
     block_last_plotted(run);
     watch_minimized(run);
     run.rt.host.expect_message(copy_failed("a.plt"));
+    run.rt.host.expect_message(kept_in_folder("a.plt"));
     run.plot_file("a.plt", marker(100, 50));
     ASSERT_TRUE(plotted(run, 1));
 
@@ -307,31 +297,19 @@ TEST(Unattended, AFailureIsSaidInABoxAgainAfterTheWorkHasGoneWell) {
 
     block_last_plotted(run);
     run.rt.host.expect_message(copy_failed("c.plt"));
+    run.rt.host.expect_message(kept_in_folder("c.plt"));
     run.plot_file("c.plt", marker(300, 70));
     ASSERT_TRUE(plotted(run, 3));
+    run.rt.run_for(1000);
     EXPECT_EQ(run.rt.host.pending_answers(), 0u) << "the copy failing again after a good one was said in a box";
 }
 
 TEST(Unattended, AfterAnyAbortTheOperatorCanPlotAgainAtOnce) {
-    struct Case {
-        const char* name;
-        std::function<void(PlotRun&)> abort;
-    };
-    const Case cases[] = {
-        {"the progress window's Abort Plot", [](PlotRun&) { forms::get<form11>().Command3.click(); }},
-        {"the Vizor's Abort Plot", [](PlotRun& run) { run.viewer.Command11_Click(); }},
-        {"Abort All", [](PlotRun& run) { run.queue.Command1.click(); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const AbortButton& abort : abort_buttons()) {
+        SCOPED_TRACE(abort.name);
         PlotRun run;
-        run.plot_file("a.plt", long_marker());
-        run.plot_file("b.plt", marker(200, 60));
-        run.event([&] { run.queue.show(); });
-        run.queue_entries({"a.plt"});
-        run.event([&] { run.queue.Command3.click(); });
-        ASSERT_TRUE(run.rt.run_until([&] { return run.device->received().size() > 2000; }));
-        run.event([&] { c.abort(run); });
+        sending_queued_marker(run);
+        run.event([&] { abort.press(run); });
         ASSERT_TRUE(run.run_to_end());
         EXPECT_TRUE(run.viewer.Command6.visible());
         EXPECT_TRUE(run.queue.Command3.visible());

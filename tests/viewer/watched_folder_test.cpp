@@ -66,12 +66,11 @@ TEST(WatchedFolder, PlotLaterStartsTheFilesQueuedWhileTheWindowWasUp) {
 // A file another program holds locked: it exists, but it cannot be opened.
 class LockedFile {
 public:
-    explicit LockedFile(const std::filesystem::path& file) {
-        platform::files::testing::refuse_open = [file](const std::filesystem::path& f) { return f == file; };
-    }
-    ~LockedFile() { platform::files::testing::refuse_open = nullptr; }
-    LockedFile(const LockedFile&) = delete;
-    LockedFile& operator=(const LockedFile&) = delete;
+    explicit LockedFile(const std::filesystem::path& file)
+        : hook_(platform::files::testing::refuse_open, [file](const std::filesystem::path& f) { return f == file; }) {}
+
+private:
+    platform::files::testing::ScopedHook<std::function<bool(const std::filesystem::path&)>> hook_;
 };
 
 // A dropped file the program will not plot is said once, in a box that holds nothing up: the good
@@ -174,20 +173,16 @@ TEST(WatchedFolder, ANameNearTheFileSystemsLimitIsPlottedCopiedAndDeleted) {
 // said once, not before every plot.
 TEST(WatchedFolder, AFailedPruneIsSaidOnce) {
     PlotRun run(1, unattended);
-    for (int i = 0; i < 20; ++i) {
-        const std::string name = "old" + std::to_string(i) + ".plt";
-        run.plotted_copy(name, 1000000 + i);
-        platform::files::remove_file(in_folder(kPlotFolder, name));
-    }
+    run.old_copies(20, 1000000);
     const std::filesystem::path kept = run.rt.host_path(kLastPlotted);
-    platform::files::testing::refuse_remove = [kept](const std::filesystem::path& f) { return f.parent_path() == kept; };
+    platform::files::testing::ScopedHook refused(platform::files::testing::refuse_remove,
+                                                 [kept](const std::filesystem::path& f) { return f.parent_path() == kept; });
     watch_minimized(run);
     run.rt.host.expect_message("Could not remove an old file from C:\\marlo_config\\marlo_user_files: Path/File access error");
     for (const char* name : {"a.plt", "b.plt", "c.plt"}) {
         run.plot_file(name, marker(100, 50));
         run.rt.run_for(15000);
     }
-    platform::files::testing::refuse_remove = nullptr;
     EXPECT_EQ(run.announced(), (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(run.rt.host.messages().size(), 1u);
 }
@@ -202,18 +197,18 @@ TEST(WatchedFolder, ASaveLandingAsTheSourceIsDeletedStays) {
         const std::filesystem::path folder = run.rt.host_path(kPlotFolder);
         const std::string new_save = marker(300, 70);
         bool saved = false;
-        platform::files::testing::refuse_remove = [&](const std::filesystem::path& f) {
+        platform::files::testing::ScopedHook saving(platform::files::testing::refuse_remove,
+                                                    [&](const std::filesystem::path& f) {
             if (!saved && f.parent_path() == folder && f.filename().string().rfind("a.plt", 0) == 0) {
                 saved = true;
                 std::ofstream(folder / "a.plt", std::ios::binary | std::ios::trunc) << new_save;
             }
             return false;
-        };
+        });
         watch_minimized(run);
         run.plot_file("a.plt", marker(100, 50));
         ASSERT_TRUE(plotted(run, 2));
         run.rt.run_for(5000);
-        platform::files::testing::refuse_remove = nullptr;
         EXPECT_TRUE(saved);
         EXPECT_EQ(run.announced(), (std::vector<std::string>{"a", "a"}));
         EXPECT_NE(run.streams()[1].find(plot_only ? "PD12000,0" : "PD12000,2800;"), std::string::npos) << "the new save";

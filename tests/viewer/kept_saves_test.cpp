@@ -1,0 +1,303 @@
+// What the watched folder's writers save is never lost and never plotted twice: every file leaves
+// the folder only as it was seen and while nobody writes it, a new save that lands meanwhile stays,
+// a file plotted whole and kept is remembered over a restart, and a file cut short while it goes out
+// ends its plot. Each case runs the real folder watch on the virtual clock.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <set>
+
+#include "core/form1.h"
+#include "platform/clock.h"
+#include "viewer/plotting.h"
+
+namespace plot_run_test {
+namespace {
+
+// A writer that opens a file to save it anew, without truncating it, and holds it open.
+class OpenForWriting {
+public:
+    explicit OpenForWriting(const std::filesystem::path& file) : fd_(::open(file.c_str(), O_WRONLY | O_CLOEXEC)) {
+        EXPECT_GE(fd_, 0) << file;
+    }
+    ~OpenForWriting() { close(); }
+    OpenForWriting(const OpenForWriting&) = delete;
+    OpenForWriting& operator=(const OpenForWriting&) = delete;
+    // The new version written over the old through the descriptor, then closed.
+    void save(const std::string& bytes) {
+        EXPECT_EQ(::pwrite(fd_, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+        EXPECT_EQ(::ftruncate(fd_, static_cast<off_t>(bytes.size())), 0);
+        close();
+    }
+    void close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
+// The CAD opens the marker while it is plotted and writes its new version through that descriptor
+// 30 ms after the plotted one has left the folder: the new version is a new drop, plotted once.
+TEST(KeptSaves, ASaveMadeThroughADescriptorOpenedDuringThePlotIsPlottedOnce) {
+    for (bool plot_only : {false, true}) {
+        SCOPED_TRACE(plot_only);
+        PlotRun run(1, unattended);
+        const std::string a = sending_dropped_marker(run, plot_only);
+        OpenForWriting cad(run.rt.host_path(a));
+        ASSERT_TRUE(run.rt.run_until([] { return !forms::get<Form1>().now_sending; }, 120000));
+        run.rt.run_for(30);
+        const std::string new_save = marker(300, 70);
+        cad.save(new_save);
+        ASSERT_TRUE(plotted(run, 2));
+        run.rt.run_for(5000);
+        EXPECT_EQ(run.announced(), (std::vector<std::string>{"a", "a"}));
+        EXPECT_NE(run.streams()[1].find(plot_only ? "PD12000,0" : "PD12000,2800;"), std::string::npos) << "the new save";
+        EXPECT_EQ(run.rt.read_file(in_folder(kLastPlotted, "a.plt")), new_save);
+        EXPECT_FALSE(run.exists(a)) << "the new save went out whole";
+        EXPECT_TRUE(run.rt.host.messages().empty());
+    }
+}
+
+// Before its copy is made a file leaves the folder, so that a save landing meanwhile makes a new
+// file of its own. The new save is saved before the copy of its older version is on disk.
+class SavedDuringItsCopy {
+public:
+    SavedDuringItsCopy(PlotRun& run, const std::string& name, const std::string& bytes)
+        : hook_(platform::files::testing::before_rename, [&run, name, bytes, this](const std::filesystem::path& temp) {
+              if (saved_ || temp.parent_path() != run.rt.host_path(kLastPlotted) ||
+                  temp.filename().string().rfind(name + ".tmp~", 0) != 0)
+                  return;
+              saved_ = true;
+              run.plot_file(name, bytes);
+          }) {}
+    bool saved() const { return saved_; }
+
+private:
+    bool saved_ = false;
+    platform::files::testing::ScopedHook<std::function<void(const std::filesystem::path&)>> hook_;
+};
+
+TEST(KeptSaves, AbortAllTakesFilesOnlyAsItSawThemAndLeavesThoseHeldOpenForWriting) {
+    PlotRun run(1, unattended);
+    watch_minimized(run);
+    run.plot_file("a.plt", long_marker());
+    ASSERT_TRUE(run.rt.run_until([&] { return run.device->received().size() > 2000; }));
+    run.plot_file("b.plt", marker(200, 60));
+    run.plot_file("c.plt", marker(300, 70));
+    run.rt.run_for(kSettle);
+    ASSERT_EQ(queued(run), (std::vector<std::string>{"b.plt", "c.plt"}));
+    OpenForWriting cad(run.rt.host_path(in_folder(kPlotFolder, "c.plt")));
+    SavedDuringItsCopy save(run, "b.plt", marker(250, 65));
+    run.event([&] { run.queue.Command1.click(); });  // "Abort All"
+    EXPECT_TRUE(save.saved());
+    EXPECT_EQ(run.rt.read_file(in_folder(kLastPlotted, "b.plt")), marker(200, 60)) << "b as it was seen";
+    EXPECT_EQ(run.rt.read_file(in_folder(kPlotFolder, "b.plt")), marker(250, 65)) << "the new save stays";
+    EXPECT_EQ(run.rt.read_file(in_folder(kPlotFolder, "c.plt")), marker(300, 70)) << "its writer holds it";
+    EXPECT_FALSE(run.exists(in_folder(kLastPlotted, "c.plt")));
+    EXPECT_EQ(queued(run), std::vector<std::string>{"c.plt"});
+    EXPECT_TRUE(run.rt.host.messages().empty());
+}
+
+// "Cut" of a watched entry moves its file into the last-plotted folder the same way; a file its
+// writer holds open stays, and so does its entry.
+TEST(KeptSaves, CuttingAWatchedEntryTakesItsFileOnlyAsItWasSeen) {
+    PlotRun run(1, unattended);
+    run.event([&] { run.queue.show(); });  // the operator has the window: the files wait
+    run.plot_file("a.plt", marker(100, 50));
+    run.plot_file("b.plt", marker(200, 60));
+    run.rt.run_for(kSettle);
+    ASSERT_EQ(queued(run), (std::vector<std::string>{"a.plt", "b.plt"}));
+    auto cut = [&](int index) {
+        run.rt.host.choose_next_popup("Cut");
+        run.event([&] {
+            run.queue.List1.mouse_down(1);
+            run.queue.List1.click_item(index);
+            run.queue.List1.mouse_up(1);
+        });
+    };
+    {
+        SavedDuringItsCopy save(run, "a.plt", marker(150, 55));
+        cut(0);
+        EXPECT_TRUE(save.saved());
+    }
+    EXPECT_EQ(run.rt.read_file(in_folder(kLastPlotted, "a.plt")), marker(100, 50));
+    EXPECT_EQ(run.rt.read_file(in_folder(kPlotFolder, "a.plt")), marker(150, 55)) << "the new save stays";
+    EXPECT_EQ(queued(run), std::vector<std::string>{"b.plt"});
+
+    OpenForWriting cad(run.rt.host_path(in_folder(kPlotFolder, "b.plt")));
+    cut(0);
+    EXPECT_EQ(run.rt.read_file(in_folder(kPlotFolder, "b.plt")), marker(200, 60));
+    EXPECT_FALSE(run.exists(in_folder(kLastPlotted, "b.plt")));
+    EXPECT_EQ(queued(run), std::vector<std::string>{"b.plt"});
+    EXPECT_EQ(run.queue.Text1.text(), in_folder(kPlotFolder, "b.plt") + " is held open for writing by another program: it is kept");
+    EXPECT_TRUE(run.rt.host.messages().empty());
+}
+
+// The plotted file cannot be deleted, and the CAD has saved a new one under its name meanwhile: the
+// plotted one goes back under a name of its own, never over the new save, and the operator is told
+// where. The new save is plotted; the older one, plotted already, is not.
+TEST(KeptSaves, APlottedFileWhoseNameANewSaveTookIsKeptUnderANameOfItsOwn) {
+    for (bool plot_only : {false, true}) {
+        SCOPED_TRACE(plot_only);
+        PlotRun run(1, unattended);
+        forms::get<Form1>().tamra = plot_only ? 1 : 0;
+        const std::filesystem::path folder = run.rt.host_path(kPlotFolder);
+        bool saved = false;
+        platform::files::testing::ScopedHook refused(platform::files::testing::refuse_remove,
+                                                     [&](const std::filesystem::path& f) {
+            if (saved || f.parent_path() != folder || f.filename().string().rfind("a.plt.tmp~", 0) != 0) return false;
+            saved = true;
+            std::ofstream(folder / "a.plt", std::ios::binary) << marker(300, 70);
+            return true;
+        });
+        watch_minimized(run);
+        run.rt.host.expect_message("Could not delete C:\\marlo_plot_files\\a.plt: Path/File access error");
+        run.rt.host.expect_message("C:\\marlo_plot_files\\a.plt was saved anew meanwhile: the older version is kept as "
+                                   "C:\\marlo_plot_files\\a (older).plt");
+        run.plot_file("a.plt", marker(100, 50));
+        ASSERT_TRUE(plotted(run, 2));
+        run.rt.run_for(kSettle * 2);
+        EXPECT_EQ(run.announced(), (std::vector<std::string>{"a", "a"}));
+        EXPECT_NE(run.streams()[1].find(plot_only ? "PD12000,0" : "PD12000,2800;"), std::string::npos) << "the new save";
+        EXPECT_EQ(run.rt.read_file(in_folder(kPlotFolder, "a (older).plt")), marker(100, 50));
+        EXPECT_FALSE(run.exists(in_folder(kPlotFolder, "a.plt")));
+        EXPECT_TRUE(queued(run).empty());
+    }
+}
+
+// The drive of a run as the program left it, taken out of the run's root before the run ends, and
+// put back under the next run's root: a restart of the program on the same disk.
+class KeptDrive {
+public:
+    KeptDrive() : dir_(std::filesystem::temp_directory_path() / ("marlo_kept_drive_" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(dir_);
+    }
+    ~KeptDrive() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    void take(const TestRuntime& rt) { std::filesystem::rename(rt.root / "c", dir_); }
+    void put_back(const TestRuntime& rt) const {
+        std::filesystem::remove_all(rt.root / "c");
+        std::filesystem::rename(dir_, rt.root / "c");
+    }
+
+private:
+    std::filesystem::path dir_;
+};
+
+// The last-plotted folder refuses its copies, so nothing deletes the plotted files: each is plotted
+// once, each is named, and after a restart none is plotted again until it changes.
+TEST(KeptSaves, AFilePlottedWholeThatStaysInTheFolderIsNotPlottedAgainAfterARestart) {
+    const auto block_last_plotted = [](PlotRun& run) { run.rt.write_file(kLastPlotted, "a file where the folder belongs"); };
+    const std::vector<std::string> names = {"f00.plt", "f01.plt", "f02.plt", "f03.plt", "f04.plt"};
+    KeptDrive drive;
+    {
+        PlotRun run(1, unattended);
+        block_last_plotted(run);
+        watch_minimized(run);
+        run.rt.host.expect_message("Could not copy C:\\marlo_plot_files\\f00.plt into the last plotted folder "
+                                   "C:\\marlo_config\\marlo_user_files: Path/File access error");
+        for (const std::string& name : names) run.rt.host.expect_message(kept_in_folder(name));
+        for (size_t i = 0; i < names.size(); ++i) {
+            run.plot_file(names[i], marker(100 + 10 * static_cast<int>(i), 50));
+            run.rt.run_for(4000);
+        }
+        ASSERT_TRUE(plotted(run, names.size()));
+        run.rt.run_for(kSettle * 2);
+        EXPECT_EQ(run.announced(), (std::vector<std::string>{"f00", "f01", "f02", "f03", "f04"}));
+        drive.take(run.rt);
+    }
+    PlotRun run(1, unattended, {}, [&](TestRuntime& rt) { drive.put_back(rt); });
+    for (const std::string& name : names) EXPECT_TRUE(run.exists(in_folder(kPlotFolder, name))) << name;
+    run.event([&] { run.queue.show(); });
+    run.rt.run_for(kSettle);
+    run.event([&] { run.queue.Command5.click(); });  // "Plot Later/Minimize"
+    run.rt.run_for(kSettle * 2);
+    EXPECT_TRUE(run.announced().empty()) << "plotted again after the restart";
+
+    run.rt.host.expect_message("Could not copy C:\\marlo_plot_files\\f02.plt into the last plotted folder "
+                               "C:\\marlo_config\\marlo_user_files: Path/File access error");
+    run.rt.host.expect_message(kept_in_folder("f02.plt"));
+    run.plot_file("f02.plt", marker(400, 80));
+    ASSERT_TRUE(plotted(run, 1));
+    run.rt.run_for(kSettle * 2);
+    EXPECT_EQ(run.announced(), std::vector<std::string>{"f02"}) << "changed: plotted once more";
+}
+
+// A file of the plot-only window is cut short while it goes out (the CAD saves a shorter version
+// over it), or a read of it fails: the plot ends, short, and the entry waits with its mark. The
+// plotter is given only whole commands of the file.
+TEST(KeptSaves, APlotOnlyFileCutShortWhileItGoesOutEndsAsAShortPlot) {
+    std::string long_plot = "PU0,0;";
+    for (int i = 1; long_plot.size() < 2'300'000; ++i)
+        long_plot += "PD" + std::to_string(i) + "," + std::to_string(i % 997) + ";";
+    const std::string path = in_folder(kPlotFolder, "long.plt");
+    struct Case {
+        const char* name;
+        bool read_fails;
+        std::string note;
+    };
+    const Case cases[] = {
+        {"cut to 500 KB", false, path + " changed while it was plotted: it is kept"},
+        {"a read that fails", true, "Plot stopped: Could not read " + path + ": Device I/O error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlotRun run(1, unattended);
+        forms::get<Form1>().tamra = 1;
+        bool disk_fails = false;
+        platform::files::testing::ScopedHook failing(platform::files::testing::refuse_read,
+                                                     [&](const std::filesystem::path& f) {
+            return disk_fails && f.filename() == "long.plt";
+        });
+        watch_minimized(run);
+        run.plot_file("long.plt", long_plot);
+        ASSERT_TRUE(run.rt.run_until([&] { return run.device->received().size() > 1000; }));
+        if (c.read_fails) {
+            disk_fails = true;
+            run.rt.host.expect_message(c.note);
+        } else {
+            std::filesystem::resize_file(run.rt.host_path(path), 500'000);
+        }
+        ASSERT_TRUE(run.rt.run_until([] { return !viewer::plot_run_busy(); }, 4'000'000)) << "the plot never ended";
+        run.rt.run_for(kSettle);
+        EXPECT_EQ(queued(run), std::vector<std::string>{"<P>long.plt"});
+        EXPECT_EQ(run.queue.Text1.text(), c.note);
+        EXPECT_TRUE(run.exists(path));
+        EXPECT_EQ(run.announced(), std::vector<std::string>{"long"}) << "nothing started it again";
+        const std::set<std::pair<long, long>> points = points_of(long_plot);
+        for (const auto& move : moves_of(*run.device))
+            EXPECT_TRUE(points.count(move)) << "a move to " << move.first << "," << move.second << " no file holds";
+        if (!c.read_fails) {
+            EXPECT_TRUE(run.rt.host.messages().empty());
+        }
+    }
+}
+
+// Copies made on a machine whose clock runs ahead were all used later than the copy just made:
+// the prune still keeps that copy, the only one of a file that auto delete then takes.
+TEST(KeptSaves, ThePruneKeepsTheCopyJustMadeWhenItIsTheOldestListed) {
+    for (bool plot_only : {false, true}) {
+        SCOPED_TRACE(plot_only);
+        PlotRun run(1, unattended);
+        forms::get<Form1>().tamra = plot_only ? 1 : 0;
+        run.old_copies(19, static_cast<int64_t>(::time(nullptr)) + 86400);
+        watch_minimized(run);
+        run.plot_file("new.plt", marker(100, 50));
+        ASSERT_TRUE(plotted(run, 1));
+        run.rt.run_for(3000);
+        EXPECT_EQ(run.rt.read_file(in_folder(kLastPlotted, "new.plt")), marker(100, 50)) << "the copy just made";
+        EXPECT_FALSE(run.exists(in_folder(kPlotFolder, "new.plt")));
+        EXPECT_FALSE(run.exists(in_folder(kLastPlotted, "old0.plt"))) << "the oldest of the others";
+        EXPECT_TRUE(run.exists(in_folder(kLastPlotted, "old1.plt")));
+        EXPECT_TRUE(run.rt.host.messages().empty());
+    }
+}
+
+}  // namespace
+}  // namespace plot_run_test
