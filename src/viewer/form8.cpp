@@ -206,6 +206,13 @@ void Form8::arrange_plot() {
 void Form8::Command2_Click() {
     // The plot-only mode starts sending: not while another plot is busy.
     if (forms::get<Form1>().tamra == 1 && viewer::start_refused()) return;
+    reset_for_showing();
+    if (forms::get<Form1>().tamra == 1) return send_queue_directly();
+    plot_direct = 0;  // "Plot all in Queue" left it set: the operator asked to see the queue
+    show_queue();
+}
+
+void Form8::reset_for_showing() {
     merge_set = 0;
     reading().reset_notch_history();
     viewer::reset_cross_buffer();
@@ -214,9 +221,19 @@ void Form8::Command2_Click() {
     reading().merge_pass = 1;
     if (cfg().merge_nest == 1) plotfiles::vector_store().vector_count = 0;
     prepare_for_showing();
-    if (forms::get<Form1>().tamra == 1) return send_queue_directly();
-    plot_direct = 0;  // "Plot all in Queue" left it set: the operator asked to see the queue
-    show_queue();
+}
+
+// With Merge on "Plot all in Queue" plots the queue as one drawing, every file beside the others
+// as "Show File's" lays them out, without showing it: it goes out as the drawing on show, and the
+// queue keeps its files, as after "Plot".
+void Form8::arrange_merged_queue() {
+    plot_all_in = 0;
+    using_vizor = 1;
+    reset_for_showing();
+    sender().queue_send_mode = 0;
+    ln = 0;
+    copy_queue_to_viewer();
+    place_merged_files();
 }
 
 void Form8::show_queue() {

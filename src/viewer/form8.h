@@ -166,6 +166,12 @@ public:
     // sends, follow the list, so that no entry waiting is skipped or sent twice.
     void insert_queue_entry(const std::string& entry, int index);
     void remove_queue_entry(int index);
+    // The entry at index as the queue holds it now: the list, or, while this window is closed, the
+    // recall string that keeps the queue; "" past its end.
+    std::string entry_at(int index) const;
+    // An entry put in where a run over the queue has passed would wait unseen for the next run: it
+    // is refused with a word. True then.
+    bool refuse_passed_place(int index);
     // Keeps the queue as the recall string of the settings.
     void queue_to_string();
     // "Re-call last Files": the queue rebuilt from the recall string.
@@ -263,6 +269,7 @@ public:
     uint8_t using_vizor = 0;
     uint8_t que_next = 0;
     int16_t ln = 0;                   // the next entry that the direct sending sends
+    int32_t run_at = 0;               // the next entry the Vizor window's run over the queue takes
     int16_t le = 0;                   // the entry being edited
     std::string paste_file;           // the entry kept by Cut, Copy and "Copy #"
     int32_t paste_position = 0;       // where "Copy #" puts its copies
@@ -282,6 +289,7 @@ public:
 
 private:
     void send_queue_directly();
+    void arrange_merged_queue();
     bool refused_directly(const std::string& path);
     bool paused_before_sending();
     void direct_plot_ended(bool whole);
@@ -294,6 +302,7 @@ private:
     void show_refusals();
     std::string path_of(const std::string& entry) const;
     void prepare_for_showing();
+    void reset_for_showing();
     void copy_queue_to_viewer();
     void show_queue();
     void place_merged_files();

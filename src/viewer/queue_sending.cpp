@@ -337,6 +337,10 @@ void Form8::Command3_Click() {
         return;
     }
     if (viewer::start_refused()) return;
+    if (List1.List(0).empty()) {
+        if (c.auto_detect_files != 1) MsgBox("No files in queque for Plotting !");
+        return;
+    }
     Form13& v = viewer_window();
     v.load();  // its set-up clears plot_all_in: it runs before the run's values are set
     if (c.send_one_at_a_time == 1 || c.pause_between_markers == 1) {
@@ -357,11 +361,15 @@ void Form8::Command3_Click() {
     plotfiles::Writer& w = plotfiles::writer();
     w.frame_tool = w.frame_tool_sent = plotfiles::Writer::kNoTool;
     if (c.not_first_run == 0) Timer1.set_timer_enabled(false);
-    arrange_plot();
+    if (c.merge_nest == 1) {
+        arrange_merged_queue();
+    } else {
+        arrange_plot();
+        v.plot_all = 1;
+        using_vizor = 0;
+    }
     v.hide();
-    v.plot_all = 1;
     if (c.minimize_after_plot_all == 0 && c.pause_on_new_file == 1) set_window_state(platform::WindowState::Normal);
-    using_vizor = 0;
     v.plot_form13();
     forms::get<form11>().hide();
     if (c.auto_detect_files == 1 && c.minimize_after_plot_all == 1) {

@@ -200,6 +200,7 @@ TEST(QueueRecall, RemoveAllEmptiesTheQueueEvenOfAnEmptyFolderAndNeverInARun) {
 
     run.fill({"a.plt"});
     sender().queue_run = 255;
+    run.rt.host.expect_message(viewer::kPleaseWait);
     run.event([&] { run.queue.Command9_Click(); });  // shown only without auto detect
     EXPECT_EQ(run.queue.List1.ListCount(), 1) << "the viewer sends the queue";
     sender().queue_run = 0;
