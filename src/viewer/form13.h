@@ -424,6 +424,7 @@ private:
     void take_off_queue(const std::string& entry);
     bool queued_again(const std::string& name) const;
     std::string entry_to_take() const;
+    int32_t place_to_take(int32_t from) const;
     bool more_to_take(int32_t from) const;
     void done_with(const std::string& entry);
     // The panel.
@@ -434,6 +435,7 @@ private:
     int waiting_ = 0;                       // waits of the run in progress (they may nest)
     std::string first_at_press_;            // the queue's first entry when "Plot" was pressed
     bool walks_queue_ = false;              // the run takes its entries from the queue as it stands
+    bool passes_held_ = false;              // the run passes over the entries held for the operator
     bool takes_off_queue_ = false;          // the run takes each entry off the queue as it plots it
     int outputs_in_run_ = 0;                // plots of the run started so far
     viewer::StartedPlot started_;           // the plot going out, until its end settles it

@@ -38,6 +38,7 @@ Form8::Form8() : Form("Form8", "Marlo File Control") {
     Dir2.set_enabled(false);  // the watched folder changes only through "Change Folder"
     Text1.set_locked(true);
     Text2.set_locked(true);
+    Text1.on_change = [this] { follow_status(); };
     wire_handlers();
     auto& links = plotfiles::window_links();
     links.x_merge = &x_merge;

@@ -230,8 +230,15 @@ public:
     // The sender's end of a plot: the plot-only mode's file, or the Vizor window's run.
     void plot_ended(bool sent_whole);
     // A plot that did not finish: its entry waits at the head of the queue with the pause mark, so
-    // that nothing but the operator starts it again (no second cut over the same cloth by itself).
-    void hold_entry(const std::string& entry, bool taken_off);
+    // that nothing but the operator starts it again (no second cut over the same cloth by itself),
+    // and the note says why on the status line until the operator plots or removes it. The runs
+    // the folder watch starts pass over it: it holds up none of the files behind it.
+    void hold_entry(const std::string& entry, bool taken_off, const std::string& note);
+    // Whether the entry is one the program holds for the operator; its note, "" when not held.
+    bool held(const std::string& entry) const;
+    std::string held_note(const std::string& name) const;
+    // True while the run or sending being started was started by the folder watch.
+    bool started_by_watch() const { return starting_by_watch_; }
     // An entry the run plotted while this window was closed leaves the recall string.
     void forget_in_recall(const std::string& entry);
     // The file as open_file last read it; an unknown stamp when it read another.
@@ -248,10 +255,17 @@ public:
     // read again while it stays as it was read; with the watch on, a file the reader said nothing
     // about is said to hold nothing to plot. told_before: refusals_told() before it was read.
     void passed_over(const std::string& path, size_t told_before);
-    // A line on the status box, when the window is there.
+    // A line on the status box, when the window is there, followed by the notes of the entries
+    // held for the operator.
     void show_status(const std::string& text);
+    // The status line shows the notes of the entries still held, and of no other: an entry the
+    // operator has plotted, taken off the queue or unmarked is held no more.
+    void show_held_notes();
     // The status box, for failures said once.
     viewer::StatusSink status_sink();
+    // The status line ("Status :-" and its box) is on screen whenever it says something, and
+    // always in the plot-only mode.
+    void follow_status();
     // With the folder watch on, a queued file no longer in the folder is passed over as the watch
     // passes over it: said on the status line, without a box. True then.
     bool gone_from_watched_folder(const std::string& name);
@@ -286,6 +300,8 @@ public:
     static constexpr int kDateOrderAsksAbove = 500;
     // How long a dropped file must stay as it is before the watch takes it as written.
     static constexpr int64_t kQuietMs = 10000;
+    // The refusals one box names; it says how many more there are.
+    static constexpr size_t kRefusalsNamed = 10;
 
 private:
     void send_queue_directly();
@@ -341,6 +357,10 @@ private:
     std::pair<std::string, viewer::FileStamp> last_read_;  // what open_file read last
     std::map<std::string, viewer::FileStamp> not_again_;   // files the watch leaves alone, by key
     std::vector<std::string> refusals_;  // refusals not yet shown
+    std::map<std::string, std::string> held_;  // notes of the entries held for the operator, by file
+    std::string held_shown_;      // the notes the status line shows after its message
+    bool starting_by_watch_ = false;  // the folder watch is starting the queue
+    bool direct_passes_held_ = false;  // the plot-only sending passes over held entries
     size_t refusals_told_ = 0;
     // Files of the watched folder as a tick last found them, and since when they are so: a file is
     // queued only once it has stopped changing.

@@ -86,6 +86,7 @@ void Form8::List1_Click() {
                 return;
             }
             List1.set_List(le, begins_with(entry, kPaused) ? entry.substr(3) : kPaused + entry);
+            show_held_notes();
             return;
         }
         default: return;
@@ -102,11 +103,12 @@ void Form8::delete_queue_entry() {
         MsgBox("can not delete already plotted");
         return;
     }
-    if (begins_with(entry, kPaused)) {
+    // A file held for the operator may be taken off the queue.
+    if (begins_with(entry, kPaused) && !held(entry)) {
         MsgBox("Now Plotting stop ?");
         return;
     }
-    if (plot_all_in != 0 && le == 0) {
+    if (plot_all_in != 0 && le == 0 && !held(entry)) {
         MsgBox("Can not Delete next File to be Plotted");
         return;
     }
@@ -124,6 +126,7 @@ void Form8::delete_queue_entry() {
     if (popup_action_ == kCut) paste_file = entry;
     remove_queue_entry(le);
     if (watching) refill_viewer_queue();
+    show_held_notes();
 }
 
 void Form8::insert_queue_entry(const std::string& entry, int index) {

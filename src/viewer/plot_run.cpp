@@ -55,6 +55,12 @@ bool start_refused() {
 
 std::string changed_while_plotted(const std::string& source) { return source + " changed while it was plotted: it is kept"; }
 
+std::string saved_again(const std::string& source) {
+    return source + " was saved again after it was read for its plot: the new save is kept";
+}
+
+std::string not_plotted_whole(const std::string& name) { return name + " did not go out whole: it waits in the queue for you"; }
+
 }  // namespace viewer
 
 namespace {
@@ -224,6 +230,7 @@ void Form13::muti_files(int16_t run_mode) {
     const bool whole_queue = run_mode == 2;
     run_entries.clear();
     walks_queue_ = whole_queue;
+    passes_held_ = queue.started_by_watch();
     queue.run_at = 0;
     if (whole_queue) {
         // Its entries are the queue's.
@@ -266,6 +273,7 @@ void Form13::next_convert() {
     for (;;) {
         skip_it = 0;
         last_in_queue = 0;
+        if (walks_queue_) queue.run_at = place_to_take(queue.run_at);
         const std::string entry = entry_to_take();
         if (entry.empty()) return end_run();
         queue.current_file = viewer::file_of_entry(entry);
@@ -324,17 +332,26 @@ std::string Form13::entry_to_take() const {
     return queue.entry_at(queue.run_at);
 }
 
+// The first place from `from` on whose entry the run takes: a run the folder watch started passes
+// over the entries held for the operator.
+int32_t Form13::place_to_take(int32_t from) const {
+    const Form8& queue = forms::get<Form8>();
+    while (passes_held_ && queue.held(queue.entry_at(from))) ++from;
+    return from;
+}
+
 // Whether the queue holds, from `from` on, an entry the run would take after the present one.
 bool Form13::more_to_take(int32_t from) const {
     if (!walks_queue_) return loopc >= 0 && static_cast<size_t>(loopc) + 1 < run_entries.size();
-    return !forms::get<Form8>().entry_at(from).empty();
+    return !forms::get<Form8>().entry_at(place_to_take(from)).empty();
 }
 
 bool Form13::walking_queue() const { return walks_queue_ && sender().queue_run == 255; }
 
 bool Form13::run_entries_started() const {
     if (!walks_queue_) return loopc >= 0 && static_cast<size_t>(loopc) >= run_entries.size();
-    return entry_to_take().empty();
+    const Form8& queue = forms::get<Form8>();
+    return queue.entry_at(place_to_take(queue.run_at)).empty();
 }
 
 // An entry passed over without a plot: a run that takes its entries off the queue takes it off, any
@@ -502,26 +519,27 @@ void Form13::run_plot_ended(bool whole) {
     settle_plot(whole);
 }
 
-// A whole plot: with auto delete the source goes, unless it changed since it was read (a writer
-// still at it) or another entry waits for it. A plot that did not finish, in a run that takes its
-// entries off the queue: the entry waits at the head of the queue, marked, for the operator.
+// A whole plot: with auto delete the source goes, unless another entry waits for it or it was saved
+// again since it was read whole for the plot (a new drop, which the folder watch takes in its turn).
+// A plot that did not finish, in a run that takes its entries off the queue: the entry is held at
+// the head of the queue, marked, for the operator.
 void Form13::settle_plot(bool whole) {
     viewer::StartedPlot p = started_;
     started_.active = false;
     Form8& queue = forms::get<Form8>();
     const std::string name = files::file_name_of(p.source);
-    auto hold = [&] {
+    if (!whole) {
         queue.forget_plotted(p.source);
-        if (takes_off_queue_) queue.hold_entry(p.entry, p.taken_off);
-    };
-    if (!whole) return hold();
+        if (takes_off_queue_) queue.hold_entry(p.entry, p.taken_off, viewer::not_plotted_whole(name));
+        return;
+    }
     if (cfg().delete_after_plot != 1 || !viewer::may_delete_source(p.source, name, p.copied) || queued_again(name))
         return;
     switch (viewer::delete_source_as_read(p.source, p.read, queue.status_sink())) {
         case viewer::SourceFate::kChanged:
-            hold();
-            queue.show_status(viewer::changed_while_plotted(p.source));
-            return;
+            queue.forget_plotted(p.source);
+            queue.show_status(viewer::saved_again(p.source));
+            break;
         case viewer::SourceFate::kKept:
             return;
         case viewer::SourceFate::kDeleted:
