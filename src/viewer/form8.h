@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/controls.h"
 #include "viewer/last_plotted.h"
@@ -313,6 +315,10 @@ private:
     bool settled(const std::string& key, const viewer::FileStamp& stamp, int64_t now_ms);
     bool plotting(const std::string& key) const;
     void drop_vanished_entries(const std::unordered_set<std::string>& listed_names);
+    void pass_over_other_entries(const std::string& prefix, int64_t now, std::set<std::string>& listed,
+                                 std::vector<std::string>& refusals);
+    void say_held_open(const std::vector<std::string>& names);
+    std::string status_message() const;
     void keep_dropped_files();
     void start_watched_queue();
     void show_refusals();
@@ -359,6 +365,7 @@ private:
     std::vector<std::string> refusals_;  // refusals not yet shown
     std::map<std::string, std::string> held_;  // notes of the entries held for the operator, by file
     std::string held_shown_;      // the notes the status line shows after its message
+    std::string held_open_note_;  // the files the watch waits for while others write them
     bool starting_by_watch_ = false;  // the folder watch is starting the queue
     bool direct_passes_held_ = false;  // the plot-only sending passes over held entries
     size_t refusals_told_ = 0;

@@ -134,6 +134,8 @@ SourceFate delete_source_as_read(const std::string& path, const FileStamp& read,
     try {
         aside = files::set_aside(path);
     } catch (const platform::RuntimeError& e) {
+        // Deleted meanwhile (the operator, while it plotted): nothing is lost, nothing to say.
+        if (!files::exists(path) && !files::is_link(path)) return SourceFate::kDeleted;
         say_not_deleted(path, e, status);
         return SourceFate::kKept;
     }

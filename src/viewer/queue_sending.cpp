@@ -271,6 +271,12 @@ void Form8::hold_entry(const std::string& entry, bool taken_off, const std::stri
     show_held_notes();
 }
 
+std::string Form8::status_message() const {
+    std::string message = Text1.text();
+    if (!held_shown_.empty() && message.ends_with(held_shown_)) message.resize(message.size() - held_shown_.size());
+    return message;
+}
+
 bool Form8::held(const std::string& entry) const {
     return viewer::has_pause(entry) && held_.count(platform::to_lower_ascii(viewer::file_of_entry(entry)));
 }
@@ -286,8 +292,7 @@ void Form8::show_held_notes() {
     for (int i = 0; !List1.List(i).empty(); ++i)
         if (viewer::has_pause(List1.List(i))) still_held.insert(platform::to_lower_ascii(viewer::file_of_entry(List1.List(i))));
     std::erase_if(held_, [&](const auto& h) { return !still_held.count(h.first); });
-    std::string message = Text1.text();
-    if (!held_shown_.empty() && message.ends_with(held_shown_)) message.resize(message.size() - held_shown_.size());
+    const std::string message = status_message();
     held_shown_.clear();
     for (const auto& [name, note] : held_)
         if (message.find(note) == std::string::npos) held_shown_ += (message.empty() && held_shown_.empty() ? "" : "  ") + note;
@@ -619,6 +624,7 @@ void Form8::Timer1_Timer() {
     const int64_t now = platform::now_ms();
     std::set<std::string> listed;
     std::vector<std::string> refusals;
+    std::vector<std::string> held_open;
     bool added = false;
     // Asked once a tick, and only when a file has settled.
     std::optional<std::set<std::string>> writing;
@@ -633,7 +639,10 @@ void Form8::Timer1_Timer() {
         if (!settled(key, stamp, now) || plotting(key)) continue;
         if (auto it = not_again_.find(key); it != not_again_.end() && it->second == stamp) continue;
         if (!writing) writing = files::open_for_writing(folder);
-        if (writing->count(name)) continue;
+        if (writing->count(name)) {
+            held_open.push_back(name);
+            continue;
+        }
         not_again_.erase(key);
         if (const std::string why = refusal_of(folder, name, stamp); !why.empty()) {
             not_again_[key] = stamp;
@@ -644,6 +653,8 @@ void Form8::Timer1_Timer() {
         queued.insert(platform::to_lower_ascii(name));
         added = true;
     }
+    pass_over_other_entries(prefix, now, listed, refusals);
+    say_held_open(held_open);
     // What left the folder is forgotten: a file dropped again under its name is a new one.
     auto forget_gone = [&](auto& memory) {
         for (auto it = memory.begin(); it != memory.end();)
@@ -663,6 +674,39 @@ void Form8::Timer1_Timer() {
     timer_done = 1;
     for (const std::string& text : refusals) tell_refusal(text);
     show_held_notes();
+}
+
+// What the folder holds that is no file (a pipe, a device, a link to nothing) is named once, as a
+// link is, once it has stayed as it is; nothing is ever read from it.
+void Form8::pass_over_other_entries(const std::string& prefix, int64_t now, std::set<std::string>& listed,
+                                    std::vector<std::string>& refusals) {
+    const std::string folder = Dir1.path();
+    for (const std::string& name : files::list_other_entries(folder)) {
+        const std::string key = viewer::addressable(name) ? prefix + platform::to_lower_ascii(name) : watch_key(path_of(name));
+        listed.insert(key);
+        const viewer::FileStamp stamp = viewer::stamp_in(folder, name);
+        if (!settled(key, stamp, now)) continue;
+        if (auto it = not_again_.find(key); it != not_again_.end() && it->second == stamp) continue;
+        not_again_[key] = stamp;
+        if (!viewer::addressable(name))
+            refusals.push_back(viewer::unaddressable_message(folder, name));
+        else if (files::is_link(files::join(folder, name)))
+            refusals.push_back(link_message(folder, name));
+        else
+            refusals.push_back("The file " + name + " in " + folder + " is a pipe or a device, not a file: it can not be plotted");
+    }
+}
+
+// The files that wait because another program still writes them are named on the status line for
+// as long as they wait.
+void Form8::say_held_open(const std::vector<std::string>& names) {
+    std::string note;
+    for (const std::string& name : names) note += (note.empty() ? "" : ", ") + name;
+    if (!note.empty()) note = "Waiting for " + note + ": another program still has " + (names.size() == 1 ? "it" : "them") + " open for writing";
+    const std::string shown = status_message();
+    if (!note.empty() && shown != note) show_status(note);
+    if (note.empty() && !held_open_note_.empty() && shown == held_open_note_) show_status("");
+    held_open_note_ = note;
 }
 
 // New files start the queue once the plot in progress has ended; a later tick starts them.
