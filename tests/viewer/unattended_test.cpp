@@ -531,6 +531,20 @@ TEST(Unattended, AFileTheProgramCannotPlotIsNamedOnceAndLeftInTheFolder) {
 // A plot stopped by the line is not taken as plotted: its file stays and its entry is held in the
 // queue, marked and noted on the status line, until the operator plots it; the watch never cuts it
 // again by itself, and it holds up none of the files dropped after it.
+const char* const kHeldNote = "a.plt did not go out whole: it waits in the queue for you";
+
+// The line fails while a.plt plots, and comes back: a is held. Its path.
+std::string held_after_the_line_failed(PlotRun& run, bool plot_only) {
+    const std::string a = sending_dropped_marker(run, plot_only);
+    run.rt.host.expect_message(kUnplugged);
+    run.line->unplugged = true;
+    run.rt.run_for(100);
+    run.line->unplugged = false;
+    EXPECT_EQ(queued(run), std::vector<std::string>{"<P>a.plt"});
+    EXPECT_TRUE(run.exists(a));
+    return a;
+}
+
 TEST(Unattended, APlotStoppedByTheLineIsHeldForTheOperatorWithoutBlockingTheQueue) {
     for (bool plot_only : {false, true}) {
         SCOPED_TRACE(plot_only);
@@ -538,14 +552,8 @@ TEST(Unattended, APlotStoppedByTheLineIsHeldForTheOperatorWithoutBlockingTheQueu
         int pauses = 0;
         bool unattended_run = true;
         count_pauses(run, pauses, unattended_run);
-        const std::string a = sending_dropped_marker(run, plot_only);
-        const std::string note = "a.plt did not go out whole: it waits in the queue for you";
-        run.rt.host.expect_message(kUnplugged);
-        run.line->unplugged = true;
-        run.rt.run_for(100);
-        run.line->unplugged = false;
-        EXPECT_EQ(queued(run), std::vector<std::string>{"<P>a.plt"});
-        EXPECT_TRUE(run.exists(a));
+        const std::string a = held_after_the_line_failed(run, plot_only);
+        const std::string note = kHeldNote;
 
         // Files arrive over several ticks while nobody is at the window: they go out, a waits.
         run.plot_file("b.plt", marker(200, 60));
@@ -580,6 +588,26 @@ TEST(Unattended, APlotStoppedByTheLineIsHeldForTheOperatorWithoutBlockingTheQueu
         EXPECT_TRUE(queued(run).empty());
         EXPECT_EQ(run.queue.Text1.text().find(note), std::string::npos) << "the note goes with the entry";
     }
+}
+
+// The operator takes the held entry off the queue instead: its note goes with it, and the watch
+// does not queue the file again.
+TEST(Unattended, AHeldEntryTakenOffTheQueueTakesItsNoteWithIt) {
+    PlotRun run(1, unattended);
+    const std::string a = held_after_the_line_failed(run, false);
+    EXPECT_NE(run.queue.Text1.text().find(kHeldNote), std::string::npos);
+    run.event([&] { run.queue.set_window_state(platform::WindowState::Normal); });
+    run.rt.host.choose_next_popup("Cut");
+    run.event([&] {
+        run.queue.List1.mouse_down(1);
+        run.queue.List1.click_item(0);
+        run.queue.List1.mouse_up(1);
+    });
+    EXPECT_TRUE(queued(run).empty());
+    EXPECT_EQ(run.queue.Text1.text().find(kHeldNote), std::string::npos);
+    run.rt.run_for(kSettle);
+    EXPECT_TRUE(queued(run).empty());
+    EXPECT_EQ(run.announced(), std::vector<std::string>{"a"});
 }
 
 }  // namespace
