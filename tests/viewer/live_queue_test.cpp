@@ -24,15 +24,6 @@ struct LiveRun : PlotRun {
         queue_entries({"f1.plt", "f2.plt", "f3.plt", "f4.plt", "f5.plt"});
         event([&] { queue.Command3.click(); });
     }
-    // The operator clicks entry `index` and chooses `item` from the pop-up menu.
-    void choose(int index, const std::string& item) {
-        rt.host.choose_next_popup(item);
-        event([&] {
-            queue.List1.mouse_down(1);
-            queue.List1.click_item(index);
-            queue.List1.mouse_up(1);
-        });
-    }
     std::vector<std::string> logged_names() const {
         std::vector<std::string> names;
         for (const std::string& l : log_lines()) names.push_back(l.substr(l.rfind(" ") + 1));
@@ -97,15 +88,9 @@ TEST(LiveQueue, APauseMarkSetDuringTheRunPausesAndThePlottedEntryLeavesTheQueue)
     ASSERT_EQ(queued(run), (Entries{"f2.plt", "f3.plt", "<P>f4.plt", "f5.plt"}));
     Entries sent_at_pause;
     std::string said;
-    run.rt.host.during_events([&] {
-        std::function<void()> at_pause = [&] {
-            Form70& paused = forms::get<Form70>();
-            if (!paused.visible()) return run.rt.host.during_events(at_pause);
-            sent_at_pause = run.announced();
-            said = paused.Label1.caption();
-            paused.Command1.click();
-        };
-        at_pause();
+    run.when_paused(&Form70::Command1, [&] {
+        sent_at_pause = run.announced();
+        said = forms::get<Form70>().Label1.caption();
     });
     ASSERT_TRUE(run.run_to_end());
     EXPECT_EQ(sent_at_pause, (Entries{"f1", "f2", "f3"}));
@@ -150,20 +135,12 @@ TEST(LiveQueue, AllFilesInQueueRefusesChangesToWhatItHasPassed) {
     run.event([&] { run.viewer.Command6.click(); });
     run.event([&] { forms::get<Form18>().Command3.click(); });  // "All Files in Queue"
     ASSERT_EQ(run.announced(), Entries{"a"});
-    auto choose = [&](int index, const std::string& item) {
-        run.rt.host.choose_next_popup(item);
-        run.event([&] {
-            run.queue.List1.mouse_down(1);
-            run.queue.List1.click_item(index);
-            run.queue.List1.mouse_up(1);
-        });
-    };
     run.event([&] { run.queue.show(); });
     run.rt.host.expect_message(kPassed);
-    choose(0, "copy_quant");
+    run.choose(0, "copy_quant");
     EXPECT_FALSE(forms::get<Form74>().visible());
-    choose(0, "copy");
-    choose(2, "Paste");
+    run.choose(0, "copy");
+    run.choose(2, "Paste");
     EXPECT_EQ(queued(run), (Entries{"a.plt", "b.plt", "c.plt", "a.plt"}));
     ASSERT_TRUE(run.run_to_end());
     EXPECT_EQ(run.announced(), (Entries{"a", "b", "c", "a"}));

@@ -22,15 +22,6 @@ struct EditRun : PlotRun {
             for (const auto& e : entries) queue.List1.AddItem(e);
         });
     }
-    // The operator clicks entry `index` and chooses `item` from the pop-up menu ("" dismisses it).
-    void choose(int index, const std::string& item) {
-        rt.host.choose_next_popup(item);
-        event([&] {
-            queue.List1.mouse_down(1);
-            queue.List1.click_item(index);
-            queue.List1.mouse_up(1);
-        });
-    }
 };
 
 TEST(QueueEditing, AddRemovePauseTogglesTheMarkAndRefusesTheFirstEntry) {

@@ -570,15 +570,7 @@ TEST(Unattended, APlotStoppedByTheLineIsHeldForTheOperatorWithoutBlockingTheQueu
         // The operator comes back and plots it: the pause says why it waits.
         run.event([&] { run.queue.set_window_state(platform::WindowState::Normal); });
         std::string said;
-        run.rt.host.during_events([&] {
-            std::function<void()> at_pause = [&] {
-                Form70& paused = forms::get<Form70>();
-                if (!paused.visible()) return run.rt.host.during_events(at_pause);
-                said = paused.Label1.caption();
-                paused.Command1.click();
-            };
-            at_pause();
-        });
+        run.when_paused(&Form70::Command1, [&] { said = forms::get<Form70>().Label1.caption(); });
         run.event([&] { plot_only ? run.queue.Command2.click() : run.queue.Command3.click(); });
         ASSERT_TRUE(plotted(run, 4));
         run.rt.run_for(3000);
@@ -597,12 +589,7 @@ TEST(Unattended, AHeldEntryTakenOffTheQueueTakesItsNoteWithIt) {
     const std::string a = held_after_the_line_failed(run, false);
     EXPECT_NE(run.queue.Text1.text().find(kHeldNote), std::string::npos);
     run.event([&] { run.queue.set_window_state(platform::WindowState::Normal); });
-    run.rt.host.choose_next_popup("Cut");
-    run.event([&] {
-        run.queue.List1.mouse_down(1);
-        run.queue.List1.click_item(0);
-        run.queue.List1.mouse_up(1);
-    });
+    run.choose(0, "Cut");
     EXPECT_TRUE(queued(run).empty());
     EXPECT_EQ(run.queue.Text1.text().find(kHeldNote), std::string::npos);
     run.rt.run_for(kSettle);
