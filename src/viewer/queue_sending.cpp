@@ -220,7 +220,7 @@ void Form8::direct_plot_ended(bool whole) {
     if (!whole) {
         forget_plotted(p.source);
         if (listed) remove_queue_entry(index);
-        hold_entry(p.entry, true, viewer::not_plotted_whole(current_file));
+        hold_entry(p.entry, true, viewer::not_plotted_whole(name));
         ln = 0;
         return;
     }
