@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,6 +34,14 @@ using namespace platform;
 
 namespace {
 QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// A caption's lines: the forms end a line with a carriage return alone.
+QString lines(const std::string& s) {
+    QString t = q(s);
+    t.replace("\r\n", "\n");
+    t.replace('\r', '\n');
+    return t;
+}
 
 template <class W>
 void set_if_changed_text(W* w, const QString& t) {
@@ -181,6 +190,17 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void FormWindow::act(const std::function<void()>& handler) { host_.run_action(this, handler); }
+
+void FormWindow::keyPressEvent(QKeyEvent* e) {
+    if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter) return QMainWindow::keyPressEvent(e);
+    QPushButton* pressed = qobject_cast<QPushButton*>(focusWidget());
+    if (!pressed || !isAncestorOf(pressed))
+        for (auto* b : content_->findChildren<QPushButton*>())
+            if (b->isDefault() && b->isVisible() && b->isEnabled()) pressed = b;
+    if (!pressed) return QMainWindow::keyPressEvent(e);
+    e->accept();
+    pressed->click();
+}
 
 namespace {
 // The mouse over a list reaches the form as the list's own events: a left press clicks the item
@@ -504,7 +524,7 @@ void FormWindow::sync(Control& c) {
         return;
     }
     if (auto joined = joined_.find(&c); joined != joined_.end()) {
-        set_if_changed_text(joined->second, q(static_cast<Label&>(c).caption()));
+        set_if_changed_text(joined->second, lines(static_cast<Label&>(c).caption()));
         syncing_ = false;
         return;
     }
@@ -526,7 +546,7 @@ void FormWindow::sync(Control& c) {
             if (own_text) set_if_changed_text(static_cast<QPushButton*>(w), q(static_cast<CommandButton&>(c).caption()));
             break;
         case ControlKind::Label:
-            set_if_changed_text(static_cast<QLabel*>(w), q(static_cast<Label&>(c).caption()));
+            set_if_changed_text(static_cast<QLabel*>(w), lines(static_cast<Label&>(c).caption()));
             break;
         case ControlKind::Frame:
             static_cast<QGroupBox*>(w)->setTitle(q(static_cast<Frame&>(c).caption()));

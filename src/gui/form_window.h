@@ -63,6 +63,9 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
+    // Return and Enter press the button that has the focus, else the button the design makes the
+    // window's default (its property "default"), as in a dialog.
+    void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:

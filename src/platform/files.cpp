@@ -492,7 +492,17 @@ std::vector<std::string> list_files(std::string_view folder) {
     std::error_code ec;
     for (fs::directory_iterator it(host_path(folder), ec), end; !ec && it != end; it.increment(ec)) {
         std::string n = it->path().filename().string();
-        if (it->is_regular_file(ec) && n.find(".tmp~") == std::string::npos) out.push_back(n);
+        if (it->is_regular_file(ec) && !is_write_temporary(n)) out.push_back(n);
+    }
+    return out;
+}
+
+std::vector<std::string> list_other_entries(std::string_view folder) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(host_path(folder), ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code kind;
+        if (!it->is_regular_file(kind) && !it->is_directory(kind)) out.push_back(it->path().filename().string());
     }
     return out;
 }

@@ -84,8 +84,12 @@ std::set<std::string> open_for_writing(std::string_view folder);
 // Whether a process of this machine holds the file open for writing, as far as the system lets that
 // be seen (the same look as open_for_writing, made cheap where the system can say it of one file).
 bool held_open_for_writing(std::string_view windows_path);
-// Names (not paths) of the files or folders in a folder, in no particular order.
+// Names (not paths) of the files or folders in a folder, in no particular order. The files leave
+// out the program's own temporary files.
 std::vector<std::string> list_files(std::string_view folder);
+// Names of what a folder holds that is neither a file nor a folder (a pipe, a socket, a device, a
+// link to one of those or to nothing), in no particular order.
+std::vector<std::string> list_other_entries(std::string_view folder);
 std::vector<std::string> list_folders(std::string_view folder);
 // Drive letters present under root(), lower case ("c", "d").
 std::vector<std::string> drives();

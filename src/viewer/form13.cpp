@@ -629,8 +629,7 @@ void Form13::Open_Click() {
     frame_break = 0;
     queue.File1.Refresh();
     if (s.auto_detect_files != 1) queue.List1.Clear();
-    queue.Label7.set_visible(false);
-    queue.Text1.set_visible(false);
+    queue.follow_status();
     queue.show();
 }
 

@@ -269,9 +269,15 @@ public:
     bool waiting() const { return waiting_ > 0; }
     // The file whose plot has started and not yet ended; empty when none.
     std::string plotting_source() const { return started_.active ? started_.source : std::string(); }
-    // True once every entry of the run has been started: the end of its stream ends the run. The
-    // queue window's count is not asked, as editing or showing the queue changes it meanwhile.
-    bool run_entries_started() const { return loopc >= 0 && static_cast<size_t>(loopc) >= run_entries.size(); }
+    // True once the run has nothing more to start: the end of its stream ends the run. A run over
+    // the queue asks the queue as it stands now (what the operator or the folder watch put in
+    // meanwhile joins it); a run of the file on show has its one entry.
+    bool run_entries_started() const;
+    // True while a run over the queue goes on: each step takes the entry at the queue window's
+    // run_at as the list holds it then.
+    bool walking_queue() const;
+    // True while such a run leaves the entries it plotted in the queue, the places before run_at.
+    bool walking_past_entries() const { return walking_queue() && !takes_off_queue_; }
 
     // ---- The panel's device commands ----------------------------------------------------------
     void Command11_Click();
@@ -359,7 +365,7 @@ public:
     uint8_t last_in_queue = 0;        // 1 while the last entry of the run is plotted
     uint8_t que_stop = 0;             // 1: the operator left the run at a pause
     int32_t loopc = 0;                // entries of the queue run started so far
-    std::vector<std::string> run_entries;  // the entries of the run, as queued when it started
+    std::vector<std::string> run_entries;  // the entry of a run of one file
     uint8_t skip_it = 0;
     uint8_t abort_wait = 0;           // 1 ends the run's waits ("Abort All")
     uint8_t b_free = 0;
@@ -430,13 +436,19 @@ private:
     void settle_plot(bool whole);
     void take_off_queue(const std::string& entry);
     bool queued_again(const std::string& name) const;
+    std::string entry_to_take() const;
+    int32_t place_to_take(int32_t from) const;
+    bool more_to_take(int32_t from) const;
+    void done_with(const std::string& entry);
     // The panel.
     bool panel_refused() const;
     void send_to_plotter(const std::vector<std::string>& commands);
     void show_test_caption(const char* caption, const char* command);
 
     int waiting_ = 0;                       // waits of the run in progress (they may nest)
-    std::vector<std::string> queue_at_press_;  // the queue as it stood when "Plot" was pressed
+    std::string first_at_press_;            // the queue's first entry when "Plot" was pressed
+    bool walks_queue_ = false;              // the run takes its entries from the queue as it stands
+    bool passes_held_ = false;              // the run passes over the entries held for the operator
     bool takes_off_queue_ = false;          // the run takes each entry off the queue as it plots it
     int outputs_in_run_ = 0;                // plots of the run started so far
     viewer::StartedPlot started_;           // the plot going out, until its end settles it

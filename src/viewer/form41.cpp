@@ -35,15 +35,20 @@ std::string Form41::log_path() { return forms::get<Form8>().save_plotter_log + "
 
 void Form41::plotting_log(const std::string& name) {
     const double length = platform::Val(forms::get<Form13>().length_along_paper()) / 10;
-    append_line(platform::date_text() + "    " + platform::time_text() + "    Length = " + platform::Str(length) +
-                "cm    " + name);
+    append_lines({platform::date_text() + "    " + platform::time_text() + "    Length = " + platform::Str(length) +
+                  "cm    " + name});
 }
 
-void Form41::plotting_note(const std::string& text) {
-    append_line(platform::date_text() + "    " + platform::time_text() + "    " + text);
+void Form41::plotting_note(const std::string& text) { plotting_notes({text}); }
+
+void Form41::plotting_notes(const std::vector<std::string>& texts) {
+    const std::string when = platform::date_text() + "    " + platform::time_text() + "    ";
+    std::vector<std::string> lines;
+    for (const std::string& text : texts) lines.push_back(when + text);
+    append_lines(lines);
 }
 
-void Form41::append_line(const std::string& line) {
+void Form41::append_lines(const std::vector<std::string>& lines) {
     std::string log;
     try {
         log = read_log();
@@ -52,7 +57,8 @@ void Form41::append_line(const std::string& line) {
     }
     // An old log whose last line lacks its end gets one, so the new line stands on its own.
     if (!log.empty() && !log.ends_with("\r\n")) log += "\r\n";
-    write_log(viewer::last_lines(log + files::encode(line) + "\r\n", kLinesKept));
+    for (const std::string& line : lines) log += files::encode(line) + "\r\n";
+    write_log(viewer::last_lines(log, kLinesKept));
 }
 
 void Form41::check_size() {

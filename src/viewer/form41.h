@@ -2,6 +2,7 @@
 // date, time, marker length and name, cut to its last 600 lines. The window is never shown.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/form.h"
 
@@ -13,6 +14,8 @@ public:
     void plotting_log(const std::string& name);
     // Appends a note on a file being plotted, with date and time, then keeps the last 600 lines.
     void plotting_note(const std::string& text);
+    // The same for several notes at once.
+    void plotting_notes(const std::vector<std::string>& texts);
     // Cuts the log to its last 600 lines when it holds more.
     void check_size();
 
@@ -22,5 +25,5 @@ public:
     static std::string log_path();
 
 private:
-    void append_line(const std::string& line);
+    void append_lines(const std::vector<std::string>& lines);
 };

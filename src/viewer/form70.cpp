@@ -9,7 +9,12 @@ Form70::Form70() : Form("Form70", "Paused") {
     Command2.on_click = [this] { Command2_Click(); };
 }
 
-void Form70::Form_Load() { Label1.set_caption("Marker " + forms::get<Form8>().current_file + " Waiting"); }
+// A marker the program holds for the operator says why it waits.
+void Form70::Form_Load() {
+    const Form8& queue = forms::get<Form8>();
+    const std::string note = queue.held_note(queue.current_file);
+    Label1.set_caption("Marker " + queue.current_file + " Waiting" + (note.empty() ? "" : "\r" + note));
+}
 
 void Form70::Command1_Click() {
     forms::get<Form8>().que_next = 0;

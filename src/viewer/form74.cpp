@@ -21,6 +21,10 @@ void Form74::Command1_Click() {
     const double count = platform::is_plain_number(typed) ? platform::Int(platform::Val(typed)) : 0;
     const int copies = static_cast<int>(std::min<double>(count, kMostCopies));
     int position = std::clamp<int>(queue.paste_position, 0, queue.List1.ListCount());
+    if (queue.refuse_passed_place(position)) {
+        unload();
+        return;
+    }
     for (int i = 0; i < copies; ++i) queue.insert_queue_entry(queue.paste_file, position++);
     unload();
 }

@@ -38,6 +38,7 @@ Form8::Form8() : Form("Form8", "Marlo File Control") {
     Dir2.set_enabled(false);  // the watched folder changes only through "Change Folder"
     Text1.set_locked(true);
     Text2.set_locked(true);
+    Text1.on_change = [this] { follow_status(); };
     wire_handlers();
     auto& links = plotfiles::window_links();
     links.x_merge = &x_merge;
@@ -228,6 +229,19 @@ void Form8::start_showing() {
     reading().merge_pass = 1;
     if (cfg().merge_nest == 1) plotfiles::vector_store().vector_count = 0;
     prepare_for_showing();
+}
+
+// With Merge on "Plot all in Queue" plots the queue as one drawing, every file beside the others
+// as "Show File's" lays them out, without showing it: it goes out as the drawing on show, and the
+// queue keeps its files, as after "Plot".
+void Form8::arrange_merged_queue() {
+    plot_all_in = 0;
+    using_vizor = 1;
+    start_showing();
+    sender().queue_send_mode = 0;
+    ln = 0;
+    copy_queue_to_viewer();
+    place_merged_files();
 }
 
 void Form8::show_queue() {

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/controls.h"
 #include "viewer/last_plotted.h"
@@ -169,6 +171,12 @@ public:
     // sends, follow the list, so that no entry waiting is skipped or sent twice.
     void insert_queue_entry(const std::string& entry, int index);
     void remove_queue_entry(int index);
+    // The entry at index as the queue holds it now: the list, or, while this window is closed, the
+    // recall string that keeps the queue; "" past its end.
+    std::string entry_at(int index) const;
+    // An entry put in where a run over the queue has passed would wait unseen for the next run: it
+    // is refused with a word. True then.
+    bool refuse_passed_place(int index);
     // Keeps the queue as the recall string of the settings.
     void queue_to_string();
     // "Re-call last Files": the queue rebuilt from the recall string.
@@ -227,8 +235,15 @@ public:
     // The sender's end of a plot: the plot-only mode's file, or the Vizor window's run.
     void plot_ended(bool sent_whole);
     // A plot that did not finish: its entry waits at the head of the queue with the pause mark, so
-    // that nothing but the operator starts it again (no second cut over the same cloth by itself).
-    void hold_entry(const std::string& entry, bool taken_off);
+    // that nothing but the operator starts it again (no second cut over the same cloth by itself),
+    // and the note says why on the status line until the operator plots or removes it. The runs
+    // the folder watch starts pass over it: it holds up none of the files behind it.
+    void hold_entry(const std::string& entry, bool taken_off, const std::string& note);
+    // Whether the entry is one the program holds for the operator; its note, "" when not held.
+    bool held(const std::string& entry) const;
+    std::string held_note(const std::string& name) const;
+    // True while the run or sending being started was started by the folder watch.
+    bool started_by_watch() const { return starting_by_watch_; }
     // An entry the run plotted while this window was closed leaves the recall string.
     void forget_in_recall(const std::string& entry);
     // The file as open_file last read it; an unknown stamp when it read another.
@@ -256,10 +271,17 @@ public:
     // read again while it stays as it was read; with the watch on, a file the reader said nothing
     // about is said to hold nothing to plot. told_before: refusals_told() before it was read.
     void passed_over(const std::string& path, size_t told_before);
-    // A line on the status box, when the window is there.
+    // A line on the status box, when the window is there, followed by the notes of the entries
+    // held for the operator.
     void show_status(const std::string& text);
+    // The status line shows the notes of the entries still held, and of no other: an entry the
+    // operator has plotted, taken off the queue or unmarked is held no more.
+    void show_held_notes();
     // The status box, for failures said once.
     viewer::StatusSink status_sink();
+    // The status line ("Status :-" and its box) is on screen whenever it says something, and
+    // always in the plot-only mode.
+    void follow_status();
     // With the folder watch on, a queued file no longer in the folder is passed over as the watch
     // passes over it: said on the status line, without a box. True then.
     bool gone_from_watched_folder(const std::string& name);
@@ -277,6 +299,7 @@ public:
     uint8_t using_vizor = 0;
     uint8_t que_next = 0;
     int16_t ln = 0;                   // the next entry that the direct sending sends
+    int32_t run_at = 0;               // the next entry the Vizor window's run over the queue takes
     int16_t le = 0;                   // the entry being edited
     std::string paste_file;           // the entry kept by Cut, Copy and "Copy #"
     int32_t paste_position = 0;       // where "Copy #" puts its copies
@@ -293,9 +316,12 @@ public:
     static constexpr int kDateOrderAsksAbove = 500;
     // How long a dropped file must stay as it is before the watch takes it as written.
     static constexpr int64_t kQuietMs = 10000;
+    // The refusals one box names; it says how many more there are.
+    static constexpr size_t kRefusalsNamed = 10;
 
 private:
     void send_queue_directly();
+    void arrange_merged_queue();
     bool refused_directly(const std::string& path);
     bool paused_before_sending();
     void direct_plot_ended(bool whole);
@@ -303,6 +329,10 @@ private:
     bool settled(const std::string& key, const viewer::FileStamp& stamp, int64_t now_ms);
     bool plotting(const std::string& key) const;
     void drop_vanished_entries(const std::unordered_set<std::string>& listed_names);
+    void pass_over_other_entries(const std::string& prefix, int64_t now, std::set<std::string>& listed,
+                                 std::vector<std::string>& refusals);
+    void say_held_open(const std::vector<std::string>& names);
+    std::string status_message() const;
     void keep_dropped_files();
     void kept_after_plot(const std::string& source, const viewer::FileStamp& read, bool held_open);
     void start_watched_queue();
@@ -349,6 +379,11 @@ private:
     std::map<std::string, viewer::FileStamp> not_again_;   // files the watch leaves alone, by key
     viewer::StampedFiles kept_in_folder_;  // of those, the ones left alone over a restart
     std::vector<std::string> refusals_;  // refusals not yet shown
+    std::map<std::string, std::string> held_;  // notes of the entries held for the operator, by file
+    std::string held_shown_;      // the notes the status line shows after its message
+    std::string held_open_note_;  // the files the watch waits for while others write them
+    bool starting_by_watch_ = false;  // the folder watch is starting the queue
+    bool direct_passes_held_ = false;  // the plot-only sending passes over held entries
     size_t refusals_told_ = 0;
     // Files of the watched folder as a tick last found them, and since when they are so: a file is
     // queued only once it has stopped changing.

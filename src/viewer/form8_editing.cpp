@@ -1,5 +1,7 @@
 // The queue list edited by hand: its pop-up menu (cut, copy, copies, paste, pauses), removing
 // entries, and the recall string that keeps the last queue in the settings.
+#include <algorithm>
+
 #include "core/config_file.h"
 #include "core/sender.h"
 #include "core/settings.h"
@@ -56,6 +58,7 @@ void Form8::List1_Click() {
             return;
         case kCopies:
             le = static_cast<int16_t>(List1.ListIndex());
+            if (refuse_passed_place(le)) return;
             paste_position = le;
             paste_file = List1.List(le);
             forms::get<Form74>().show();
@@ -66,6 +69,7 @@ void Form8::List1_Click() {
                 return;
             }
             le = static_cast<int16_t>(List1.ListIndex() + 1);
+            if (refuse_passed_place(le)) return;
             insert_queue_entry(paste_file, le);
             return;
         case kPause: {
@@ -82,6 +86,7 @@ void Form8::List1_Click() {
                 return;
             }
             List1.set_List(le, begins_with(entry, kPaused) ? entry.substr(3) : kPaused + entry);
+            show_held_notes();
             return;
         }
         default: return;
@@ -98,11 +103,12 @@ void Form8::delete_queue_entry() {
         MsgBox("can not delete already plotted");
         return;
     }
-    if (begins_with(entry, kPaused)) {
+    // A file held for the operator may be taken off the queue.
+    if (begins_with(entry, kPaused) && !held(entry)) {
         MsgBox("Now Plotting stop ?");
         return;
     }
-    if (plot_all_in != 0 && le == 0) {
+    if (plot_all_in != 0 && le == 0 && !held(entry)) {
         MsgBox("Can not Delete next File to be Plotted");
         return;
     }
@@ -126,18 +132,42 @@ void Form8::delete_queue_entry() {
     if (popup_action_ == kCut) paste_file = entry;
     remove_queue_entry(le);
     if (watching) refill_viewer_queue();
+    show_held_notes();
 }
 
 void Form8::insert_queue_entry(const std::string& entry, int index) {
     List1.AddItem(entry, index);
     ++number_files;
     if (sender().queue_send_mode == 255 && index < ln) ++ln;
+    if (index >= 0 && index < run_at) ++run_at;
 }
 
 void Form8::remove_queue_entry(int index) {
     List1.RemoveItem(index);
     --number_files;
     if (sender().queue_send_mode == 255 && index < ln) --ln;
+    if (index < run_at) --run_at;
+}
+
+std::string Form8::entry_at(int index) const {
+    if (loaded()) return List1.List(index);
+    const std::string& recall = cfg().recall_queue;
+    size_t from = 0;
+    for (int i = 0; from < recall.size(); ++i) {
+        const size_t end = std::min(recall.find(';', from), recall.size());
+        if (i == index) return recall.substr(from, end - from);
+        from = end + 1;
+    }
+    return "";
+}
+
+// The plot-only sending has passed the entries before ln, the Vizor window's run over the queue
+// those before run_at.
+bool Form8::refuse_passed_place(int index) {
+    const bool passed = (sender().queue_send_mode == 255 && index < ln) ||
+                        (forms::get<Form13>().walking_queue() && index < run_at);
+    if (passed) MsgBox("The plot run has passed this place in the queue: change it once the run has ended");
+    return passed;
 }
 
 // ---- The queue in the viewer and in the settings ---------------------------------------------------------
@@ -179,10 +209,10 @@ void Form8::Command8_Click() {
     }
 }
 
-// Nothing while the viewer sends the queue. An empty folder has nothing to delete: the queue is
+// Refused while the viewer sends the queue. An empty folder has nothing to delete: the queue is
 // emptied all the same.
 void Form8::Command9_Click() {
-    if (sender().queue_run != 0 || viewer::plot_run_busy()) return;
+    if (sender().queue_run != 0 || viewer::plot_run_busy()) return void(MsgBox(viewer::kPleaseWait));
     if (Check1.value() == 1 && MsgBox("Delete all pending files as well ?", platform::vbYesNo) == platform::vbYes)
         remove_plot_folder_files();
     clear_progress();

@@ -169,6 +169,11 @@ TakenOut take_out_of_folder(const std::string& path, const FileStamp& seen, bool
     try {
         aside = files::set_aside(path);
     } catch (const platform::RuntimeError& e) {
+        // Deleted meanwhile (the operator, while it plotted): nothing is lost, nothing to say.
+        if (!files::exists(path) && !files::is_link(path)) {
+            out.fate = SourceFate::kDeleted;
+            return out;
+        }
         if (status) say_not_deleted(path, e, status);
         return out;
     }

@@ -55,6 +55,12 @@ bool start_refused() {
 
 std::string changed_while_plotted(const std::string& source) { return source + " changed while it was plotted: it is kept"; }
 
+std::string saved_again(const std::string& source) {
+    return source + " was saved again after it was read for its plot: the new save is kept";
+}
+
+std::string not_plotted_whole(const std::string& name) { return name + " did not go out whole: it waits in the queue for you"; }
+
 }  // namespace viewer
 
 namespace {
@@ -203,19 +209,19 @@ void Form13::plot_form13() {
     plotfiles::Writer& w = plotfiles::writer();
     w.frame_files_open = 0;
     w.last_output_tool = 10;
-    // "All Files in Queue" plots the queue as it stands now, whatever was queued since it was shown.
-    queue_at_press_.clear();
-    for (int i = 0; !queue.List1.List(i).empty(); ++i) queue_at_press_.push_back(queue.List1.List(i));
-    if (c.merge_nest == 1 || queue.number_files < 2) return muti_files(1);
+    first_at_press_ = queue.List1.List(0);
+    if (c.merge_nest == 1) return muti_files(1);
+    // "Plot all in Queue" runs over the queue whatever it holds now: what is queued meanwhile joins.
     if (plot_all == 1) return muti_files(2);
+    if (queue.number_files < 2) return muti_files(1);
     forms::get<Form18>().show();
 }
 
 // ---- The run --------------------------------------------------------------------------------------
 
-// The run keeps its own list of entries: the file on show, or the queue as it stood at the press.
-// What the operator or the folder watch does to the queue meanwhile changes neither its files nor
-// its end.
+// A run of one file keeps its entry: the file on show, or the queue's first entry. A run over the
+// queue takes each entry from the queue as it stands at that step: an entry cut meanwhile is not
+// plotted, a pause mark set meanwhile pauses, copies and files queued meanwhile join the run.
 void Form13::muti_files(int16_t run_mode) {
     // The plot choice may be answered long after it was asked, while another run has started.
     if (viewer::plot_run_busy()) return void(MsgBox(kPleaseWait));
@@ -223,10 +229,13 @@ void Form13::muti_files(int16_t run_mode) {
     Sender& s = sender();
     const bool whole_queue = run_mode == 2;
     run_entries.clear();
+    walks_queue_ = whole_queue;
+    passes_held_ = queue.started_by_watch();
+    queue.run_at = 0;
     if (whole_queue) {
-        run_entries = queue_at_press_;
-    } else if (queue.using_vizor != 1 && !queue_at_press_.empty()) {
-        run_entries.push_back(queue_at_press_.front());  // the queue's first entry, with its mark
+        // Its entries are the queue's.
+    } else if (queue.using_vizor != 1 && !first_at_press_.empty()) {
+        run_entries.push_back(first_at_press_);  // the queue's first entry, with its mark
     } else {
         run_entries.push_back(viewer::entry_for(Text4.text()));
     }
@@ -264,12 +273,12 @@ void Form13::next_convert() {
     for (;;) {
         skip_it = 0;
         last_in_queue = 0;
-        if (loopc < 0 || static_cast<size_t>(loopc) >= run_entries.size()) return end_run();
-        const std::string entry = run_entries[static_cast<size_t>(loopc)];
+        if (walks_queue_) queue.run_at = place_to_take(queue.run_at);
+        const std::string entry = entry_to_take();
+        if (entry.empty()) return end_run();
         queue.current_file = viewer::file_of_entry(entry);
         if (queue.gone_from_watched_folder(queue.current_file)) {
-            ++loopc;
-            if (takes_off_queue_) take_off_queue(entry);
+            done_with(entry);
             continue;
         }
         que_stop = 0;
@@ -281,21 +290,27 @@ void Form13::next_convert() {
             }
         }
         if (viewer::has_pause(entry) && !pause_before_marker()) return end_run();
+        // The operator may have changed the queue while the run waited: the step starts again with
+        // the entry the queue holds now.
+        if (entry_to_take() != entry) continue;
         Text4.set_text(queue.current_file);
         Frame7.set_visible(true);
         List2.AddItem(queue.current_file);
         const size_t told = queue.refusals_told();
         queue.open_file();
+        const bool last_entry = !more_to_take(queue.run_at + 1);
         ++loopc;
-        if (static_cast<size_t>(loopc) == run_entries.size()) {
+        if (last_entry) {
             last_in_queue = 1;
-            sender().queue_run = 0;  // the end of this stream ends the run
+            if (!walks_queue_) sender().queue_run = 0;  // the end of this stream ends the run
             if ((c.send_one_at_a_time == 1 || c.pause_between_markers == 1) && queue.loaded()) {
                 queue.Command18.set_visible(false);
                 queue.Command6.set_visible(true);
             }
         }
         if (plotfiles::vector_store().vector_count > 0) {
+            // A run that leaves its entries in the queue has passed this one.
+            if (walks_queue_ && !takes_off_queue_) ++queue.run_at;
             // The output file is written at once: the next entry follows here, not from the end of
             // a stream.
             if (!plot_one(entry, queue.fname) || !file_port()) return;
@@ -305,8 +320,46 @@ void Form13::next_convert() {
         // its entries off the queue takes this one off too.
         List2.RemoveItem(List2.ListCount() - 1);
         queue.passed_over(queue.fname, told);
-        if (takes_off_queue_) take_off_queue(entry);
+        --loopc;
+        done_with(entry);
     }
+}
+
+// The entry the next step takes: the run's one entry, or the queue's entry at the run's place.
+std::string Form13::entry_to_take() const {
+    if (!walks_queue_) return loopc >= 0 && static_cast<size_t>(loopc) < run_entries.size() ? run_entries[static_cast<size_t>(loopc)] : "";
+    const Form8& queue = forms::get<Form8>();
+    return queue.entry_at(queue.run_at);
+}
+
+// The first place from `from` on whose entry the run takes: a run the folder watch started passes
+// over the entries held for the operator.
+int32_t Form13::place_to_take(int32_t from) const {
+    const Form8& queue = forms::get<Form8>();
+    while (passes_held_ && queue.held(queue.entry_at(from))) ++from;
+    return from;
+}
+
+// Whether the queue holds, from `from` on, an entry the run would take after the present one.
+bool Form13::more_to_take(int32_t from) const {
+    if (!walks_queue_) return loopc >= 0 && static_cast<size_t>(loopc) + 1 < run_entries.size();
+    return !forms::get<Form8>().entry_at(place_to_take(from)).empty();
+}
+
+bool Form13::walking_queue() const { return walks_queue_ && sender().queue_run == 255; }
+
+bool Form13::run_entries_started() const {
+    if (!walks_queue_) return loopc >= 0 && static_cast<size_t>(loopc) >= run_entries.size();
+    const Form8& queue = forms::get<Form8>();
+    return queue.entry_at(place_to_take(queue.run_at)).empty();
+}
+
+// An entry passed over without a plot: a run that takes its entries off the queue takes it off, any
+// other steps past it.
+void Form13::done_with(const std::string& entry) {
+    ++loopc;
+    if (takes_off_queue_) return take_off_queue(entry);
+    if (walks_queue_) ++forms::get<Form8>().run_at;
 }
 
 bool Form13::stopped_while_waiting() const {
@@ -405,24 +458,37 @@ bool Form13::plot_one(const std::string& entry, const std::string& source) {
 // for the file on show, another entry of the queue.
 bool Form13::queued_again(const std::string& name) const {
     auto names_it = [&name](const std::string& entry) { return viewer::same_file(viewer::file_of_entry(entry), name); };
+    const Form8& queue = forms::get<Form8>();
+    if (more_than_one == 1 && walks_queue_) {
+        // The entries still to come; and, in a run that takes its entries off, every entry left:
+        // those before the run's place wait for the operator.
+        for (int32_t i = takes_off_queue_ ? 0 : queue.run_at;; ++i) {
+            const std::string entry = queue.entry_at(i);
+            if (entry.empty()) return false;
+            if (names_it(entry)) return true;
+        }
+    }
     if (more_than_one == 1)
         return std::any_of(run_entries.begin() + std::min<size_t>(static_cast<size_t>(loopc), run_entries.size()),
                            run_entries.end(), names_it);
-    const Form8& queue = forms::get<Form8>();
     if (!queue.loaded()) return false;
     int copies = 0;
     for (int i = 0; !queue.List1.List(i).empty(); ++i) copies += names_it(queue.List1.List(i)) ? 1 : 0;
     return copies > (takes_off_queue_ ? 0 : 1);
 }
 
-// The entry leaves the queue; with the queue window closed, the queue kept as the recall string
-// loses it instead, so that "Re-call last Files" never brings back what was plotted.
+// The entry leaves the queue, whatever mark it carries now; with the queue window closed, the queue
+// kept as the recall string loses it instead, so that "Re-call last Files" never brings back what
+// was plotted. A run over the queue took it at its place.
 void Form13::take_off_queue(const std::string& entry) {
     Form8& queue = forms::get<Form8>();
     if (!queue.loaded()) return queue.forget_in_recall(entry);
+    const std::string name = viewer::file_of_entry(entry);
+    auto names_it = [&](int i) { return viewer::same_file(viewer::file_of_entry(queue.List1.List(i)), name); };
+    if (walks_queue_ && names_it(queue.run_at)) return queue.remove_queue_entry(queue.run_at);
     for (int i = 0; !queue.List1.List(i).empty(); ++i) {
-        if (queue.List1.List(i) != entry) continue;
-        queue.List1.RemoveItem(i);
+        if (!names_it(i)) continue;
+        queue.remove_queue_entry(i);
         return;
     }
 }
@@ -453,20 +519,18 @@ void Form13::run_plot_ended(bool whole) {
     settle_plot(whole);
 }
 
-// A whole plot: with auto delete the source goes, unless it changed since it was read (a writer
-// still at it) or another entry waits for it. A plot that did not finish, in a run that takes its
-// entries off the queue: the entry waits at the head of the queue, marked, for the operator.
+// A whole plot: with auto delete the source goes, unless another entry waits for it or it was saved
+// again since it was read whole for the plot (a new drop, which the folder watch takes in its turn).
+// A plot that did not finish, in a run that takes its entries off the queue: the entry is held at
+// the head of the queue, marked, for the operator.
 void Form13::settle_plot(bool whole) {
     viewer::StartedPlot p = started_;
     started_.active = false;
     Form8& queue = forms::get<Form8>();
     const std::string name = files::file_name_of(p.source);
-    auto hold = [&] {
-        queue.forget_plotted(p.source);
-        if (takes_off_queue_) queue.hold_entry(p.entry, p.taken_off);
-    };
     if (!whole) {
-        hold();
+        queue.forget_plotted(p.source);
+        if (takes_off_queue_) queue.hold_entry(p.entry, p.taken_off, viewer::not_plotted_whole(name));
         // The stream stopped short for its file: said on the status line, and the run goes on.
         if (!sender().short_for_file.empty()) queue.show_status(sender().short_for_file);
         return;
@@ -474,9 +538,9 @@ void Form13::settle_plot(bool whole) {
     if (cfg().delete_after_plot != 1 || queued_again(name)) return;
     switch (queue.take_plotted_source(p.source, p.read, p.copied)) {
         case viewer::SourceFate::kChanged:
-            hold();
-            queue.show_status(viewer::changed_while_plotted(p.source));
-            return;
+            queue.forget_plotted(p.source);
+            queue.show_status(viewer::saved_again(p.source));
+            break;
         case viewer::SourceFate::kKept:
             return;
         case viewer::SourceFate::kDeleted:

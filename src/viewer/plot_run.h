@@ -33,5 +33,9 @@ struct StartedPlot {
 // A source written to since it was read for its plot (what went out may not be all of it) is kept:
 // the note that says so.
 std::string changed_while_plotted(const std::string& source);
+// A source saved again after the version plotted had been read whole: the new save is a new drop.
+std::string saved_again(const std::string& source);
+// The note of a file whose plot did not go out whole: it is held in the queue for the operator.
+std::string not_plotted_whole(const std::string& name);
 
 }  // namespace viewer

@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <unordered_set>
+#include <utility>
 
 #include "core/form1.h"
 #include "core/config_file.h"
@@ -23,6 +24,7 @@
 #include "plotfiles/reader.h"
 #include "plotfiles/writer.h"
 #include "viewer/form13.h"
+#include "viewer/form41.h"
 #include "viewer/form63.h"
 #include "viewer/form8.h"
 #include "viewer/kept_files.h"
@@ -67,6 +69,7 @@ void Form8::send_queue_directly() {
     current_file = viewer::file_of_entry(List1.List(0));
     ln = 0;
     direct_started_ = 0;
+    direct_passes_held_ = starting_by_watch_;
     kept_note_.clear();
     if (number_files == 0) {
         if (c.auto_detect_files != 1) MsgBox("No files in queque for Plotting !");
@@ -92,17 +95,17 @@ void Form8::next_one() {
             s.queue_send_mode = 0;
             if (c.delete_after_plot == 1) File1.Refresh();
             old_file = new_file = 0;
-            Text1.set_text(kept_note_.empty() ? "All files sent" : kept_note_);
+            show_status(kept_note_.empty() ? "All files sent" : kept_note_);
             show_last_plotted();
             platform::Beep();
             return;
         }
         Pl = List1.List(ln);
         ++ln;
-        if (Pl.empty()) continue;
+        if (Pl.empty() || (direct_passes_held_ && held(Pl))) continue;
         current_file = viewer::file_of_entry(Pl);
         fname = path_of(current_file);
-        Text1.set_text("Sending " + current_file);
+        show_status("Sending " + current_file);
         if (viewer::has_pause(Pl) && !paused_before_sending()) return;
         if (refused_directly(fname)) {
             remove_queue_entry(ln - 1);
@@ -140,7 +143,7 @@ bool Form8::paused_before_sending() {
     sender().queue_send_mode = 0;
     sender().queue_all_sent = 255;
     ln = static_cast<int16_t>(ln - 1);
-    Text1.set_text("Stopped before " + current_file);
+    show_status("Stopped before " + current_file);
     return false;
 }
 
@@ -204,61 +207,57 @@ bool Form8::refused_directly(const std::string& path) {
 }
 
 // The end of a file sent as it stands. Whole: the entry leaves the queue and, with auto delete, the
-// file goes (unless it changed since it was read, or another entry waits for it). Not whole: the
-// entry waits at the head of the queue, marked, for the operator.
+// file goes (unless another entry waits for it, or a new save has landed: that is a new drop). Not
+// whole: the entry is held at the head of the queue, marked, for the operator.
 void Form8::direct_plot_ended(bool whole) {
     const viewer::StartedPlot p = direct_;
     direct_.active = false;
     const int index = ln - 1;
     const bool listed = index >= 0 && List1.List(index) == p.entry;
-    auto hold = [&] {
-        forget_plotted(p.source);
-        if (listed) {
-            List1.set_List(index, viewer::paused(p.entry));
-        } else {
-            insert_queue_entry(viewer::paused(p.entry), 0);
-        }
-    };
+    const std::string name = files::file_name_of(p.source);
     if (!whole) {
-        hold();
+        forget_plotted(p.source);
+        if (listed) remove_queue_entry(index);
+        // A file that stopped short while it went out waits with what was said of it, and the rest
+        // of the queue goes on.
         const std::string& cut_short = sender().short_for_file;
-        if (cut_short.empty()) {
+        hold_entry(p.entry, true, cut_short.empty() ? viewer::not_plotted_whole(name) : cut_short);
+        if (cut_short.empty())
             ln = 0;
-            return;
-        }
-        // The file stopped short while it went out: its entry waits, the rest of the queue goes on.
-        kept_note_ = cut_short;
-        show_status(kept_note_);
+        else
+            kept_note_ = cut_short;
         return;
     }
-    const std::string name = files::file_name_of(p.source);
     if (cfg().delete_after_plot == 1 && !queued_again_directly(name) &&
         take_plotted_source(p.source, p.read, p.copied) == viewer::SourceFate::kChanged) {
-        hold();
-        kept_note_ = viewer::changed_while_plotted(p.source);
+        forget_plotted(p.source);
+        kept_note_ = viewer::saved_again(p.source);
         show_status(kept_note_);
-        return;
     }
-    if (!listed) return;
-    remove_queue_entry(index);
+    if (listed) remove_queue_entry(index);
 }
 
-// A name is queued again when an entry not yet sent carries it.
+// A name is queued again when another entry carries it: one not yet sent, or one held before it.
 bool Form8::queued_again_directly(const std::string& name) const {
-    for (int i = std::max<int>(ln, 0); !List1.List(i).empty(); ++i)
-        if (viewer::same_file(viewer::file_of_entry(List1.List(i)), name)) return true;
+    for (int i = 0; !List1.List(i).empty(); ++i)
+        if (i != ln - 1 && viewer::same_file(viewer::file_of_entry(List1.List(i)), name)) return true;
     return false;
 }
 
 void Form8::plot_ended(bool sent_whole) {
-    if (direct_.active) return direct_plot_ended(sent_whole);
-    forms::get<Form13>().run_plot_ended(sent_whole);
+    if (direct_.active) {
+        direct_plot_ended(sent_whole);
+    } else {
+        forms::get<Form13>().run_plot_ended(sent_whole);
+    }
+    show_held_notes();
 }
 
 // A plot that did not finish: its entry (put back when the run had taken it off) waits at the head
 // of the queue with the pause mark.
-void Form8::hold_entry(const std::string& entry, bool taken_off) {
+void Form8::hold_entry(const std::string& entry, bool taken_off, const std::string& note) {
     const std::string marked = viewer::paused(entry);
+    held_[platform::to_lower_ascii(viewer::file_of_entry(entry))] = note;
     if (!loaded()) {
         std::string& recall = cfg().recall_queue;
         recall = marked + ";" + (recall == ";" ? "" : recall);
@@ -271,6 +270,35 @@ void Form8::hold_entry(const std::string& entry, bool taken_off) {
         break;
     }
     insert_queue_entry(marked, 0);
+    show_held_notes();
+}
+
+std::string Form8::status_message() const {
+    std::string message = Text1.text();
+    if (!held_shown_.empty() && message.ends_with(held_shown_)) message.resize(message.size() - held_shown_.size());
+    return message;
+}
+
+bool Form8::held(const std::string& entry) const {
+    return viewer::has_pause(entry) && held_.count(platform::to_lower_ascii(viewer::file_of_entry(entry)));
+}
+
+std::string Form8::held_note(const std::string& name) const {
+    auto it = held_.find(platform::to_lower_ascii(name));
+    return it == held_.end() ? std::string() : it->second;
+}
+
+void Form8::show_held_notes() {
+    if (!loaded() || (held_.empty() && held_shown_.empty())) return;
+    std::set<std::string> still_held;
+    for (int i = 0; !List1.List(i).empty(); ++i)
+        if (viewer::has_pause(List1.List(i))) still_held.insert(platform::to_lower_ascii(viewer::file_of_entry(List1.List(i))));
+    std::erase_if(held_, [&](const auto& h) { return !still_held.count(h.first); });
+    const std::string message = status_message();
+    held_shown_.clear();
+    for (const auto& [name, note] : held_)
+        if (message.find(note) == std::string::npos) held_shown_ += (message.empty() && held_shown_.empty() ? "" : "  ") + note;
+    Text1.set_text(message + held_shown_);
 }
 
 void Form8::forget_in_recall(const std::string& entry) {
@@ -305,13 +333,18 @@ void Form8::tell_refusal(const std::string& text) {
 }
 
 // All refusals of the moment in one box. The box is shown from this timer alone: the watch, the
-// run and the sending go on under it.
+// run and the sending go on under it. It names the first few and says how many more, so that it
+// fits the screen; the plotting log names every one.
 void Form8::show_refusals() {
     refusals_timer.set_timer_enabled(false);
+    const std::vector<std::string> refused = std::exchange(refusals_, {});
+    if (refused.empty()) return;
+    forms::get<Form41>().plotting_notes(refused);
     std::string text;
-    for (const std::string& line : refusals_) text += (text.empty() ? "" : "\r") + line;
-    refusals_.clear();
-    if (!text.empty()) MsgBox(text);
+    for (size_t i = 0; i < refused.size() && i < kRefusalsNamed; ++i) text += (i == 0 ? "" : "\r") + refused[i];
+    if (refused.size() > kRefusalsNamed)
+        text += "\rand" + platform::Str(static_cast<double>(refused.size() - kRefusalsNamed)) + " more";
+    MsgBox(text);
 }
 
 void Form8::passed_over(const std::string& path, size_t told_before) {
@@ -321,12 +354,21 @@ void Form8::passed_over(const std::string& path, size_t told_before) {
     if (refusals_told_ == told_before && cfg().auto_detect_files == 1) tell_refusal("File " + path + " holds nothing to plot");
 }
 
+void Form8::follow_status() {
+    const bool shown = forms::get<Form1>().tamra == 1 || !Text1.text().empty();
+    Label7.set_visible(shown);
+    Text1.set_visible(shown);
+}
+
 viewer::StatusSink Form8::status_sink() {
     return [this](const std::string& text) { show_status(text); };
 }
 
 void Form8::show_status(const std::string& text) {
-    if (loaded()) Text1.set_text(text);
+    if (!loaded()) return;
+    Text1.set_text(text);
+    held_shown_.clear();
+    show_held_notes();
 }
 
 // ---- "Plot all in Queue" -------------------------------------------------------------------------
@@ -340,6 +382,10 @@ void Form8::Command3_Click() {
         return;
     }
     if (viewer::start_refused()) return;
+    if (List1.List(0).empty()) {
+        if (c.auto_detect_files != 1) MsgBox("No files in queque for Plotting !");
+        return;
+    }
     Form13& v = viewer_window();
     v.load();  // its set-up clears plot_all_in: it runs before the run's values are set
     if (c.send_one_at_a_time == 1 || c.pause_between_markers == 1) {
@@ -360,11 +406,15 @@ void Form8::Command3_Click() {
     plotfiles::Writer& w = plotfiles::writer();
     w.frame_tool = w.frame_tool_sent = plotfiles::Writer::kNoTool;
     if (c.not_first_run == 0) Timer1.set_timer_enabled(false);
-    arrange_plot();
+    if (c.merge_nest == 1) {
+        arrange_merged_queue();
+    } else {
+        arrange_plot();
+        v.plot_all = 1;
+        using_vizor = 0;
+    }
     v.hide();
-    v.plot_all = 1;
     if (c.minimize_after_plot_all == 0 && c.pause_on_new_file == 1) set_window_state(platform::WindowState::Normal);
-    using_vizor = 0;
     v.plot_form13();
     forms::get<form11>().hide();
     if (c.auto_detect_files == 1 && c.minimize_after_plot_all == 1) {
@@ -542,7 +592,7 @@ void Form8::drop_vanished_entries(const std::unordered_set<std::string>& listed_
         remove_queue_entry(i);
         gone += (gone.empty() ? "" : ", ") + name;
     }
-    if (!gone.empty()) Text1.set_text(gone_message(gone));
+    if (!gone.empty()) show_status(gone_message(gone));
 }
 
 // A queue entry names its file also behind a mark, and in any letter case (Windows names): such a
@@ -574,6 +624,7 @@ void Form8::Timer1_Timer() {
     const int64_t now = platform::now_ms();
     std::set<std::string> listed;
     std::vector<std::string> refusals;
+    std::vector<std::string> held_open;
     bool added = false;
     // Asked once a tick, and only when a file has settled.
     std::optional<std::set<std::string>> writing;
@@ -588,7 +639,10 @@ void Form8::Timer1_Timer() {
         if (!settled(key, stamp, now) || plotting(key)) continue;
         if (auto it = not_again_.find(key); it != not_again_.end() && it->second == stamp) continue;
         if (!writing) writing = files::open_for_writing(folder);
-        if (writing->count(name)) continue;
+        if (writing->count(name)) {
+            held_open.push_back(name);
+            continue;
+        }
         not_again_.erase(key);
         if (const std::string why = refusal_of(folder, name, stamp); !why.empty()) {
             not_again_[key] = stamp;
@@ -599,6 +653,8 @@ void Form8::Timer1_Timer() {
         queued.insert(platform::to_lower_ascii(name));
         added = true;
     }
+    pass_over_other_entries(prefix, now, listed, refusals);
+    say_held_open(held_open);
     // What left the folder is forgotten: a file dropped again under its name is a new one.
     auto forget_gone = [&](auto& memory) {
         for (auto it = memory.begin(); it != memory.end();)
@@ -617,6 +673,40 @@ void Form8::Timer1_Timer() {
     }
     timer_done = 1;
     for (const std::string& text : refusals) tell_refusal(text);
+    show_held_notes();
+}
+
+// What the folder holds that is no file (a pipe, a device, a link to nothing) is named once, as a
+// link is, once it has stayed as it is; nothing is ever read from it.
+void Form8::pass_over_other_entries(const std::string& prefix, int64_t now, std::set<std::string>& listed,
+                                    std::vector<std::string>& refusals) {
+    const std::string folder = Dir1.path();
+    for (const std::string& name : files::list_other_entries(folder)) {
+        const std::string key = viewer::addressable(name) ? prefix + platform::to_lower_ascii(name) : viewer::watch_key(path_of(name));
+        listed.insert(key);
+        const viewer::FileStamp stamp = viewer::stamp_in(folder, name);
+        if (!settled(key, stamp, now)) continue;
+        if (auto it = not_again_.find(key); it != not_again_.end() && it->second == stamp) continue;
+        not_again_[key] = stamp;
+        if (!viewer::addressable(name))
+            refusals.push_back(viewer::unaddressable_message(folder, name));
+        else if (files::is_link(files::join(folder, name)))
+            refusals.push_back(link_message(folder, name));
+        else
+            refusals.push_back("The file " + name + " in " + folder + " is a pipe or a device, not a file: it can not be plotted");
+    }
+}
+
+// The files that wait because another program still writes them are named on the status line for
+// as long as they wait.
+void Form8::say_held_open(const std::vector<std::string>& names) {
+    std::string note;
+    for (const std::string& name : names) note += (note.empty() ? "" : ", ") + name;
+    if (!note.empty()) note = "Waiting for " + note + ": another program still has " + (names.size() == 1 ? "it" : "them") + " open for writing";
+    const std::string shown = status_message();
+    if (!note.empty() && shown != note) show_status(note);
+    if (note.empty() && !held_open_note_.empty() && shown == held_open_note_) show_status("");
+    held_open_note_ = note;
 }
 
 // New files start the queue once the plot in progress has ended; a later tick starts them.
@@ -627,8 +717,14 @@ void Form8::start_watched_queue() {
     }
     start_waiting_ = false;
     if (List1.List(0).empty()) return;
-    if (forms::get<Form1>().tamra != 0) return Command2_Click();
+    starting_by_watch_ = true;
+    if (forms::get<Form1>().tamra != 0) {
+        Command2_Click();
+        starting_by_watch_ = false;
+        return;
+    }
     Command3_Click();
+    starting_by_watch_ = false;
     const Settings& c = cfg();
     if (c.show_progress_popup == 1 && c.pause_on_new_file == 0) forms::get<Form63>().show();
 }

@@ -380,6 +380,7 @@ void PromptAnswerer::answer() {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal)
         if (auto* over = qobject_cast<gui::FormWindow*>(modal->parentWidget()); over && over->detached()) ++over_released_;
+    if (modal && look_) look_(modal);
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         texts_.push_back(box->text().toStdString());
         QAbstractButton* button = box->defaultButton();

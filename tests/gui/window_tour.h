@@ -66,10 +66,13 @@ public:
     std::vector<std::string> take() { return std::exchange(texts_, {}); }
     // How many prompts so far stood over a window that was being let go of.
     int over_released() const { return over_released_; }
+    // Hands each prompt to `look` before it is answered.
+    void look_at_each(std::function<void(QWidget*)> look) { look_ = std::move(look); }
 
 private:
     void answer();
     QTimer timer_;
+    std::function<void(QWidget*)> look_;
     std::vector<std::string> texts_;
     int over_released_ = 0;
 };
@@ -102,6 +105,8 @@ public:
     std::vector<std::string> take_prompts() { return prompts_.take(); }
     // How many prompts so far stood over a window that was being let go of.
     int prompts_over_released() const { return prompts_.over_released(); }
+    // Hands each prompt to `look` before it is answered (where it stands, how large it is).
+    void look_at_each_prompt(std::function<void(QWidget*)> look) { prompts_.look_at_each(std::move(look)); }
     // Lets the virtual clock run on to each timer as it falls due while Qt's event loop idles, so
     // that a plot goes out to the emulated device.
     void let_time_run();

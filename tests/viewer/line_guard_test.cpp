@@ -94,7 +94,8 @@ TEST(LineGuard, ALineThatTakesNothingWithoutXoffStopsThePlot) {
     EXPECT_GE(run.rt.clock.now_ms() - last_taken, kStillMs);
     EXPECT_LE(run.rt.clock.now_ms() - last_taken, kStillMs + 20) << "counted from the last byte it took";
     EXPECT_EQ(forms::get<Form1>().now_sending, 0);
-    EXPECT_EQ(run.queue.Text1.text(), "Plot stopped: the plotter took nothing for 30 seconds");
+    EXPECT_EQ(run.queue.Text1.text(), "Plot stopped: the plotter took nothing for 30 seconds  drop.plt did not go out "
+                                      "whole: it waits in the queue for you");
     EXPECT_EQ(sender().plot_busy, 0);
 
     // Freed later, the line brings the plotter nothing more of the plot.

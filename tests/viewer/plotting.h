@@ -126,6 +126,16 @@ struct PlotRun {
         queue_entries(entries);
         rt.event([&] { queue.Command2.click(); });
     }
+    // The operator clicks queue entry `index` and chooses `item` from the pop-up menu ("" dismisses
+    // it).
+    void choose(int index, const std::string& item) {
+        rt.host.choose_next_popup(item);
+        event([&] {
+            queue.List1.mouse_down(1);
+            queue.List1.click_item(index);
+            queue.List1.mouse_up(1);
+        });
+    }
     // Runs a handler as an operator's event; the program must go on.
     void event(const std::function<void()>& handler) { ASSERT_FALSE(rt.event(handler)); }
     // Every output the program put on the line while the handler ran, in order.
@@ -141,11 +151,13 @@ struct PlotRun {
         return rt.run_until([] { return !viewer::plot_run_busy(); }, max_ms);
     }
 
-    // The operator presses a button of the "Paused" dialog once it shows (served while the run waits).
-    void when_paused(platform::CommandButton Form70::* button) {
-        rt.host.during_events([this, button] {
+    // The operator presses a button of the "Paused" dialog once it shows (served while the run
+    // waits), after `first` has looked at it.
+    void when_paused(platform::CommandButton Form70::* button, const std::function<void()>& first = {}) {
+        rt.host.during_events([this, button, first] {
             Form70& paused = forms::get<Form70>();
-            if (!paused.visible()) return when_paused(button);
+            if (!paused.visible()) return when_paused(button, first);
+            if (first) first();
             (paused.*button).click();
         });
     }

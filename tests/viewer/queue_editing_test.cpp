@@ -22,15 +22,6 @@ struct EditRun : PlotRun {
             for (const auto& e : entries) queue.List1.AddItem(e);
         });
     }
-    // The operator clicks entry `index` and chooses `item` from the pop-up menu ("" dismisses it).
-    void choose(int index, const std::string& item) {
-        rt.host.choose_next_popup(item);
-        event([&] {
-            queue.List1.mouse_down(1);
-            queue.List1.click_item(index);
-            queue.List1.mouse_up(1);
-        });
-    }
 };
 
 TEST(QueueEditing, AddRemovePauseTogglesTheMarkAndRefusesTheFirstEntry) {
@@ -200,6 +191,7 @@ TEST(QueueRecall, RemoveAllEmptiesTheQueueEvenOfAnEmptyFolderAndNeverInARun) {
 
     run.fill({"a.plt"});
     sender().queue_run = 255;
+    run.rt.host.expect_message(viewer::kPleaseWait);
     run.event([&] { run.queue.Command9_Click(); });  // shown only without auto detect
     EXPECT_EQ(run.queue.List1.ListCount(), 1) << "the viewer sends the queue";
     sender().queue_run = 0;

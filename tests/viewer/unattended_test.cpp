@@ -35,6 +35,19 @@ private:
     platform::files::testing::ScopedHook<std::function<bool(const std::filesystem::path&)>> hook_;
 };
 
+// Counts the "Paused" boxes that come up while `watching` holds and answers each with "Exit Queue
+// and Amend": a queue left to itself must never wait on one.
+void count_pauses(PlotRun& run, int& pauses, const bool& watching) {
+    run.rt.host.during_events([&run, &pauses, &watching] {
+        if (!watching) return;
+        if (Form70& paused = forms::get<Form70>(); paused.visible()) {
+            ++pauses;
+            paused.Command2.click();
+        }
+        count_pauses(run, pauses, watching);
+    });
+}
+
 // A CAD program on a network share writes a marker in ten pieces, 0.7 s apart.
 TEST(Unattended, AFileStillBeingWrittenIsPlottedOnceWholeAndDeletedOnlyAfterwards) {
     for (bool plot_only : {false, true}) {
@@ -65,21 +78,31 @@ TEST(Unattended, AFileStillBeingWrittenIsPlottedOnceWholeAndDeletedOnlyAfterward
     }
 }
 
-// A file written to again while it was plotted (the CAD saved the marker anew) is not what went
-// out: it is not deleted, and nothing plots it again by itself. It waits at the head of the queue,
-// marked, for the operator, as an interrupted plot does.
-TEST(Unattended, ASourceChangedWhileItWasPlottedWaitsForTheOperator) {
+// The CAD saves the marker anew while its plot goes out: the version sent had been read whole, so
+// the save is a new drop. It is not deleted with the old one, it holds nothing up, and it settles
+// and is plotted once, like any drop; the files dropped beside it go out meanwhile.
+TEST(Unattended, ASaveLandingAfterTheSentVersionWasReadIsANewDropPlottedOnce) {
     for (bool plot_only : {false, true}) {
         SCOPED_TRACE(plot_only);
         PlotRun run(1, unattended);
+        int pauses = 0;
+        const bool unattended_run = true;
+        count_pauses(run, pauses, unattended_run);
         const std::string a = sending_dropped_marker(run, plot_only);
+        const std::string saved = long_marker() + "PD1,1;PU0,0;\r\n";
         std::ofstream(run.rt.host_path(a), std::ios::binary | std::ios::app) << "PD1,1;PU0,0;\r\n";
-        ASSERT_TRUE(run.rt.run_until([&] { return !forms::get<Form1>().now_sending; }, 120000));
-        run.rt.run_for(30000);
-        EXPECT_EQ(run.announced(), std::vector<std::string>{"a"}) << "nothing started it again";
-        EXPECT_EQ(queued(run), std::vector<std::string>{"<P>a.plt"});
-        EXPECT_EQ(run.queue.Text1.text(), "C:\\marlo_plot_files\\a.plt changed while it was plotted: it is kept");
-        EXPECT_TRUE(run.exists(a));
+        run.plot_file("b.plt", marker(200, 60));
+        run.rt.run_for(3000);
+        run.plot_file("c.plt", marker(300, 70));
+        ASSERT_TRUE(plotted(run, 4));
+        run.rt.run_for(5000);
+        EXPECT_EQ(run.announced(), (std::vector<std::string>{"a", "b", "c", "a"}));
+        EXPECT_EQ(run.streams()[0].find("PD1,1"), std::string::npos);
+        EXPECT_NE(run.streams()[3].find(plot_only ? "PD1,1" : "PD3,40;"), std::string::npos) << "the new save";
+        EXPECT_EQ(run.rt.read_file(in_folder(kLastPlotted, "a.plt")), saved);
+        EXPECT_FALSE(run.exists(a)) << "deleted once its new save went out whole";
+        EXPECT_TRUE(queued(run).empty());
+        EXPECT_EQ(pauses, 0);
         EXPECT_TRUE(run.rt.host.messages().empty());
     }
 }
@@ -483,41 +506,73 @@ TEST(Unattended, AFileTheProgramCannotPlotIsNamedOnceAndLeftInTheFolder) {
     }
 }
 
-// A plot stopped by the line is not taken as plotted: its file stays and its entry waits at the
-// head of the queue, marked, until the operator starts it; the watch never cuts it again by itself.
-TEST(Unattended, APlotStoppedByTheLineWaitsInTheQueueForTheOperator) {
+// A plot stopped by the line is not taken as plotted: its file stays and its entry is held in the
+// queue, marked and noted on the status line, until the operator plots it; the watch never cuts it
+// again by itself, and it holds up none of the files dropped after it.
+const char* const kHeldNote = "a.plt did not go out whole: it waits in the queue for you";
+
+// The line fails while a.plt plots, and comes back: a is held. Its path.
+std::string held_after_the_line_failed(PlotRun& run, bool plot_only) {
+    const std::string a = sending_dropped_marker(run, plot_only);
+    run.rt.host.expect_message(kUnplugged);
+    run.line->unplugged = true;
+    run.rt.run_for(100);
+    run.line->unplugged = false;
+    EXPECT_EQ(queued(run), std::vector<std::string>{"<P>a.plt"});
+    EXPECT_TRUE(run.exists(a));
+    return a;
+}
+
+TEST(Unattended, APlotStoppedByTheLineIsHeldForTheOperatorWithoutBlockingTheQueue) {
     for (bool plot_only : {false, true}) {
         SCOPED_TRACE(plot_only);
         PlotRun run(1, unattended);
-        const std::string a = sending_dropped_marker(run, plot_only);
-        run.rt.host.expect_message(kUnplugged);
-        run.line->unplugged = true;
-        run.rt.run_for(100);
-        EXPECT_EQ(queued(run), std::vector<std::string>{"<P>a.plt"});
-        EXPECT_TRUE(run.exists(a));
+        int pauses = 0;
+        bool unattended_run = true;
+        count_pauses(run, pauses, unattended_run);
+        const std::string a = held_after_the_line_failed(run, plot_only);
+        const std::string note = kHeldNote;
 
-        // Another file arrives: the queue starts, and waits before a until the operator comes back
-        // and goes on.
-        run.line->unplugged = false;
-        const int64_t back_at = platform::now_ms() + 10000;
-        std::vector<std::string> sent_while_away, queued_while_away;
-        std::function<void()> operator_returns = [&] {
-            Form70& paused = forms::get<Form70>();
-            if (!paused.visible() || platform::now_ms() < back_at) return run.rt.host.during_events(operator_returns);
-            sent_while_away = run.announced();
-            queued_while_away = queued(run);
-            paused.Command1.click();
-        };
-        run.rt.host.during_events(operator_returns);
+        // Files arrive over several ticks while nobody is at the window: they go out, a waits.
         run.plot_file("b.plt", marker(200, 60));
+        run.rt.run_for(4000);
+        run.plot_file("c.plt", marker(300, 70));
         ASSERT_TRUE(plotted(run, 3));
-        EXPECT_EQ(sent_while_away, std::vector<std::string>{"a"}) << "nothing started a again";
-        EXPECT_EQ(queued_while_away, (std::vector<std::string>{"<P>a.plt", "b.plt"}));
+        run.rt.run_for(kSettle);
+        EXPECT_EQ(run.announced(), (std::vector<std::string>{"a", "b", "c"}));
+        EXPECT_EQ(queued(run), std::vector<std::string>{"<P>a.plt"});
+        EXPECT_NE(run.queue.Text1.text().find(note), std::string::npos) << run.queue.Text1.text();
+        EXPECT_EQ(pauses, 0);
+        unattended_run = false;
+
+        // The operator comes back and plots it: the pause says why it waits.
+        run.event([&] { run.queue.set_window_state(platform::WindowState::Normal); });
+        std::string said;
+        run.when_paused(&Form70::Command1, [&] { said = forms::get<Form70>().Label1.caption(); });
+        run.event([&] { plot_only ? run.queue.Command2.click() : run.queue.Command3.click(); });
+        ASSERT_TRUE(plotted(run, 4));
         run.rt.run_for(3000);
-        EXPECT_EQ(run.announced(), (std::vector<std::string>{"a", "a", "b"}));
+        EXPECT_EQ(said, "Marker a.plt Waiting\r" + note);
+        EXPECT_EQ(run.announced(), (std::vector<std::string>{"a", "b", "c", "a"}));
         EXPECT_FALSE(run.exists(a));
         EXPECT_TRUE(queued(run).empty());
+        EXPECT_EQ(run.queue.Text1.text().find(note), std::string::npos) << "the note goes with the entry";
     }
+}
+
+// The operator takes the held entry off the queue instead: its note goes with it, and the watch
+// does not queue the file again.
+TEST(Unattended, AHeldEntryTakenOffTheQueueTakesItsNoteWithIt) {
+    PlotRun run(1, unattended);
+    const std::string a = held_after_the_line_failed(run, false);
+    EXPECT_NE(run.queue.Text1.text().find(kHeldNote), std::string::npos);
+    run.event([&] { run.queue.set_window_state(platform::WindowState::Normal); });
+    run.choose(0, "Cut");
+    EXPECT_TRUE(queued(run).empty());
+    EXPECT_EQ(run.queue.Text1.text().find(kHeldNote), std::string::npos);
+    run.rt.run_for(kSettle);
+    EXPECT_TRUE(queued(run).empty());
+    EXPECT_EQ(run.announced(), std::vector<std::string>{"a"});
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // work, and never stops the queue. Each case runs the real folder watch on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <memory>
 
@@ -117,28 +119,46 @@ TEST(WatchedFolder, AFileThatCannotBePlottedIsSaidOnceWhileTheQueueGoesOn) {
     }
 }
 
-// A link in the watched folder leads out of it: it is passed over with one message, and nothing of
-// the file it points at is plotted or copied.
-TEST(WatchedFolder, ALinkIsPassedOverWithOneMessage) {
-    for (bool plot_only : {false, true}) {
-        SCOPED_TRACE(plot_only);
-        PlotRun run(1, unattended);
-        forms::get<Form1>().tamra = plot_only ? 1 : 0;
-        watch_minimized(run);
-        run.rt.write_file("C:\\marlo\\outside.plt", marker(300, 70));
-        std::filesystem::create_symlink(run.rt.host_path("C:\\marlo\\outside.plt"),
-                                        run.rt.host_path(kPlotFolder) / "link.plt");
-        run.plot_file("good.plt", marker(100, 50));
-        const char* message = "The file link.plt in C:\\marlo_plot_files is a link to a file elsewhere: only files that "
-                              "lie in the folder are plotted";
-        run.rt.host.expect_message(message);
-        run.rt.run_for(30000);
-        EXPECT_EQ(run.announced(), std::vector<std::string>{"good"});
-        EXPECT_TRUE(std::filesystem::is_symlink(run.rt.host_path(kPlotFolder) / "link.plt"));
-        EXPECT_EQ(run.rt.read_file("C:\\marlo\\outside.plt"), marker(300, 70));
-        EXPECT_FALSE(run.exists(in_folder(kLastPlotted, "link.plt")));
-        EXPECT_TRUE(queued(run).empty());
-        EXPECT_EQ(run.rt.host.messages(), std::vector<std::string>{message});
+// A link in the watched folder leads out of it, a pipe or a device is no file: each is passed over
+// with one message, and nothing is read from it, plotted or copied.
+TEST(WatchedFolder, ALinkOrAPipeIsPassedOverWithOneMessage) {
+    struct Case {
+        const char* name;
+        std::function<void(PlotRun&)> make;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"link.plt",
+         [](PlotRun& run) {
+             run.rt.write_file("C:\\marlo\\outside.plt", marker(300, 70));
+             std::filesystem::create_symlink(run.rt.host_path("C:\\marlo\\outside.plt"),
+                                             run.rt.host_path(kPlotFolder) / "link.plt");
+         },
+         "The file link.plt in C:\\marlo_plot_files is a link to a file elsewhere: only files that lie in the folder "
+         "are plotted"},
+        {"pipe.plt",
+         [](PlotRun& run) { ASSERT_EQ(::mkfifo((run.rt.host_path(kPlotFolder) / "pipe.plt").c_str(), 0666), 0); },
+         "The file pipe.plt in C:\\marlo_plot_files is a pipe or a device, not a file: it can not be plotted"},
+    };
+    for (const Case& c : cases) {
+        for (bool plot_only : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (plot_only ? " plot-only" : ""));
+            PlotRun run(1, unattended);
+            forms::get<Form1>().tamra = plot_only ? 1 : 0;
+            watch_minimized(run);
+            c.make(run);
+            run.plot_file("good.plt", marker(100, 50));
+            run.rt.host.expect_message(c.message);
+            run.rt.run_for(30000);
+            EXPECT_EQ(run.announced(), std::vector<std::string>{"good"});
+            EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(run.rt.host_path(kPlotFolder) / c.name)));
+            EXPECT_FALSE(run.exists(in_folder(kLastPlotted, c.name)));
+            EXPECT_TRUE(queued(run).empty());
+            EXPECT_EQ(run.rt.host.messages(), std::vector<std::string>{c.message});
+            if (run.exists("C:\\marlo\\outside.plt")) {
+                EXPECT_EQ(run.rt.read_file("C:\\marlo\\outside.plt"), marker(300, 70)) << "what the link leads to";
+            }
+        }
     }
 }
 
@@ -216,6 +236,59 @@ TEST(WatchedFolder, ASaveLandingAsTheSourceIsDeletedStays) {
         EXPECT_FALSE(run.exists(in_folder(kPlotFolder, "a.plt"))) << "the new save went out whole";
         EXPECT_TRUE(run.rt.host.messages().empty());
     }
+}
+
+// The operator deletes a file while it plots: nothing was lost, so nothing is said, and the queue
+// goes on.
+TEST(WatchedFolder, AFileDeletedWhileItPlotsIsNoFailure) {
+    for (bool plot_only : {false, true}) {
+        SCOPED_TRACE(plot_only);
+        PlotRun run(1, unattended);
+        forms::get<Form1>().tamra = plot_only ? 1 : 0;
+        watch_minimized(run);
+        run.plot_file("a.plt", long_marker());
+        ASSERT_TRUE(run.rt.run_until([&] { return run.device->received().size() > 2000; }));
+        platform::files::remove_file(in_folder(kPlotFolder, "a.plt"));
+        run.plot_file("b.plt", marker(200, 60));
+        ASSERT_TRUE(plotted(run, 2));
+        run.rt.run_for(3000);
+        EXPECT_EQ(run.announced(), (std::vector<std::string>{"a", "b"}));
+        EXPECT_TRUE(queued(run).empty());
+        EXPECT_TRUE(run.rt.host.messages().empty());
+    }
+}
+
+// Only the program's own temporary names (the file's name, ".tmp~", its process and a count) are
+// passed over by the watch: a name of the operator's that merely holds ".tmp~" is plotted.
+TEST(WatchedFolder, OnlyTheProgramsOwnTemporaryNamesAreHidden) {
+    PlotRun run(1, unattended);
+    watch_minimized(run);
+    run.plot_file("user.tmp~draft.plt", marker(100, 50));
+    run.plot_file("x.plt.tmp~123_4", marker(200, 60));
+    ASSERT_TRUE(plotted(run, 1));
+    run.rt.run_for(kSettle);
+    EXPECT_EQ(run.announced(), std::vector<std::string>{"user"});
+    EXPECT_FALSE(run.exists(in_folder(kPlotFolder, "user.tmp~draft.plt")));
+    EXPECT_TRUE(run.exists(in_folder(kPlotFolder, "x.plt.tmp~123_4")));
+    EXPECT_TRUE(run.rt.host.messages().empty());
+}
+
+// A file another program still has open for writing waits, and the status line says which and
+// why until it is closed; then it is plotted, and the line says so no more.
+TEST(WatchedFolder, AFileHeldOpenForWritingIsSaidOnTheStatusLine) {
+    PlotRun run(1, unattended);
+    watch_minimized(run);
+    const std::string waits = "Waiting for marker.plt: another program still has it open for writing";
+    auto writer = std::make_unique<std::ofstream>(run.rt.host_path(in_folder(kPlotFolder, "marker.plt")), std::ios::binary);
+    *writer << marker(100, 50) << std::flush;
+    run.rt.run_for(kSettle + 5000);
+    EXPECT_TRUE(run.announced().empty());
+    EXPECT_EQ(run.queue.Text1.text(), waits);
+    EXPECT_TRUE(run.queue.Text1.visible());
+    writer.reset();
+    ASSERT_TRUE(plotted(run, 1));
+    EXPECT_EQ(run.queue.Text1.text().find(waits), std::string::npos);
+    EXPECT_TRUE(run.rt.host.messages().empty());
 }
 
 // A plot head followed by holes up to past the plot stream's bound of 128 MB (a sparse file: it
