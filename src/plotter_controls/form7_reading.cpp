@@ -239,6 +239,9 @@ void Form7::inkjet_rules(int32_t first_machine_code, const std::string& first_ta
     hide_all(Label15, Label26);
     show_all(Check3, Frame5);
     head_family(first_machine_code, first_take_up_power);
+    // Some firmware families show the take-up power box but not its words: a bare "0" tells the
+    // operator nothing, so the words go wherever the box goes.
+    Label11.set_visible(Text5.visible());
     // Up to 30.4 the firmware has no feed-speed choice.
     feed_speed_fixed = ver_at_most(30.4) ? 1 : 0;
     Frame10.set_visible(feed_speed_fixed == 0);

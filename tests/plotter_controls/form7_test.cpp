@@ -92,6 +92,7 @@ TEST(PlotterControlsReading, FirmwareDecidesTheMachineSettingsTheFramesAndTheHea
         {30.4, false, false, false, false, false, false, false, false, 0, ""},
         {30.9, false, false, true, false, false, false, false, false, 0, ""},
         {33, false, true, true, false, false, false, true, false, 2, "Inkora, Single Head"},
+        {42, false, true, true, false, false, false, true, true, 1, "Inkora, Twin Head"},
         {45, false, true, true, false, false, false, false, true, 1, "Inkora, Twin Head"},
         {49.0, false, true, true, false, false, false, false, true, 1, "Inkora, Twin Head"},
         {49.33, true, true, true, true, false, false, false, true, 1, "Inkora, Twin Head"},
@@ -126,6 +127,7 @@ TEST(PlotterControlsReading, FirmwareDecidesTheMachineSettingsTheFramesAndTheHea
         EXPECT_EQ(f.Frame6.visible(), c.frame6);
         EXPECT_EQ(f.head_variant, c.head_variant);
         EXPECT_EQ(f.Label27.caption(), c.caption);
+        EXPECT_EQ(f.Label11.visible(), f.Text5.visible()) << "the take-up power box stands with its words";
         EXPECT_EQ(run.rt.host.messages(), Names{});
     }
 }
