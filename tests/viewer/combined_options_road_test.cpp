@@ -46,7 +46,7 @@ TEST(CombinedOptionsRoad, AReloadWhileMergingShowsAndCutsEveryMarkerOnce) {
     };
     const Dialog dialogs[] = {{"Filp X", flip_x},
                               {"Notch Modify", remove_notches},
-                              {"Tools", punch_holes},
+                              {"Tools", substitute_punch},
                               {"Merge Settings applied", apply_merge_settings},
                               {"Up Date Position", update_position}};
     for (const Dialog& d : dialogs) {
@@ -140,7 +140,7 @@ Options split(int mm) {
     return [mm](PlotRun& run) { split_at(run, mm); };
 }
 Options offset(int x_mm, int y_mm) {
-    return [x_mm, y_mm](PlotRun& run) { offset_by(run, x_mm, y_mm); };
+    return [x_mm, y_mm](PlotRun& run) { marker_offset(run, x_mm, y_mm); };
 }
 
 }  // namespace

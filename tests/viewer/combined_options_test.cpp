@@ -229,7 +229,7 @@ TEST(CombinedOptions, OffsetMarkersTurnAndFlipWithinThemselvesAndMoveByTheOffset
                 Road road(5);
                 road.files({file});
                 road.show(1);
-                offset_by(*road.run, offset.x, offset.y);
+                marker_offset(*road.run, offset.x, offset.y);
                 if (flip) flip_x(*road.run);
                 if (rotate) turn(*road.run);
                 const Made got = road.plot_twice(what);
@@ -252,7 +252,7 @@ TEST(CombinedOptions, SplitMarkersTurnAndFlipWithinWhatTheirHalvesSpan) {
         auto split_alone = [&](Road& road) {
             road.files({file});
             road.show(1);
-            if (offset != Point{0, 0}) offset_by(*road.run, offset.x, offset.y);
+            if (offset != Point{0, 0}) marker_offset(*road.run, offset.x, offset.y);
             split_at(*road.run, split);
         };
         Road alone(5);
