@@ -174,8 +174,9 @@ TEST(CombinedOptionsRoad, SplitAndOffsetMarkersFlipAndTurnWithinWhatIsPlaced) {
          [](Point p) { return Point{p.x + 400, p.y}; }, {400, 0, 4400, 2000}},
     };
     for (const Case& c : cases) {
-        const std::string size = cut_with(c.file, {}).run->viewer.Text6.text();
-        const Made reference = cut_with(c.file, c.reference).made;
+        const CutRun alone = cut_with(c.file, c.reference);
+        const std::string size = alone.run->viewer.Text6.text();
+        const Made& reference = alone.made;
         const CutRun cut = cut_with(c.file, c.options);
         const Made& got = cut.made;
         std::vector<Stretch> want;
@@ -273,6 +274,130 @@ TEST(CombinedOptionsRoad, TheCutOffOfATurnedMarkerLiesPastIt) {
         Made marker_cut = got;
         marker_cut.cuts.pop_back();
         EXPECT_LT(box_of(marker_cut).x1, c.cut_off.a.x) << c.what << ": the cut-off crosses the marker";
+    }
+}
+
+// A split marker is as long as it lies: both halves and the gap between them. The 100 mm square
+// split at 60 mm lies 238.1 mm along the paper and 60 mm across it. The Vizor shows that size;
+// the pen plotter is told it and advances by it, and the plotting log takes it; the autofeed cutter
+// advances by it; turned, the halves' width runs along the paper.
+TEST(CombinedOptionsRoad, ASplitMarkerAdvancesByTheLengthItLaysOut) {
+    struct Case {
+        const char* what;
+        int model;
+        bool turned;
+        std::vector<int> advances;
+        std::string announced, logged;  // pen plotter only
+        int reach;                      // the cut's far edge along the paper
+    };
+    const Case cases[] = {
+        {"pen plotter", 1, false, {9520}, "ML238;", "Length =  23.8cm    m.plt", 9524},
+        {"pen plotter, turned", 1, true, {2400}, "ML60;", "Length =  6cm    m.plt", 2400},
+        {"autofeed cutter, pen before knife", 6, false, {9520}, "", "", 9524},
+        {"autofeed cutter, pen before knife, turned", 6, true, {2400}, "", "", 2400},
+    };
+    for (const Case& c : cases) {
+        PlotRun run(c.model);
+        run.plot_file("m.plt", marker(100, 100));
+        run.show({"m.plt"});
+        split_at(run, 60);
+        if (c.model == 6) plot_run_test::pen_before_knife(run);
+        EXPECT_EQ(run.viewer.Text6.text(), "238") << c.what;
+        EXPECT_EQ(run.viewer.Text7.text(), "60") << c.what;
+        if (c.turned) turn(run);
+        const Made got = plot(run);
+        EXPECT_EQ(got.advances, c.advances) << c.what;
+        EXPECT_EQ(box_of(got).x1, c.reach) << c.what;
+        if (c.model != 1) continue;
+        EXPECT_NE(run.device->received().find("\x03" + c.announced), std::string::npos) << c.what;
+        const auto log = run.log_lines();
+        ASSERT_FALSE(log.empty()) << c.what;
+        EXPECT_TRUE(log.back().ends_with(c.logged)) << c.what << ": " << log.back();
+    }
+}
+
+// The static cutter's cut-off lies 5 mm past the split marker's second half and runs across the
+// width the halves take, turned or not.
+TEST(CombinedOptionsRoad, TheCutOffOfASplitMarkerLiesPastBothHalves) {
+    struct Case {
+        const char* what;
+        bool turned;
+        Stretch cut_off;
+    };
+    const Case cases[] = {
+        {"as laid out", false, Stretch({9720, 0}, {9720, 2400})},
+        {"turned", true, Stretch({2600, 0}, {2600, 9520})},
+    };
+    for (const Case& c : cases) {
+        PlotRun run(5);
+        run.plot_file("m.plt", marker(100, 100));
+        run.show({"m.plt"});
+        split_at(run, 60);
+        run.event([&] { run.viewer.Option8.click(); });  // "Cut Off" On
+        if (c.turned) turn(run);
+        const Made got = plot(run);
+        ASSERT_FALSE(got.cuts.empty()) << c.what;
+        EXPECT_EQ(got.cuts.back().stretch(), c.cut_off) << c.what;
+        Made marker_cut = got;
+        marker_cut.cuts.pop_back();
+        EXPECT_LT(box_of(marker_cut).x1, c.cut_off.a.x) << c.what << ": the cut-off crosses the marker";
+    }
+}
+
+// A split marker with a marker offset: the offset moves it as it moves a plain marker, flipped and
+// turned too. Flipped or turned, it is cut as the same split marker with its offset alone, mirrored
+// or turned within what its halves span and moved by the offset down the page: it starts at the
+// offset, and nothing lies below zero. Across the page the split falls where the offset put the
+// marker, so the halves keep their places across. The paper advances by the length laid out.
+TEST(CombinedOptionsRoad, AnOffsetSplitMarkerFlipsAndTurnsFromTheOffset) {
+    struct Case {
+        const char* what;
+        int model;
+        Point offset;  // mm
+        bool flipped, turned;
+        std::function<Point(Point)> placed;  // where a point of the split marker alone is cut
+        Box within;
+        std::vector<int> advances;
+    };
+    // The square split at 60 mm and offset 10 mm down the page lies from x 400 to 9924.
+    const std::vector<Case> cases = {
+        {"flipped", 5, {10, 0}, true, false, [](Point p) { return Point{10324 - p.x, p.y}; }, {400, 0, 9924, 2400}, {}},
+        {"offsets 10 and 5 mm, flipped", 5, {10, 5}, true, false, [](Point p) { return Point{10324 - p.x, p.y}; },
+         {400, 0, 9924, 2400}, {}},
+        {"turned", 5, {10, 0}, false, true, [](Point p) { return Point{p.y + 400, 9924 - p.x}; }, {400, 0, 2800, 9524}, {}},
+        {"turned and flipped", 5, {10, 0}, true, true, [](Point p) { return Point{2800 - p.y, 9924 - p.x}; },
+         {400, 0, 2800, 9524}, {}},
+        {"pen plotter, turned", 1, {10, 0}, false, true, [](Point p) { return Point{p.y + 400, 9924 - p.x}; },
+         {400, 0, 2800, 9524}, {2400}},
+        {"autofeed cutter, turned", 6, {10, 0}, false, true, [](Point p) { return Point{p.y + 400, 9924 - p.x}; },
+         {400, 0, 2800, 9524}, {}},
+    };
+    for (const Case& c : cases) {
+        auto split_with_offset = [&](bool flipped, bool turned) {
+            CutRun cut{std::make_unique<PlotRun>(c.model), {}};
+            PlotRun& run = *cut.run;
+            run.plot_file("m.plt", marker(100, 100));
+            run.show({"m.plt"});
+            marker_offset(run, c.offset.x, c.offset.y);
+            split_at(run, 60);
+            if (flipped) flip_x(run);
+            if (turned) turn(run);
+            cut.made = plot(run);
+            return cut;
+        };
+        const CutRun alone = split_with_offset(false, false);
+        EXPECT_EQ(box_of(alone.made).x0, c.offset.x * 40) << c.what << ": the split marker alone starts at the offset";
+        const CutRun cut = split_with_offset(c.flipped, c.turned);
+        const Made& got = cut.made;
+        std::vector<Stretch> want;
+        for (const auto& r : alone.made.cuts) want.emplace_back(c.placed(r.from), c.placed(r.to));
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(stretches_cut(got), want) << c.what;
+        const Box b = box_of(got);
+        EXPECT_TRUE(b.x0 == c.within.x0 && b.y0 == c.within.y0 && b.x1 == c.within.x1 && b.y1 == c.within.y1)
+            << c.what << ": cut within " << b.x0 << ".." << b.x1 << ", " << b.y0 << ".." << b.y1;
+        EXPECT_EQ(got.advances, c.advances) << c.what;
+        if (c.model == 5) expect_shown_as_cut(*cut.run, got, c.what);
     }
 }
 
