@@ -1,8 +1,8 @@
 // Options together on the operator's road: the files shown in the Vizor, the options set in their
 // dialogs and with their buttons, "Plot" to the emulated device, and the cuts read back. Merge with
 // a dialog that reads the files again, Merge with Rotate, Flip X and Rotate with Split Marker and
-// the marker offset, a file ending on its own feed after a label, the pen plotter turned, and the
-// below-zero note with the origin read from the cutter.
+// the marker offset, a file ending on its own feed after a label, the advance and cut-off of a
+// turned or split marker, and the below-zero note with the origin read from the cutter.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -122,13 +122,13 @@ namespace {
 
 using Options = std::function<void(PlotRun&)>;
 
-// The file shown on the static cutter with the options set in turn, and what it cut.
+// The file shown with the options set in turn, and what the static cutter (or another model) cut.
 struct CutRun {
     std::unique_ptr<PlotRun> run;
     Made made;
 };
-CutRun cut_with(const std::string& file, const std::vector<Options>& options) {
-    CutRun c{std::make_unique<PlotRun>(5), {}};
+CutRun cut_with(const std::string& file, const std::vector<Options>& options, int model = 5) {
+    CutRun c{std::make_unique<PlotRun>(model), {}};
     c.run->plot_file("m.plt", file);
     c.run->show({"m.plt"});
     for (const Options& o : options) o(*c.run);
@@ -146,7 +146,10 @@ Options offset(int x_mm, int y_mm) {
 }  // namespace
 
 // Flipped or turned, a split or offset marker is cut as the same marker alone is cut, mirrored
-// within what is placed and moved by the offset as the plain marker is: nothing below zero.
+// within what is placed and moved by the offset as the plain marker is: nothing below zero. The
+// square split at 60 mm lies 238.1 mm along the paper; a marker offset down the page moves it, its
+// alignment marks too, flipped or turned, on the pen plotter and the cutters alike. Across the page
+// the split falls where the offset put the square, so the halves keep that offset in them.
 TEST(CombinedOptionsRoad, SplitAndOffsetMarkersFlipAndTurnWithinWhatIsPlaced) {
     const std::string square = marker(100, 100);
     const std::string labelled = "IN;SP1;PU0,0;PD4000,0,4000,2000,0,2000,0,0;PU3500,1000;LBAB\x03PU0,0;SP0;";
@@ -156,7 +159,9 @@ TEST(CombinedOptionsRoad, SplitAndOffsetMarkersFlipAndTurnWithinWhatIsPlaced) {
         std::vector<Options> reference, options;
         std::function<Point(Point)> placed;  // where a point of the reference cut is cut
         Box within;
+        int model = 5;
     };
+    auto down_the_page = [](Point p) { return Point{p.x + 400, p.y}; };
     const std::vector<Case> cases = {
         {"split at 60 mm, flipped", square, {split(60)}, {split(60), flip_x},
          [](Point p) { return Point{9524 - p.x, p.y}; }, {0, 0, 9524, 2400}},
@@ -172,12 +177,28 @@ TEST(CombinedOptionsRoad, SplitAndOffsetMarkersFlipAndTurnWithinWhatIsPlaced) {
          [](Point p) { return Point{p.x + 400, p.y + 200}; }, {400, 200, 4400, 4200}},
         {"offset 10 mm, a label near the far edge, flipped", labelled, {flip_x}, {offset(10, 0), flip_x},
          [](Point p) { return Point{p.x + 400, p.y}; }, {400, 0, 4400, 2000}},
+        {"split at 60 mm, offset 10 mm down the page", square, {split(60)}, {offset(10, 0), split(60)},
+         down_the_page, {400, 0, 9924, 2400}},
+        {"split at 60 mm, offset 10 mm down the page, flipped", square, {split(60), flip_x},
+         {offset(10, 0), split(60), flip_x}, down_the_page, {400, 0, 9924, 2400}},
+        {"split at 60 mm, offset 10 mm down the page, turned", square, {split(60), turn}, {offset(10, 0), split(60), turn},
+         down_the_page, {400, 0, 2800, 9524}},
+        {"split at 60 mm, offset 10 mm down the page, turned and flipped", square, {split(60), flip_x, turn},
+         {offset(10, 0), split(60), flip_x, turn}, down_the_page, {400, 0, 2800, 9524}},
+        {"split at 60 mm, offsets 10 and 5 mm, flipped", square, {offset(10, 5), split(60)},
+         {offset(10, 5), split(60), flip_x}, [](Point p) { return Point{10324 - p.x, p.y}; }, {400, 0, 9924, 2400}},
+        {"pen plotter, split at 60 mm, offset 10 mm down the page", square, {split(60)}, {offset(10, 0), split(60)},
+         down_the_page, {400, 0, 9924, 2400}, 1},
+        {"pen plotter, split at 60 mm, offset 10 mm down the page, turned", square, {split(60), turn},
+         {offset(10, 0), split(60), turn}, down_the_page, {400, 0, 2800, 9524}, 1},
+        {"autofeed cutter, split at 60 mm, offset 10 mm down the page, turned", square, {split(60), turn},
+         {offset(10, 0), split(60), turn}, down_the_page, {400, 0, 2800, 9524}, 6},
     };
     for (const Case& c : cases) {
-        const CutRun alone = cut_with(c.file, c.reference);
+        const CutRun alone = cut_with(c.file, c.reference, c.model);
         const std::string size = alone.run->viewer.Text6.text();
         const Made& reference = alone.made;
-        const CutRun cut = cut_with(c.file, c.options);
+        const CutRun cut = cut_with(c.file, c.options, c.model);
         const Made& got = cut.made;
         std::vector<Stretch> want;
         for (const auto& r : reference.cuts) want.emplace_back(c.placed(r.from), c.placed(r.to));
@@ -219,29 +240,43 @@ TEST(CombinedOptionsRoad, ALabelBeforeTheFilesOwnFeedCountsWhereItLies) {
     }
 }
 
-// Turned on the pen plotter, the paper advances by the turned length, and the plotter and the
-// plotting log are told that length.
-TEST(CombinedOptionsRoad, ThePenPlotterTurnedAdvancesByTheTurnedLength) {
+// The paper advances by the length the marker takes along it, and the plotter and the plotting log
+// are told that length: turned, the marker's width runs along the paper; split, both halves and the
+// gap between them lie along it (the 50 by 100 mm marker split at 60 mm lies 138.1 mm along the paper
+// and 60 mm across it, as the Vizor shows). The autofeed cutter advances so with pen before knife.
+TEST(CombinedOptionsRoad, ThePaperAdvancesByTheLengthTheMarkerTakes) {
     struct Case {
         const char* what;
+        int model;
+        int split_mm;  // 0: not split
         bool turned;
-        std::string announced;
+        std::string length, width;  // Marker Size shown, mm
+        std::string announced;      // pen plotter only
         std::vector<int> advances;
         std::string logged;
         int reach;  // the cut's far edge along the paper
     };
     const Case cases[] = {
-        {"as drawn", false, "ML50;", {2000}, "Length =  5cm    m.plt", 2000},
-        {"turned", true, "ML100;", {4000}, "Length =  10cm    m.plt", 4000},
+        {"as drawn", 1, 0, false, "50", "100", "ML50;", {2000}, "Length =  5cm    m.plt", 2000},
+        {"turned", 1, 0, true, "50", "100", "ML100;", {4000}, "Length =  10cm    m.plt", 4000},
+        {"split", 1, 60, false, "138", "60", "ML138;", {5520}, "Length =  13.8cm    m.plt", 5524},
+        {"split, turned", 1, 60, true, "138", "60", "ML60;", {2400}, "Length =  6cm    m.plt", 2400},
+        {"autofeed cutter, split", 6, 60, false, "138", "60", "", {5520}, "Length =  13.8cm    m.plt", 5524},
+        {"autofeed cutter, split, turned", 6, 60, true, "138", "60", "", {2400}, "Length =  6cm    m.plt", 2400},
     };
     for (const Case& c : cases) {
-        PlotRun run(1);
+        PlotRun run(c.model);
         run.plot_file("m.plt", marker(50, 100));
         run.show({"m.plt"});
+        if (c.split_mm != 0) split_at(run, c.split_mm);
+        if (c.model == 6) plot_run_test::pen_before_knife(run);
+        EXPECT_EQ(run.viewer.Text6.text(), c.length) << c.what;
+        EXPECT_EQ(run.viewer.Text7.text(), c.width) << c.what;
         if (c.turned) turn(run);
         const Made got = plot(run);
-        const std::string& sent = run.device->received();
-        EXPECT_NE(sent.find("\x03" + c.announced), std::string::npos) << c.what;
+        if (!c.announced.empty()) {
+            EXPECT_NE(run.device->received().find("\x03" + c.announced), std::string::npos) << c.what;
+        }
         EXPECT_EQ(got.advances, c.advances) << c.what;
         EXPECT_EQ(box_of(got).x1, c.reach) << c.what;
         const auto log = run.log_lines();
@@ -251,21 +286,25 @@ TEST(CombinedOptionsRoad, ThePenPlotterTurnedAdvancesByTheTurnedLength) {
 }
 
 // The cutter's cut-off line lies 5 mm past the marker along the paper and runs across its width,
-// turned or not.
-TEST(CombinedOptionsRoad, TheCutOffOfATurnedMarkerLiesPastIt) {
+// turned or not: split, past the second half and across the halves' width.
+TEST(CombinedOptionsRoad, TheCutOffLiesPastTheMarkerTurnedOrSplit) {
     struct Case {
         const char* what;
+        int split_mm;  // 0: not split
         bool turned;
         Stretch cut_off;
     };
     const Case cases[] = {
-        {"as drawn", false, Stretch({2200, 0}, {2200, 4000})},
-        {"turned", true, Stretch({4200, 0}, {4200, 2000})},
+        {"as drawn", 0, false, Stretch({2200, 0}, {2200, 4000})},
+        {"turned", 0, true, Stretch({4200, 0}, {4200, 2000})},
+        {"split", 60, false, Stretch({5720, 0}, {5720, 2400})},
+        {"split, turned", 60, true, Stretch({2600, 0}, {2600, 5520})},
     };
     for (const Case& c : cases) {
         PlotRun run(5);
         run.plot_file("m.plt", marker(50, 100));
         run.show({"m.plt"});
+        if (c.split_mm != 0) split_at(run, c.split_mm);
         run.event([&] { run.viewer.Option8.click(); });  // "Cut Off" On
         if (c.turned) turn(run);
         const Made got = plot(run);
@@ -274,130 +313,6 @@ TEST(CombinedOptionsRoad, TheCutOffOfATurnedMarkerLiesPastIt) {
         Made marker_cut = got;
         marker_cut.cuts.pop_back();
         EXPECT_LT(box_of(marker_cut).x1, c.cut_off.a.x) << c.what << ": the cut-off crosses the marker";
-    }
-}
-
-// A split marker is as long as it lies: both halves and the gap between them. The 100 mm square
-// split at 60 mm lies 238.1 mm along the paper and 60 mm across it. The Vizor shows that size;
-// the pen plotter is told it and advances by it, and the plotting log takes it; the autofeed cutter
-// advances by it; turned, the halves' width runs along the paper.
-TEST(CombinedOptionsRoad, ASplitMarkerAdvancesByTheLengthItLaysOut) {
-    struct Case {
-        const char* what;
-        int model;
-        bool turned;
-        std::vector<int> advances;
-        std::string announced, logged;  // pen plotter only
-        int reach;                      // the cut's far edge along the paper
-    };
-    const Case cases[] = {
-        {"pen plotter", 1, false, {9520}, "ML238;", "Length =  23.8cm    m.plt", 9524},
-        {"pen plotter, turned", 1, true, {2400}, "ML60;", "Length =  6cm    m.plt", 2400},
-        {"autofeed cutter, pen before knife", 6, false, {9520}, "", "", 9524},
-        {"autofeed cutter, pen before knife, turned", 6, true, {2400}, "", "", 2400},
-    };
-    for (const Case& c : cases) {
-        PlotRun run(c.model);
-        run.plot_file("m.plt", marker(100, 100));
-        run.show({"m.plt"});
-        split_at(run, 60);
-        if (c.model == 6) plot_run_test::pen_before_knife(run);
-        EXPECT_EQ(run.viewer.Text6.text(), "238") << c.what;
-        EXPECT_EQ(run.viewer.Text7.text(), "60") << c.what;
-        if (c.turned) turn(run);
-        const Made got = plot(run);
-        EXPECT_EQ(got.advances, c.advances) << c.what;
-        EXPECT_EQ(box_of(got).x1, c.reach) << c.what;
-        if (c.model != 1) continue;
-        EXPECT_NE(run.device->received().find("\x03" + c.announced), std::string::npos) << c.what;
-        const auto log = run.log_lines();
-        ASSERT_FALSE(log.empty()) << c.what;
-        EXPECT_TRUE(log.back().ends_with(c.logged)) << c.what << ": " << log.back();
-    }
-}
-
-// The static cutter's cut-off lies 5 mm past the split marker's second half and runs across the
-// width the halves take, turned or not.
-TEST(CombinedOptionsRoad, TheCutOffOfASplitMarkerLiesPastBothHalves) {
-    struct Case {
-        const char* what;
-        bool turned;
-        Stretch cut_off;
-    };
-    const Case cases[] = {
-        {"as laid out", false, Stretch({9720, 0}, {9720, 2400})},
-        {"turned", true, Stretch({2600, 0}, {2600, 9520})},
-    };
-    for (const Case& c : cases) {
-        PlotRun run(5);
-        run.plot_file("m.plt", marker(100, 100));
-        run.show({"m.plt"});
-        split_at(run, 60);
-        run.event([&] { run.viewer.Option8.click(); });  // "Cut Off" On
-        if (c.turned) turn(run);
-        const Made got = plot(run);
-        ASSERT_FALSE(got.cuts.empty()) << c.what;
-        EXPECT_EQ(got.cuts.back().stretch(), c.cut_off) << c.what;
-        Made marker_cut = got;
-        marker_cut.cuts.pop_back();
-        EXPECT_LT(box_of(marker_cut).x1, c.cut_off.a.x) << c.what << ": the cut-off crosses the marker";
-    }
-}
-
-// A split marker with a marker offset: the offset moves it as it moves a plain marker, flipped and
-// turned too. Flipped or turned, it is cut as the same split marker with its offset alone, mirrored
-// or turned within what its halves span and moved by the offset down the page: it starts at the
-// offset, and nothing lies below zero. Across the page the split falls where the offset put the
-// marker, so the halves keep their places across. The paper advances by the length laid out.
-TEST(CombinedOptionsRoad, AnOffsetSplitMarkerFlipsAndTurnsFromTheOffset) {
-    struct Case {
-        const char* what;
-        int model;
-        Point offset;  // mm
-        bool flipped, turned;
-        std::function<Point(Point)> placed;  // where a point of the split marker alone is cut
-        Box within;
-        std::vector<int> advances;
-    };
-    // The square split at 60 mm and offset 10 mm down the page lies from x 400 to 9924.
-    const std::vector<Case> cases = {
-        {"flipped", 5, {10, 0}, true, false, [](Point p) { return Point{10324 - p.x, p.y}; }, {400, 0, 9924, 2400}, {}},
-        {"offsets 10 and 5 mm, flipped", 5, {10, 5}, true, false, [](Point p) { return Point{10324 - p.x, p.y}; },
-         {400, 0, 9924, 2400}, {}},
-        {"turned", 5, {10, 0}, false, true, [](Point p) { return Point{p.y + 400, 9924 - p.x}; }, {400, 0, 2800, 9524}, {}},
-        {"turned and flipped", 5, {10, 0}, true, true, [](Point p) { return Point{2800 - p.y, 9924 - p.x}; },
-         {400, 0, 2800, 9524}, {}},
-        {"pen plotter, turned", 1, {10, 0}, false, true, [](Point p) { return Point{p.y + 400, 9924 - p.x}; },
-         {400, 0, 2800, 9524}, {2400}},
-        {"autofeed cutter, turned", 6, {10, 0}, false, true, [](Point p) { return Point{p.y + 400, 9924 - p.x}; },
-         {400, 0, 2800, 9524}, {}},
-    };
-    for (const Case& c : cases) {
-        auto split_with_offset = [&](bool flipped, bool turned) {
-            CutRun cut{std::make_unique<PlotRun>(c.model), {}};
-            PlotRun& run = *cut.run;
-            run.plot_file("m.plt", marker(100, 100));
-            run.show({"m.plt"});
-            marker_offset(run, c.offset.x, c.offset.y);
-            split_at(run, 60);
-            if (flipped) flip_x(run);
-            if (turned) turn(run);
-            cut.made = plot(run);
-            return cut;
-        };
-        const CutRun alone = split_with_offset(false, false);
-        EXPECT_EQ(box_of(alone.made).x0, c.offset.x * 40) << c.what << ": the split marker alone starts at the offset";
-        const CutRun cut = split_with_offset(c.flipped, c.turned);
-        const Made& got = cut.made;
-        std::vector<Stretch> want;
-        for (const auto& r : alone.made.cuts) want.emplace_back(c.placed(r.from), c.placed(r.to));
-        std::sort(want.begin(), want.end());
-        EXPECT_EQ(stretches_cut(got), want) << c.what;
-        const Box b = box_of(got);
-        EXPECT_TRUE(b.x0 == c.within.x0 && b.y0 == c.within.y0 && b.x1 == c.within.x1 && b.y1 == c.within.y1)
-            << c.what << ": cut within " << b.x0 << ".." << b.x1 << ", " << b.y0 << ".." << b.y1;
-        EXPECT_EQ(got.advances, c.advances) << c.what;
-        if (c.model == 5) expect_shown_as_cut(*cut.run, got, c.what);
     }
 }
 
