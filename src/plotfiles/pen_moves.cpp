@@ -377,10 +377,12 @@ Reader::Offset Reader::marker_offset() const {
             s_.marker_offset_y != 0 ? (s_.marker_offset_y - mark_y) * 40 : 0};
 }
 
-// A split marker's halves are laid out with the offset already in them: it spans what was stored.
+// A split marker spans what its halves take, the gap between them counted. Down the page it is
+// laid out from the marker offset, which moves it as it moves a plain marker. Across the page the
+// split falls where the offset put the marker: the halves lie from 0 with the offset in them.
 Reader::Placement Reader::placement() const {
-    if (split_laid_out == 1) return {split_reach_x, split_reach_y, 0, 0};
     const Offset offset = marker_offset();
+    if (split_laid_out == 1) return {int64_t{split_reach_x} - offset.x, split_reach_y, offset.x, 0};
     return {total_extent_x, total_extent_y, offset.x, offset.y};
 }
 

@@ -493,7 +493,7 @@ private:
     }
     void split_draw_frame(int64_t x, int64_t y, int direction);
     void split_frame_a(int64_t a, int32_t limit);
-    void split_frame_b(int64_t a, int32_t limit);
+    void split_frame_b(int64_t a, int32_t limit, int64_t shift);
     void write_split_file();
     int32_t split_limit() const;
 

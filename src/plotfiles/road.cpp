@@ -6,8 +6,8 @@
 namespace plotfiles {
 
 // A punch is placed with its marker as the pen moves are. With the marker split, it goes to the
-// half it lies in, moved with it like a pen move: kept in both halves it would be punched a second
-// time where the other half has nothing.
+// half it lies in, moved with it like a pen move, and counts in what the halves span: kept in both
+// halves it would be punched a second time where the other half has nothing.
 void Reader::store_marker_vector(Cmd command, int32_t x, int32_t y) {
     punch_sees_command(command, x, y);
     if (merge_pass != 1) return;
@@ -16,10 +16,12 @@ void Reader::store_marker_vector(Cmd command, int32_t x, int32_t y) {
     x = checked(wide_x + merge_offset_x);
     y = checked(wide_y);
     const int32_t S = split_limit();
-    if (s_.split_marker == 1 && y > S)
+    if (s_.split_marker != 1)
+        store_.store_vector(command, x, y);
+    else if (y > S)
         split_spill(command, x, checked(int64_t{y} - S));
     else
-        store_.store_vector(command, x, y);
+        split_emit(command, x, y);
 }
 
 void Reader::store_command(Cmd command, int32_t value) {

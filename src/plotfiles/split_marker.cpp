@@ -89,7 +89,7 @@ void Reader::split_finish() {
     const int64_t A = total_extent_x, B = file_extent_x;
     int64_t offset = 0;
     if (A <= B) {
-        split_frame_b(A, S);
+        split_frame_b(A, S, marker_offset().x);
         offset = A + kGap;
         split_laid_out = 1;
     } else {
@@ -118,16 +118,18 @@ void Reader::split_draw_frame(int64_t x, int64_t y, int direction) {
 }
 
 // Without an advance in the file: marks along the cut edge of the first half, then along the cut
-// edge of the second half, which follows the first after the gap.
-void Reader::split_frame_b(int64_t a, int32_t limit) {
+// edge of the second half, which follows the first after the gap. The edges start where the marker
+// offset put the marker down the page, and so do their marks: from 0, the second half's first mark
+// would lie on the first half once the offset passes the gap.
+void Reader::split_frame_b(int64_t a, int32_t limit, int64_t shift) {
     int64_t x = 0;
     do {
-        split_draw_frame(x, limit, -1);
+        split_draw_frame(shift + x, limit, -1);
         x += kMarkSpacing;
     } while (x <= a && !must_stop());
     x = a + kGap;
     do {
-        split_draw_frame(x, 0, +1);
+        split_draw_frame(shift + x, 0, +1);
         x += kMarkSpacing;
     } while (x <= 2 * a && !must_stop());
 }

@@ -408,6 +408,15 @@ void Form13::screen_scale() {
     // The extents: the length with the advances, the width, the length of one frame of the file
     // and the x extent since the last advance.
     double length = nearest(r.total_extent_x / 40.0), frame = r.file_extent_x / 40.0, advance = r.advance_extent_x / 40.0;
+    double width = r.total_extent_y / 40.0;
+    const plotfiles::Reader::Placement placed = r.placement();
+    if (r.split_laid_out == 1 && s.merge_nest != 1) {
+        // A split marker's halves lie side by side in one frame: it is as long and as wide as they
+        // lie, the gap between them counted, and it is cut, advanced and logged so.
+        frame = advance = static_cast<double>(placed.length) / 40.0;
+        length = nearest(frame);
+        width = static_cast<double>(placed.width) / 40.0;
+    }
     if (s.merge_nest == 1) {
         const double merge = forms::get<Form8>().x_merge / 40.0;
         length = std::max<double>(nearest(length + merge), last_xm);
@@ -417,7 +426,6 @@ void Form13::screen_scale() {
         last_xm = nearest(length);
         last_fl = nearest(advance);
     }
-    const plotfiles::Reader::Placement placed = r.placement();
     turn_length = placed.length;
     turn_width = placed.width;
     turn_offset_x = placed.offset_x;
@@ -428,7 +436,7 @@ void Form13::screen_scale() {
         turn_width = last_turn_width = std::max(turn_width + queue.y_merge, last_turn_width);
     }
     Text6.set_text(platform::number_text(length));
-    Text7.set_text(platform::number_text(std::floor(r.total_extent_y / 40.0)));
+    Text7.set_text(platform::number_text(std::floor(width)));
     Text8.set_text(platform::number_text(std::floor(frame)));
     drawing_fitted_ = true;
     fit_scale();

@@ -259,7 +259,7 @@ TEST(OwnPunches, MergedMarkersTakeTheirPunchesAlong) {
         PlotRun run(5, [](Settings& s) { s.frame_break_length = 400000; });  // the merged markers in one frame
         for (size_t k = 0; k < markers.size(); ++k) run.plot_file(names[k], markers[k].text);
         run.show(names);
-        plot_run_test::merge_files(run, pick(5, 30));
+        plot_run_test::merge_shown_files(run, pick(5, 30));
         auto plot = [&run] {
             const size_t before = run.device->received().size();
             run.event([&] { run.viewer.Command6.click(); });

@@ -1,8 +1,8 @@
 // Options together on the operator's road: the files shown in the Vizor, the options set in their
 // dialogs and with their buttons, "Plot" to the emulated device, and the cuts read back. Merge with
 // a dialog that reads the files again, Merge with Rotate, Flip X and Rotate with Split Marker and
-// the marker offset, a file ending on its own feed after a label, the pen plotter turned, and the
-// below-zero note with the origin read from the cutter.
+// the marker offset, a file ending on its own feed after a label, the advance and cut-off of a
+// turned or split marker, and the below-zero note with the origin read from the cutter.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,7 +46,7 @@ TEST(CombinedOptionsRoad, AReloadWhileMergingShowsAndCutsEveryMarkerOnce) {
     };
     const Dialog dialogs[] = {{"Filp X", flip_x},
                               {"Notch Modify", remove_notches},
-                              {"Tools", punch_holes},
+                              {"Tools", substitute_punch},
                               {"Merge Settings applied", apply_merge_settings},
                               {"Up Date Position", update_position}};
     for (const Dialog& d : dialogs) {
@@ -122,13 +122,13 @@ namespace {
 
 using Options = std::function<void(PlotRun&)>;
 
-// The file shown on the static cutter with the options set in turn, and what it cut.
+// The file shown with the options set in turn, and what the static cutter (or another model) cut.
 struct CutRun {
     std::unique_ptr<PlotRun> run;
     Made made;
 };
-CutRun cut_with(const std::string& file, const std::vector<Options>& options) {
-    CutRun c{std::make_unique<PlotRun>(5), {}};
+CutRun cut_with(const std::string& file, const std::vector<Options>& options, int model = 5) {
+    CutRun c{std::make_unique<PlotRun>(model), {}};
     c.run->plot_file("m.plt", file);
     c.run->show({"m.plt"});
     for (const Options& o : options) o(*c.run);
@@ -140,13 +140,16 @@ Options split(int mm) {
     return [mm](PlotRun& run) { split_at(run, mm); };
 }
 Options offset(int x_mm, int y_mm) {
-    return [x_mm, y_mm](PlotRun& run) { offset_by(run, x_mm, y_mm); };
+    return [x_mm, y_mm](PlotRun& run) { marker_offset(run, x_mm, y_mm); };
 }
 
 }  // namespace
 
 // Flipped or turned, a split or offset marker is cut as the same marker alone is cut, mirrored
-// within what is placed and moved by the offset as the plain marker is: nothing below zero.
+// within what is placed and moved by the offset as the plain marker is: nothing below zero. The
+// square split at 60 mm lies 238.1 mm along the paper; a marker offset down the page moves it, its
+// alignment marks too, flipped or turned, on the pen plotter and the cutters alike. Across the page
+// the split falls where the offset put the square, so the halves keep that offset in them.
 TEST(CombinedOptionsRoad, SplitAndOffsetMarkersFlipAndTurnWithinWhatIsPlaced) {
     const std::string square = marker(100, 100);
     const std::string labelled = "IN;SP1;PU0,0;PD4000,0,4000,2000,0,2000,0,0;PU3500,1000;LBAB\x03PU0,0;SP0;";
@@ -156,7 +159,9 @@ TEST(CombinedOptionsRoad, SplitAndOffsetMarkersFlipAndTurnWithinWhatIsPlaced) {
         std::vector<Options> reference, options;
         std::function<Point(Point)> placed;  // where a point of the reference cut is cut
         Box within;
+        int model = 5;
     };
+    auto down_the_page = [](Point p) { return Point{p.x + 400, p.y}; };
     const std::vector<Case> cases = {
         {"split at 60 mm, flipped", square, {split(60)}, {split(60), flip_x},
          [](Point p) { return Point{9524 - p.x, p.y}; }, {0, 0, 9524, 2400}},
@@ -172,11 +177,28 @@ TEST(CombinedOptionsRoad, SplitAndOffsetMarkersFlipAndTurnWithinWhatIsPlaced) {
          [](Point p) { return Point{p.x + 400, p.y + 200}; }, {400, 200, 4400, 4200}},
         {"offset 10 mm, a label near the far edge, flipped", labelled, {flip_x}, {offset(10, 0), flip_x},
          [](Point p) { return Point{p.x + 400, p.y}; }, {400, 0, 4400, 2000}},
+        {"split at 60 mm, offset 10 mm down the page", square, {split(60)}, {offset(10, 0), split(60)},
+         down_the_page, {400, 0, 9924, 2400}},
+        {"split at 60 mm, offset 10 mm down the page, flipped", square, {split(60), flip_x},
+         {offset(10, 0), split(60), flip_x}, down_the_page, {400, 0, 9924, 2400}},
+        {"split at 60 mm, offset 10 mm down the page, turned", square, {split(60), turn}, {offset(10, 0), split(60), turn},
+         down_the_page, {400, 0, 2800, 9524}},
+        {"split at 60 mm, offset 10 mm down the page, turned and flipped", square, {split(60), flip_x, turn},
+         {offset(10, 0), split(60), flip_x, turn}, down_the_page, {400, 0, 2800, 9524}},
+        {"split at 60 mm, offsets 10 and 5 mm, flipped", square, {offset(10, 5), split(60)},
+         {offset(10, 5), split(60), flip_x}, [](Point p) { return Point{10324 - p.x, p.y}; }, {400, 0, 9924, 2400}},
+        {"pen plotter, split at 60 mm, offset 10 mm down the page", square, {split(60)}, {offset(10, 0), split(60)},
+         down_the_page, {400, 0, 9924, 2400}, 1},
+        {"pen plotter, split at 60 mm, offset 10 mm down the page, turned", square, {split(60), turn},
+         {offset(10, 0), split(60), turn}, down_the_page, {400, 0, 2800, 9524}, 1},
+        {"autofeed cutter, split at 60 mm, offset 10 mm down the page, turned", square, {split(60), turn},
+         {offset(10, 0), split(60), turn}, down_the_page, {400, 0, 2800, 9524}, 6},
     };
     for (const Case& c : cases) {
-        const std::string size = cut_with(c.file, {}).run->viewer.Text6.text();
-        const Made reference = cut_with(c.file, c.reference).made;
-        const CutRun cut = cut_with(c.file, c.options);
+        const CutRun alone = cut_with(c.file, c.reference, c.model);
+        const std::string size = alone.run->viewer.Text6.text();
+        const Made& reference = alone.made;
+        const CutRun cut = cut_with(c.file, c.options, c.model);
         const Made& got = cut.made;
         std::vector<Stretch> want;
         for (const auto& r : reference.cuts) want.emplace_back(c.placed(r.from), c.placed(r.to));
@@ -218,29 +240,43 @@ TEST(CombinedOptionsRoad, ALabelBeforeTheFilesOwnFeedCountsWhereItLies) {
     }
 }
 
-// Turned on the pen plotter, the paper advances by the turned length, and the plotter and the
-// plotting log are told that length.
-TEST(CombinedOptionsRoad, ThePenPlotterTurnedAdvancesByTheTurnedLength) {
+// The paper advances by the length the marker takes along it, and the plotter and the plotting log
+// are told that length: turned, the marker's width runs along the paper; split, both halves and the
+// gap between them lie along it (the 50 by 100 mm marker split at 60 mm lies 138.1 mm along the paper
+// and 60 mm across it, as the Vizor shows). The autofeed cutter advances so with pen before knife.
+TEST(CombinedOptionsRoad, ThePaperAdvancesByTheLengthTheMarkerTakes) {
     struct Case {
         const char* what;
+        int model;
+        int split_mm;  // 0: not split
         bool turned;
-        std::string announced;
+        std::string length, width;  // Marker Size shown, mm
+        std::string announced;      // pen plotter only
         std::vector<int> advances;
         std::string logged;
         int reach;  // the cut's far edge along the paper
     };
     const Case cases[] = {
-        {"as drawn", false, "ML50;", {2000}, "Length =  5cm    m.plt", 2000},
-        {"turned", true, "ML100;", {4000}, "Length =  10cm    m.plt", 4000},
+        {"as drawn", 1, 0, false, "50", "100", "ML50;", {2000}, "Length =  5cm    m.plt", 2000},
+        {"turned", 1, 0, true, "50", "100", "ML100;", {4000}, "Length =  10cm    m.plt", 4000},
+        {"split", 1, 60, false, "138", "60", "ML138;", {5520}, "Length =  13.8cm    m.plt", 5524},
+        {"split, turned", 1, 60, true, "138", "60", "ML60;", {2400}, "Length =  6cm    m.plt", 2400},
+        {"autofeed cutter, split", 6, 60, false, "138", "60", "", {5520}, "Length =  13.8cm    m.plt", 5524},
+        {"autofeed cutter, split, turned", 6, 60, true, "138", "60", "", {2400}, "Length =  6cm    m.plt", 2400},
     };
     for (const Case& c : cases) {
-        PlotRun run(1);
+        PlotRun run(c.model);
         run.plot_file("m.plt", marker(50, 100));
         run.show({"m.plt"});
+        if (c.split_mm != 0) split_at(run, c.split_mm);
+        if (c.model == 6) plot_run_test::pen_before_knife(run);
+        EXPECT_EQ(run.viewer.Text6.text(), c.length) << c.what;
+        EXPECT_EQ(run.viewer.Text7.text(), c.width) << c.what;
         if (c.turned) turn(run);
         const Made got = plot(run);
-        const std::string& sent = run.device->received();
-        EXPECT_NE(sent.find("\x03" + c.announced), std::string::npos) << c.what;
+        if (!c.announced.empty()) {
+            EXPECT_NE(run.device->received().find("\x03" + c.announced), std::string::npos) << c.what;
+        }
         EXPECT_EQ(got.advances, c.advances) << c.what;
         EXPECT_EQ(box_of(got).x1, c.reach) << c.what;
         const auto log = run.log_lines();
@@ -250,21 +286,25 @@ TEST(CombinedOptionsRoad, ThePenPlotterTurnedAdvancesByTheTurnedLength) {
 }
 
 // The cutter's cut-off line lies 5 mm past the marker along the paper and runs across its width,
-// turned or not.
-TEST(CombinedOptionsRoad, TheCutOffOfATurnedMarkerLiesPastIt) {
+// turned or not: split, past the second half and across the halves' width.
+TEST(CombinedOptionsRoad, TheCutOffLiesPastTheMarkerTurnedOrSplit) {
     struct Case {
         const char* what;
+        int split_mm;  // 0: not split
         bool turned;
         Stretch cut_off;
     };
     const Case cases[] = {
-        {"as drawn", false, Stretch({2200, 0}, {2200, 4000})},
-        {"turned", true, Stretch({4200, 0}, {4200, 2000})},
+        {"as drawn", 0, false, Stretch({2200, 0}, {2200, 4000})},
+        {"turned", 0, true, Stretch({4200, 0}, {4200, 2000})},
+        {"split", 60, false, Stretch({5720, 0}, {5720, 2400})},
+        {"split, turned", 60, true, Stretch({2600, 0}, {2600, 5520})},
     };
     for (const Case& c : cases) {
         PlotRun run(5);
         run.plot_file("m.plt", marker(50, 100));
         run.show({"m.plt"});
+        if (c.split_mm != 0) split_at(run, c.split_mm);
         run.event([&] { run.viewer.Option8.click(); });  // "Cut Off" On
         if (c.turned) turn(run);
         const Made got = plot(run);

@@ -2,15 +2,16 @@
 // Vizor, options set by their dialogs and buttons, "Plot" to the emulated device, cuts read back),
 // against each file cut alone and plain: merged two or three at a time, with and without Rotate
 // and Flip X; split or offset, flipped and turned; below zero with an origin read from the cutter;
-// and on the pen plotter, turned. Nothing is lost or cut twice, merged markers never overlap,
-// nothing lies below zero, the same plot sent twice is the same bytes, and the paper advances by
-// the length cut.
+// and on the pen plotter, turned, and split. Nothing is lost or cut twice, merged markers never
+// overlap, nothing lies below zero, an offset moves a flipped or turned marker as a plain one, the
+// same plot sent twice is the same bytes, and the paper advances by the length cut.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "viewer/options_road.h"
@@ -99,6 +100,19 @@ std::vector<Cut> placed(const std::vector<Cut>& plain, bool rotate, bool flip, P
         out.push_back({c.tool, {a.x + by.x, a.y + by.y}, {b.x + by.x, b.y + by.y}, c.lifted});
     }
     return out;
+}
+
+// The cuts of a marker laid out from `offset` down the page, turned and mirrored within what they
+// span from there, then moved by the offset again: as the offset moves a plain marker.
+std::vector<Cut> placed_from(const std::vector<Cut>& laid_out, bool rotate, bool flip, Point offset) {
+    return placed(placed(laid_out, false, false, {-offset.x, -offset.y}), rotate, flip, offset);
+}
+
+// Where each cut runs, whatever the tool: the pen plotter draws what a cutter cuts.
+std::vector<std::pair<Point, Point>> runs_of(const std::vector<Cut>& cuts) {
+    std::vector<std::pair<Point, Point>> runs;
+    for (const Cut& c : cuts) runs.emplace_back(c.from, c.to);
+    return runs;
 }
 
 // The plot's own bytes: from its announcement, or its first command on the cutters (the version
@@ -229,7 +243,7 @@ TEST(CombinedOptions, OffsetMarkersTurnAndFlipWithinThemselvesAndMoveByTheOffset
                 Road road(5);
                 road.files({file});
                 road.show(1);
-                offset_by(*road.run, offset.x, offset.y);
+                marker_offset(*road.run, offset.x, offset.y);
                 if (flip) flip_x(*road.run);
                 if (rotate) turn(*road.run);
                 const Made got = road.plot_twice(what);
@@ -241,18 +255,22 @@ TEST(CombinedOptions, OffsetMarkersTurnAndFlipWithinThemselvesAndMoveByTheOffset
 }
 
 // A split marker, with and without an offset, flipped or turned: cut as it is split alone, turned
-// and mirrored within what its halves span, nothing below zero.
+// and mirrored within what its halves span and moved by the offset down the page as a plain marker
+// is (across the page the split falls where the offset put the marker: the halves keep the offset
+// in them). It starts at the offset, nothing lies below zero, and the paper advances by the length
+// the halves and the gap take along it (in the whole millimetres the Vizor and "ML" give).
 TEST(CombinedOptions, SplitMarkersTurnAndFlipWithinWhatTheirHalvesSpan) {
     std::mt19937 random(4403);
     for (int i = 0; i < 10; ++i) {
         const int width = pick(random, 150, 500);
         const std::string file = garment_marker(random, pick(random, 60, 500), width);
         const int split = pick(random, 50, width - 20);
-        const Point offset = pick(random, 0, 1) == 0 ? Point{0, 0} : Point{pick(random, 0, 40), pick(random, 0, 40)};
+        const Point offset = pick(random, 0, 1) == 0 ? Point{0, 0} : Point{pick(random, 0, 60), pick(random, 0, 60)};
+        const Point down_the_page{offset.x * 40, 0};
         auto split_alone = [&](Road& road) {
             road.files({file});
             road.show(1);
-            if (offset != Point{0, 0}) offset_by(*road.run, offset.x, offset.y);
+            if (offset != Point{0, 0}) marker_offset(*road.run, offset.x, offset.y);
             split_at(*road.run, split);
         };
         Road alone(5);
@@ -260,7 +278,6 @@ TEST(CombinedOptions, SplitMarkersTurnAndFlipWithinWhatTheirHalvesSpan) {
         const std::vector<Cut> reference = plot(*alone.run).cuts;
         for (const bool rotate : {false, true})
             for (const bool flip : {false, true}) {
-                if (!rotate && !flip) continue;
                 const std::string what = "split " + std::to_string(split) + ", offset " + pair_text(offset) +
                                          (rotate ? ", turned" : "") + (flip ? ", flipped" : "") + "\n" + file;
                 Road road(5);
@@ -268,10 +285,31 @@ TEST(CombinedOptions, SplitMarkersTurnAndFlipWithinWhatTheirHalvesSpan) {
                 if (flip) flip_x(*road.run);
                 if (rotate) turn(*road.run);
                 const Made got = road.plot_twice(what);
-                EXPECT_EQ(got.cuts, placed(reference, rotate, flip, {0, 0})) << what;
+                EXPECT_EQ(got.cuts, placed_from(reference, rotate, flip, down_the_page)) << what;
                 expect_on_the_paper(got.cuts, what);
+                EXPECT_EQ(box_of(got.cuts).x0, down_the_page.x) << what << ": the offset down the page";
                 expect_shown_as_cut(*road.run, got, what);
             }
+        // The pen plotter (which has no Flip X) draws it as the cutter cuts it and advances by it.
+        for (const bool rotate : {false, true}) {
+            const std::string what = "pen plotter, split " + std::to_string(split) + ", offset " + pair_text(offset) +
+                                     (rotate ? ", turned" : "") + "\n" + file;
+            Road road(1);
+            split_alone(road);
+            if (rotate) turn(*road.run);
+            const size_t before = road.run->device->received().size();
+            const Made got = road.plot_twice(what);
+            EXPECT_EQ(runs_of(got.cuts), runs_of(placed_from(reference, rotate, false, down_the_page))) << what;
+            expect_on_the_paper(got.cuts, what);
+            const int length = box_of(got.cuts).x1 - down_the_page.x;
+            ASSERT_EQ(got.advances.size(), 1u) << what;
+            const int advance = got.advances.front();
+            EXPECT_LE(std::abs(length - advance), rotate ? 39 : 20) << what << ": advance " << advance << ", laid out "
+                                                                      << length;
+            EXPECT_NE(road.run->device->received().find("ML" + std::to_string(advance / 40) + ";", before),
+                      std::string::npos)
+                << what;
+        }
     }
 }
 

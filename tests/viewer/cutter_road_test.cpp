@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "plotfiles/form69.h"
 #include "support/received_cuts.h"
 #include "viewer/operator_options.h"
 
@@ -107,19 +106,6 @@ TEST(CutterRoad, EveryCutAfterAPunchIsMadeWithTheKnife) {
 
 namespace {
 
-// The view buttons as the operator sets them: "Rotate" in the Vizor, "Flip X" in its dialog.
-void rotate(PlotRun& run) {
-    run.event([&] { run.viewer.Command25.click(); });
-}
-void flip_x(PlotRun& run) {
-    run.event([] {
-        auto& flip = forms::get<Form69>();
-        flip.show();
-        flip.Check1.click();
-        flip.Command1.click();
-    });
-}
-
 // Where the Vizor drew the knife's lines, in plotter units: the canvas turned back by the window's
 // own transform.
 std::vector<Cut> drawn_cuts(const PlotRun& run) {
@@ -171,11 +157,14 @@ TEST(CutterRoad, RotateAndFlipXCutWhatIsShownWithinTheDrawing) {
     };
     for (const Case& c : cases) {
         for (int model : {5, 6}) {
-            PlotRun run(model);
+            // "Filp X" is the static cutter's dialog: the autofeed cutter cuts flipped when the
+            // setting was left on.
+            const bool flipped_before = c.flipped && model != 5;
+            PlotRun run(model, [&](Settings& s) { s.flip_x = flipped_before ? 1 : 0; });
             run.plot_file("m.plt", c.file);
             run.show({"m.plt"});
-            if (c.flipped) flip_x(run);
-            if (c.turned) rotate(run);
+            if (c.flipped && !flipped_before) flip_x(run);
+            if (c.turned) turn(run);
             const std::vector<Cut> shown = drawn_cuts(run);
             const Made got = plot_shown(run);
             EXPECT_EQ(cuts_of(got), c.cuts) << c.what << ", model " << model;
@@ -206,7 +195,7 @@ TEST(CutterRoad, AFileEndingOnALabelKeepsItWithinTheMarker) {
         EXPECT_EQ(run.viewer.Text6.text(), "85") << c.what;
         EXPECT_EQ(run.viewer.Text7.text(), "78") << c.what;
         if (c.flipped) flip_x(run);
-        if (c.turned) rotate(run);
+        if (c.turned) turn(run);
         const int length = 85 * 40, width = 79 * 40;
         const int across = c.turned ? width : length, along = c.turned ? length : width;
         const Made got = plot_shown(run);
@@ -255,7 +244,7 @@ TEST(CutterRoad, AMarkerBelowZeroIsToldAndNotMoved) {
         run.plot_file("m.plt", c.file);
         run.show({"m.plt"});
         if (c.flipped) flip_x(run);
-        if (c.turned) rotate(run);
+        if (c.turned) turn(run);
         EXPECT_EQ(run.viewer.Label36.caption(), c.note) << c.what;
         EXPECT_EQ(run.viewer.Text6.text(), c.length) << c.what;
         const size_t before = run.rt.host.messages().size();

@@ -1,6 +1,7 @@
 // The processing options of a plot set as the operator sets them: each through its own dialog,
 // reached from the Vizor's menus and buttons, the queue window or the calibration menu.
 #pragma once
+#include <optional>
 #include <string>
 
 #include "calibration/form23.h"
@@ -12,40 +13,39 @@
 #include "plotfiles/form20.h"
 #include "plotfiles/form28.h"
 #include "plotfiles/form42.h"
+#include "plotfiles/form44.h"
 #include "plotfiles/form46.h"
 #include "plotfiles/form50.h"
 #include "plotfiles/form58.h"
 #include "plotfiles/form68.h"
+#include "plotfiles/form69.h"
+#include "plotfiles/form73.h"
 #include "viewer/plotting.h"
 
 namespace plot_run_test {
 
-// "Tools": "Substitute Punch for drill holes".
+// Dialog F's box ticked and its button taken, two clicks of the operator's.
+template <class F>
+void tick_and_take(PlotRun& run, platform::CheckBox F::* box, platform::CommandButton F::* button) {
+    F& dialog = forms::get<F>();
+    run.event([&] { (dialog.*box).click(); });
+    run.event([&] { (dialog.*button).click(); });
+}
+
+// "Tools" in the Vizor: "Substitute Punch for drill holes".
 inline void substitute_punch(PlotRun& run) {
-    run.event([] {
-        auto& tools = forms::get<Form15>();
-        tools.show();
-        tools.Check2.click();
-        tools.Command2.click();
-    });
+    run.event([&] { run.viewer.Command24.click(); });
+    tick_and_take(run, &Form15::Check2, &Form15::Command2);
 }
-// "Plot Order": "Always Plot Pen before Knife".
+// "Plot Order" from the Vizor's menu: "Always Plot Pen before Knife".
 inline void pen_before_knife(PlotRun& run) {
-    run.event([] {
-        auto& order = forms::get<Form68>();
-        order.show();
-        order.Check1.click();
-        order.Command1.click();
-    });
+    run.event([&] { run.viewer.plot_order.click(); });
+    tick_and_take(run, &Form68::Check1, &Form68::Command1);
 }
-// "Motion Optimize": nearest first.
+// "Motion Optimize", which no menu shows: nearest first.
 inline void nearest_first(PlotRun& run) {
-    run.event([] {
-        auto& order = forms::get<Form50>();
-        order.show();
-        order.Check1.click();
-        order.Command1.click();
-    });
+    run.event([] { forms::get<Form50>().show(); });
+    tick_and_take(run, &Form50::Check1, &Form50::Command1);
 }
 // "Frame Size": "Aways make internal Frame Breaks" at the frame size shown; takes effect on the
 // next file shown.
@@ -76,19 +76,61 @@ inline void marker_offset(PlotRun& run, int x_mm, int y_mm) {
         spacing.Command1.click();
     });
 }
-// The queue window's "Merge/Nest Files" ticked, and the merge settings applied with the gap (mm):
-// the queue is shown again, merged.
-inline void merge_files(PlotRun& run, int gap_mm) {
+
+// The queue window's "Merge/Nest Files" ticked; the "Merge Settings" it opens takes the gap and,
+// when given, the paper width (mm), and is left with `button`.
+inline void merge_with(PlotRun& run, int gap_mm, std::optional<int> paper_mm, platform::CommandButton Form46::* button) {
     run.event([&] {
         run.queue.load();
         run.queue.Check4.click();
     });
     run.event([&] {
         auto& merge = forms::get<Form46>();
+        if (paper_mm) merge.Text1.set_text(std::to_string(*paper_mm));
         merge.Text2.set_text(std::to_string(gap_mm));
-        merge.Command3.click();
+        (merge.*button).click();
     });
 }
+// Merge on before the files are shown: the settings kept with the dialog's first button; the files
+// shown next are merged.
+inline void merge_files(PlotRun& run, int gap_mm, int paper_mm = 1600) {
+    merge_with(run, gap_mm, paper_mm, &Form46::Command1);
+}
+// Merge on with the files already shown: "Apply" places the queue afresh and shows it merged.
+inline void merge_shown_files(PlotRun& run, int gap_mm) { merge_with(run, gap_mm, std::nullopt, &Form46::Command3); }
+// "Merge Settings" from the Vizor's menu, applied as it stands: the queue is placed afresh.
+inline void apply_merge_settings(PlotRun& run) {
+    run.event([&] { run.viewer.merge_settings.click(); });
+    run.event([] { forms::get<Form46>().Command3.click(); });
+}
+
+// "Filp X" from the Vizor's menu: the box ticked, then "Save/Exit".
+inline void flip_x(PlotRun& run) {
+    run.event([&] { run.viewer.Flips_x.click(); });
+    tick_and_take(run, &Form69::Check1, &Form69::Command1);
+}
+// The Vizor's "Rotate".
+inline void turn(PlotRun& run) {
+    run.event([&] { run.viewer.Command25.click(); });
+}
+// "Split Marker" from the Vizor's menu: the width typed, "Split On" ticked, "Save/Exit".
+inline void split_at(PlotRun& run, int width_mm) {
+    run.event([&] { run.viewer.split_marker.click(); });
+    auto& split = forms::get<Form44>();
+    run.event([&] { split.Text1.set_text(std::to_string(width_mm)); });
+    run.event([&] { split.Check1.click(); });
+    run.event([&] { split.Command1.click(); });
+}
+// "Notch Modify": notch removal ticked and taken.
+inline void remove_notches(PlotRun& run) {
+    run.event([&] { run.viewer.Notch_delay.click(); });
+    tick_and_take(run, &Form73::Check1, &Form73::Command1);
+}
+// "Up Date Position": the head's origin read from the cutter.
+inline void update_position(PlotRun& run) {
+    run.event([&] { run.viewer.Command19.click(); });
+}
+
 // The cutter's "Pre-Plot" options, "Hysteresis and Wiggle": the three corrections saved.
 inline void backlash(PlotRun& run, int x, int y_after_pos_x, int y_after_neg_x) {
     run.event([&] { run.viewer.tandro_options.click(); });

@@ -1,6 +1,5 @@
-// The Vizor's processing options set as the operator sets them (the queue window's "Merge/Nest
-// Files", the Vizor's menus, dialogs and buttons) on a run with an emulated device, and what the
-// device cut and the Vizor drew, in plotter units on the sheet.
+// A run with an emulated device whose options the operator set (operator_options.h): "Plot", and
+// what the device cut and the Vizor drew, in plotter units on the sheet.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -10,96 +9,24 @@
 #include <string>
 #include <vector>
 
-#include "plotfiles/form15.h"
-#include "plotfiles/form19.h"
-#include "plotfiles/form44.h"
-#include "plotfiles/form46.h"
-#include "plotfiles/form69.h"
-#include "plotfiles/form73.h"
 #include "support/received_cuts.h"
-#include "viewer/plotting.h"
+#include "viewer/operator_options.h"
 
 namespace options_road {
 
+using plot_run_test::apply_merge_settings;
+using plot_run_test::flip_x;
+using plot_run_test::marker_offset;
+using plot_run_test::merge_files;
 using plot_run_test::PlotRun;
+using plot_run_test::remove_notches;
+using plot_run_test::split_at;
+using plot_run_test::substitute_punch;
+using plot_run_test::turn;
+using plot_run_test::update_position;
 using received_cuts::Made;
 using received_cuts::Point;
 using received_cuts::Stretch;
-
-// "Merge/Nest Files" ticked in the queue window; the "Merge Settings" it opens takes the paper
-// width and the gap (mm) with its first button.
-inline void merge_files(PlotRun& run, int gap_mm, int paper_mm = 1600) {
-    run.event([&] {
-        run.queue.load();
-        run.queue.Check4.click();
-    });
-    Form46& merge = forms::get<Form46>();
-    run.event([&] {
-        merge.Text1.set_text(std::to_string(paper_mm));
-        merge.Text2.set_text(std::to_string(gap_mm));
-        merge.Command1.click();
-    });
-}
-
-// "Merge Settings" from the Vizor's menu, applied as it stands: the queue is placed afresh.
-inline void apply_merge_settings(PlotRun& run) {
-    run.event([&] { run.viewer.merge_settings.click(); });
-    run.event([] { forms::get<Form46>().Command3.click(); });
-}
-
-// "Filp X" from the Vizor's menu: the box ticked, then "Save/Exit".
-inline void flip_x(PlotRun& run) {
-    run.event([&] { run.viewer.Flips_x.click(); });
-    Form69& flip = forms::get<Form69>();
-    run.event([&] { flip.Check1.click(); });
-    run.event([&] { flip.Command1.click(); });
-}
-
-// The Vizor's "Rotate".
-inline void turn(PlotRun& run) {
-    run.event([&] { run.viewer.Command25.click(); });
-}
-
-// "Split Marker" from the Vizor's menu: the width typed, "Split On" ticked, "Save/Exit".
-inline void split_at(PlotRun& run, int width_mm) {
-    run.event([&] { run.viewer.split_marker.click(); });
-    Form44& split = forms::get<Form44>();
-    run.event([&] { split.Text1.set_text(std::to_string(width_mm)); });
-    run.event([&] { split.Check1.click(); });
-    run.event([&] { split.Command1.click(); });
-}
-
-// "Spacing and Offset" from the Vizor's menu: the marker offset down and across the page (mm).
-inline void offset_by(PlotRun& run, int x_mm, int y_mm) {
-    run.event([&] { run.viewer.maker_space.click(); });
-    Form19& spacing = forms::get<Form19>();
-    run.event([&] {
-        spacing.Text2.set_text(std::to_string(x_mm));
-        spacing.Text3.set_text(std::to_string(y_mm));
-        spacing.Command1.click();
-    });
-}
-
-// "Notch Modify": notch removal ticked and taken.
-inline void remove_notches(PlotRun& run) {
-    run.event([&] { run.viewer.Notch_delay.click(); });
-    Form73& notches = forms::get<Form73>();
-    run.event([&] { notches.Check1.click(); });
-    run.event([&] { notches.Command1.click(); });
-}
-
-// "Tools": punches for drill holes ticked and taken.
-inline void punch_holes(PlotRun& run) {
-    run.event([&] { run.viewer.Command24.click(); });
-    Form15& tools = forms::get<Form15>();
-    run.event([&] { tools.Check2.click(); });
-    run.event([&] { tools.Command2.click(); });
-}
-
-// "Up Date Position": the head's origin read from the cutter.
-inline void update_position(PlotRun& run) {
-    run.event([&] { run.viewer.Command19.click(); });
-}
 
 // "Plot" (the cutter's "Plot/Cut"), run to its end; what the device made of the bytes it received
 // for it. The texts shown meanwhile are kept in `said`, when given.

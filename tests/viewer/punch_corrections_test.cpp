@@ -158,7 +158,7 @@ TEST(PunchRoad, AFilesOwnPunchMovesWithItsPiece) {
         {"scale 1.5", [](PlotRun& run) { user_scale(run, "1.5"); }, Point{60000, 90000}},
         {"offset 10 mm down the page", [](PlotRun& run) { marker_offset(run, 10, 0); }, Point{40400, 60000}},
         {"offset 10 mm across it", [](PlotRun& run) { marker_offset(run, 0, 10); }, Point{40000, 60400}},
-        {"merged after another marker", [](PlotRun& run) { merge_files(run, 10); }, std::nullopt, true},
+        {"merged after another marker", [](PlotRun& run) { merge_shown_files(run, 10); }, std::nullopt, true},
     };
     for (const Case& c : cases) {
         PlotRun run(5);
