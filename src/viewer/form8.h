@@ -267,6 +267,9 @@ public:
     void keep_in_folder(const std::string& path, const viewer::FileStamp& stamp);
     // The files kept so when the program last ran, read back as the window loads.
     void recall_kept_files();
+    // The entries held when the program last ran come back as the window loads, at the head of the
+    // queue, marked, with their notes, while their files are still there.
+    void recall_held_entries();
     // A file a run passed over (refused, or holding nothing to plot) is left in the folder and not
     // read again while it stays as it was read; with the watch on, a file the reader said nothing
     // about is said to hold nothing to plot. told_before: refusals_told() before it was read.
@@ -379,7 +382,10 @@ private:
     std::map<std::string, viewer::FileStamp> not_again_;   // files the watch leaves alone, by key
     viewer::StampedFiles kept_in_folder_;  // of those, the ones left alone over a restart
     std::vector<std::string> refusals_;  // refusals not yet shown
-    std::map<std::string, std::string> held_;  // notes of the entries held for the operator, by file
+    void keep_held_entries();
+    // The entries held for the operator, by file: each as the queue holds it, with its note.
+    std::map<std::string, viewer::HeldEntry> held_;
+    std::vector<viewer::HeldEntry> held_kept_;  // as the held list on disk was last written
     std::string held_shown_;      // the notes the status line shows after its message
     std::string held_open_note_;  // the files the watch waits for while others write them
     bool starting_by_watch_ = false;  // the folder watch is starting the queue

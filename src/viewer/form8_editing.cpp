@@ -207,6 +207,7 @@ void Form8::Command8_Click() {
         if (part.empty() || (List1.ListCount() == 0 && begins_with(part, "<Pause>"))) continue;
         List1.AddItem(part);
     }
+    show_held_notes();
 }
 
 // Refused while the viewer sends the queue. An empty folder has nothing to delete: the queue is

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "platform/convert.h"
@@ -74,5 +76,62 @@ std::map<std::string, FileStamp> parse_copies_list(std::string_view text) {
 std::string copies_list_line(const std::string& name, const FileStamp& stamp) {
     return std::to_string(stamp.size) + '\t' + std::to_string(stamp.modified_ns) + '\t' + name + "\r\n";
 }
+
+namespace {
+
+// The characters that would break a line of the held list, and how they are written there.
+constexpr std::pair<char, std::string_view> kEscaped[] = {{'%', "%25"}, {'\t', "%09"}, {'\r', "%0D"}, {'\n', "%0A"}};
+
+std::string escaped(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        const auto* e = std::find_if(std::begin(kEscaped), std::end(kEscaped), [c](const auto& k) { return k.first == c; });
+        if (e == std::end(kEscaped))
+            out += c;
+        else
+            out += e->second;
+    }
+    return out;
+}
+
+// False when the text holds a "%" that is none of the escapes.
+bool unescaped(std::string_view text, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        const auto* e = std::find_if(std::begin(kEscaped), std::end(kEscaped),
+                                     [&](const auto& k) { return text.substr(i, 3) == k.second; });
+        if (e == std::end(kEscaped)) return false;
+        out += e->first;
+        i += 2;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<HeldEntry> parse_held_list(std::string_view text) {
+    std::vector<HeldEntry> held;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        const size_t tab = line.find('\t');
+        if (tab == std::string_view::npos || line.find('\t', tab + 1) != std::string_view::npos) continue;
+        HeldEntry h;
+        if (!unescaped(line.substr(0, tab), h.entry) || !unescaped(line.substr(tab + 1), h.note) || h.entry.empty())
+            continue;
+        held.push_back(std::move(h));
+    }
+    return held;
+}
+
+std::string held_list_line(const HeldEntry& held) { return escaped(held.entry) + '\t' + escaped(held.note) + "\r\n"; }
 
 }  // namespace viewer

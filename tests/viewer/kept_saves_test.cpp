@@ -2,43 +2,17 @@
 // the folder only as it was seen and while nobody writes it, a new save that lands meanwhile stays,
 // a file plotted whole and kept is remembered over a restart, and a file cut short while it goes out
 // ends its plot. Each case runs the real folder watch on the virtual clock.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <set>
 
 #include "core/form1.h"
 #include "platform/clock.h"
-#include "viewer/plotting.h"
+#include "viewer/watched_run.h"
 
 namespace plot_run_test {
 namespace {
-
-// A writer that opens a file to save it anew, without truncating it, and holds it open.
-class OpenForWriting {
-public:
-    explicit OpenForWriting(const std::filesystem::path& file) : fd_(::open(file.c_str(), O_WRONLY | O_CLOEXEC)) {
-        EXPECT_GE(fd_, 0) << file;
-    }
-    ~OpenForWriting() { close(); }
-    OpenForWriting(const OpenForWriting&) = delete;
-    OpenForWriting& operator=(const OpenForWriting&) = delete;
-    // The new version written over the old through the descriptor, then closed.
-    void save(const std::string& bytes) {
-        EXPECT_EQ(::pwrite(fd_, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
-        EXPECT_EQ(::ftruncate(fd_, static_cast<off_t>(bytes.size())), 0);
-        close();
-    }
-    void close() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-};
 
 // The CAD opens the marker while it is plotted and writes its new version through that descriptor
 // 30 ms after the plotted one has left the folder: the new version is a new drop, plotted once.
@@ -168,27 +142,6 @@ TEST(KeptSaves, APlottedFileWhoseNameANewSaveTookIsKeptUnderANameOfItsOwn) {
         EXPECT_TRUE(queued(run).empty());
     }
 }
-
-// The drive of a run as the program left it, taken out of the run's root before the run ends, and
-// put back under the next run's root: a restart of the program on the same disk.
-class KeptDrive {
-public:
-    KeptDrive() : dir_(std::filesystem::temp_directory_path() / ("marlo_kept_drive_" + std::to_string(::getpid()))) {
-        std::filesystem::remove_all(dir_);
-    }
-    ~KeptDrive() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    void take(const TestRuntime& rt) { std::filesystem::rename(rt.root / "c", dir_); }
-    void put_back(const TestRuntime& rt) const {
-        std::filesystem::remove_all(rt.root / "c");
-        std::filesystem::rename(dir_, rt.root / "c");
-    }
-
-private:
-    std::filesystem::path dir_;
-};
 
 // The last-plotted folder refuses its copies, so nothing deletes the plotted files: each is plotted
 // once, each is named, and after a restart none is plotted again until it changes.

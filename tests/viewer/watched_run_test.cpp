@@ -1,0 +1,131 @@
+// Where the held entries, the files kept in the folder and the queue the runs follow meet, over a
+// watched run left to itself: a held entry stays held over a restart, a file plotted whole is
+// plotted once whatever keeps it in the folder, and nothing a writer does stops the queue or is
+// lost. Each case runs the real folder watch on the virtual clock.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/form1.h"
+#include "platform/clock.h"
+#include "viewer/watched_run.h"
+
+namespace plot_run_test {
+namespace {
+
+using Entries = std::vector<std::string>;
+
+// The ways a program stops: a power cut, with nothing written on the way out, or "Exit All".
+struct Stop {
+    const char* name;
+    std::function<void(PlotRun&)> stop;
+};
+const Stop kStops[] = {
+    {"a power cut", [](PlotRun&) {}},
+    {"Exit All",
+     [](PlotRun& run) {
+         run.event([&] { run.queue.set_window_state(platform::WindowState::Normal); });
+         run.event([&] { run.queue.Command13.click(); });
+     }},
+};
+
+// A plot the line stopped is held for the operator; the program stops and starts again. The entry
+// is still held: at the head of the queue, marked, its note on the status line; the runs the watch
+// starts pass over it, without a "Paused" box; the operator may take it off.
+TEST(WatchedRun, AHeldEntryIsStillHeldAfterARestart) {
+    for (bool plot_only : {false, true}) {
+        for (const Stop& stop : kStops) {
+            SCOPED_TRACE(std::string(plot_only ? "plot-only, " : "Vizor, ") + stop.name);
+            KeptDrive drive;
+            {
+                PlotRun run(1, unattended);
+                held_after_the_line_failed(run, plot_only);
+                stop.stop(run);
+                drive.take(run.rt);
+            }
+            PlotRun run(1, unattended, {}, [&](TestRuntime& rt) { drive.put_back(rt); });
+            forms::get<Form1>().tamra = plot_only ? 1 : 0;
+            int pauses = 0;
+            bool nobody_at_the_window = true;
+            count_pauses(run, pauses, nobody_at_the_window);
+            watch_minimized(run);
+            EXPECT_EQ(queued(run), Entries{"<P>a.plt"});
+            EXPECT_NE(run.queue.Text1.text().find(kLineStoppedNote), std::string::npos) << run.queue.Text1.text();
+            EXPECT_TRUE(run.queue.Text1.visible());
+            run.plot_file("b.plt", marker(200, 60));
+            ASSERT_TRUE(plotted(run, 1));
+            run.rt.run_for(kSettle);
+            EXPECT_EQ(run.announced(), Entries{"b"}) << "a was not cut again by itself";
+            EXPECT_EQ(queued(run), Entries{"<P>a.plt"});
+            EXPECT_NE(run.queue.Text1.text().find(kLineStoppedNote), std::string::npos) << run.queue.Text1.text();
+            EXPECT_EQ(pauses, 0);
+            nobody_at_the_window = false;
+
+            run.event([&] { run.queue.set_window_state(platform::WindowState::Normal); });
+            run.choose(0, "Cut");
+            EXPECT_TRUE(queued(run).empty());
+            EXPECT_EQ(run.queue.Text1.text().find(kLineStoppedNote), std::string::npos);
+            EXPECT_TRUE(run.exists(in_folder(kLastPlotted, "a.plt")));
+            EXPECT_TRUE(run.rt.host.messages().empty());
+        }
+    }
+}
+
+// The held list lies on disk where anything may have touched it: only whole lines of an entry and
+// its note are read, and whatever text the program writes there is read back as it was.
+TEST(WatchedRun, TheHeldListReadsOnlyWholeLines) {
+    using Held = std::vector<viewer::HeldEntry>;
+    const struct {
+        std::string text;
+        Held held;
+    } cases[] = {
+        {"<P>a.plt\ta note\r\n<P>b c.plt\tanother", {{"<P>a.plt", "a note"}, {"<P>b c.plt", "another"}}},
+        {"<P>a%25%09%0D%0A.plt\t%25 50%25", {{"<P>a%\t\r\n.plt", "% 50%"}}},
+        {"no tab\r\n\tno entry\r\n<P>a\tb\tc\r\n<P>x%zz.plt\tbad escape\n<P>y.plt\t%2\n\x01\x03\xff", {}},
+        {"<P>a.plt\t\n\n\r\n<P>a.plt\tagain\n", {{"<P>a.plt", ""}, {"<P>a.plt", "again"}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(viewer::parse_held_list(c.text), c.held) << c.text;
+    const viewer::HeldEntry odd{"<P>\"<P>a\tb%.plt\"", "C:\\marlo_plot_files\\a\r\nb.plt changed while it was plotted: it is kept"};
+    EXPECT_EQ(viewer::parse_held_list(viewer::held_list_line(odd)), Held{odd});
+}
+
+// A held list spoilt on disk (cut short, garbled, naming files elsewhere or files that are gone, or
+// far too large) holds nothing and loses nothing: the queue starts with what it can read, and the
+// watch plots what is dropped.
+TEST(WatchedRun, ASpoiltHeldListNeitherStopsNorLosesTheQueue) {
+    const std::string list = "C:\\marlo_config\\held_entries.lst";
+    const struct {
+        const char* name;
+        std::string text;
+        Entries queued;
+    } cases[] = {
+        {"garbled", "\x01\x02\xff\t\t%\r\n<P>a.plt\t%zz\r\n", {}},
+        {"cut short", "<P>a.plt\ta note\r\n<P>b.pl", {"<P>a.plt"}},
+        {"files elsewhere and gone",
+         "<P>..\\marlo\\x.plt\tx\r\n<P>..\tup\r\n<P>../c/x.plt\ty\r\n<P>gone.plt\tgone\r\n<P>a.plt\ta note\r\n",
+         {"<P>a.plt"}},
+        {"far too large", "<P>a.plt\ta note\r\n" + std::string(2 << 20, 'x'), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlotRun run(1, unattended, {}, [&](TestRuntime& rt) {
+            rt.write_file(list, c.text);
+            rt.write_file(in_folder(kPlotFolder, "a.plt"), marker(100, 50));
+            rt.write_file("C:\\marlo\\x.plt", marker(100, 50));
+        });
+        watch_minimized(run);
+        EXPECT_EQ(queued(run), c.queued);
+        run.plot_file("b.plt", marker(200, 60));
+        ASSERT_TRUE(plotted(run, c.queued.empty() ? 2 : 1));
+        run.rt.run_for(5000);
+        EXPECT_EQ(run.announced(), (c.queued.empty() ? Entries{"a", "b"} : Entries{"b"}));
+        EXPECT_EQ(queued(run), c.queued);
+        EXPECT_TRUE(run.exists("C:\\marlo\\x.plt"));
+        EXPECT_TRUE(run.rt.host.messages().empty());
+    }
+}
+
+}  // namespace
+}  // namespace plot_run_test
