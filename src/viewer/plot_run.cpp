@@ -521,6 +521,8 @@ void Form13::run_plot_ended(bool whole) {
 
 // A whole plot: with auto delete the source goes, unless another entry waits for it or it was saved
 // again since it was read whole for the plot (a new drop, which the folder watch takes in its turn).
+// With the watch on its entry leaves the queue also when the file stays in the folder (a writer holds
+// it, or it has no copy): the watch leaves it alone while it stays as it is.
 // A plot that did not finish, in a run that takes its entries off the queue: the entry is held at
 // the head of the queue, marked, for the operator.
 void Form13::settle_plot(bool whole) {
@@ -542,13 +544,12 @@ void Form13::settle_plot(bool whole) {
             queue.show_status(viewer::saved_again(p.source));
             break;
         case viewer::SourceFate::kKept:
-            return;
         case viewer::SourceFate::kDeleted:
             break;
     }
     // The folder watch lists its folder at its next tick: listing it after every file would cost
     // each file the whole folder.
     if (queue.loaded() && cfg().auto_detect_files != 1) queue.File1.Refresh();
-    // The watched folder is the queue: the entry of the file gone leaves it.
+    // The watched folder is the queue: the entry of the file plotted leaves it.
     if (cfg().auto_detect_files == 1 && !p.taken_off) take_off_queue(p.entry);
 }

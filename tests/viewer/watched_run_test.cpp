@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/form1.h"
 #include "platform/clock.h"
+#include "viewer/form18.h"
 #include "viewer/watched_run.h"
 
 namespace plot_run_test {
@@ -124,6 +126,55 @@ TEST(WatchedRun, ASpoiltHeldListNeitherStopsNorLosesTheQueue) {
         EXPECT_EQ(queued(run), c.queued);
         EXPECT_TRUE(run.exists("C:\\marlo\\x.plt"));
         EXPECT_TRUE(run.rt.host.messages().empty());
+    }
+}
+
+// With the watch on, the operator shows the queue and plots "All Files in Queue" from the Vizor: a
+// run that leaves its entries in the queue. A file plotted whole that stays in the folder (a writer
+// holds it open, or its copy failed) leaves the queue all the same: the next run the watch starts
+// does not plot it again. A new save of it is a new drop, plotted once.
+TEST(WatchedRun, AFileKeptInTheFolderAfterItsWholePlotLeavesTheQueue) {
+    struct Case {
+        const char* name;
+        bool held_open;
+    };
+    const Case cases[] = {{"held open for writing", true}, {"its copy failed", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlotRun run(1, unattended);
+        run.event([&] { run.queue.show(); });
+        run.plot_file("b.plt", long_marker());
+        run.plot_file("c.plt", marker(300, 70));
+        run.rt.run_for(kSettle);
+        ASSERT_EQ(queued(run), (Entries{"b.plt", "c.plt"}));
+        if (!c.held_open) {
+            run.rt.write_file(kLastPlotted, "a file where the folder belongs");
+            run.rt.host.expect_message("Could not copy C:\\marlo_plot_files\\b.plt into the last plotted folder "
+                                       "C:\\marlo_config\\marlo_user_files: Path/File access error");
+            run.rt.host.expect_message(kept_in_folder("b.plt"));
+            run.rt.host.expect_message(kept_in_folder("c.plt"));
+        }
+        run.event([&] { run.queue.Command2.click(); });  // "Show File's"
+        run.event([&] { run.viewer.Command6.click(); });  // "Plot"
+        run.event([&] { forms::get<Form18>().Command3.click(); });  // "All Files in Queue"
+        ASSERT_TRUE(run.rt.run_until([&] { return run.device->received().size() > 2000; }));
+        std::unique_ptr<OpenForWriting> cad;
+        if (c.held_open) cad = std::make_unique<OpenForWriting>(run.rt.host_path(in_folder(kPlotFolder, "b.plt")));
+        ASSERT_TRUE(plotted(run, 2));
+        EXPECT_TRUE(queued(run).empty()) << "both plotted whole";
+        run.event([&] { run.queue.show(); });
+        run.event([&] { run.queue.Command5.click(); });  // "Plot Later/Minimize"
+        run.rt.run_for(kSettle * 2);
+        EXPECT_EQ(run.announced(), (Entries{"b", "c"})) << "nothing plotted twice";
+        if (c.held_open) {
+            cad->save(marker(250, 65));
+            ASSERT_TRUE(plotted(run, 3));
+            run.rt.run_for(3000);
+            EXPECT_EQ(run.announced(), (Entries{"b", "c", "b"})) << "the new save, once";
+            EXPECT_EQ(run.rt.read_file(in_folder(kLastPlotted, "b.plt")), marker(250, 65));
+            EXPECT_FALSE(run.exists(in_folder(kPlotFolder, "b.plt")));
+        }
+        EXPECT_EQ(run.rt.host.pending_answers(), 0u);
     }
 }
 
