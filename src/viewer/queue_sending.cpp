@@ -438,6 +438,7 @@ void Form8::Command1_Click() {
     abort_plot();
     Command1.set_visible(false);
     if (cfg().auto_detect_files == 1) keep_dropped_files();
+    show_held_notes();  // a held entry taken off takes its note with it
     File1.Refresh();
     plot_all_in = 0;
     Command18.set_visible(false);

@@ -178,5 +178,32 @@ TEST(WatchedRun, AFileKeptInTheFolderAfterItsWholePlotLeavesTheQueue) {
     }
 }
 
+// "Abort All" with the watch on takes what was dropped out of the folder, the files held for the
+// operator with the rest (the one it stopped among them): their notes go with their entries, also
+// from the list kept for a restart.
+TEST(WatchedRun, AbortAllTakesTheNotesOfTheHeldEntriesItTakesOff) {
+    KeptDrive drive;
+    {
+        PlotRun run(1, unattended);
+        held_after_the_line_failed(run, false);
+        run.plot_file("b.plt", long_marker());
+        ASSERT_TRUE(run.rt.run_until([&] { return run.announced().size() == 2; }));
+        const size_t b_from = run.device->received().size();
+        ASSERT_TRUE(run.rt.run_until([&] { return run.device->received().size() > b_from + 2000; }));
+        run.plot_file("c.plt", marker(300, 70));
+        run.rt.run_for(kSettle);
+        ASSERT_EQ(queued(run), (Entries{"<P>a.plt", "c.plt"}));
+        run.event([&] { run.queue.Command1.click(); });  // "Abort All"
+        EXPECT_TRUE(queued(run).empty());
+        EXPECT_EQ(run.queue.Text1.text().find("did not go out whole"), std::string::npos) << run.queue.Text1.text();
+        for (const char* name : {"a.plt", "b.plt", "c.plt"}) EXPECT_TRUE(run.exists(in_folder(kLastPlotted, name))) << name;
+        drive.take(run.rt);
+    }
+    PlotRun run(1, unattended, {}, [&](TestRuntime& rt) { drive.put_back(rt); });
+    watch_minimized(run);
+    EXPECT_TRUE(queued(run).empty());
+    EXPECT_EQ(run.queue.Text1.text(), "");
+}
+
 }  // namespace
 }  // namespace plot_run_test
