@@ -43,8 +43,9 @@ const char* const kStillStopped = "Plot stopped: the plotter took nothing for 30
 
 // The plot file being sent, read a piece at a time as it goes out: a file dropped for the plot-only
 // window is sent as it stands, however large, without being held whole. Its size is fixed when the
-// send begins: a file that turns out shorter (cut while it goes out), or a read that fails, stops
-// the reading, and the plot ends short.
+// send begins: a file that turns out shorter or is written to before its last piece is read (what
+// is left belongs to another version of it), or a read that fails, stops the reading, and the plot
+// ends short.
 struct PlotInput {
     static constexpr size_t kPiece = 1 << 20;
     std::string path;
@@ -74,7 +75,7 @@ struct PlotInput {
             const size_t wanted = std::min(kPiece, size - std::min(next, size));
             data.resize(wanted);
             try {
-                data.resize(file->read(data.data(), wanted));
+                data.resize(file->changed_since_open() ? 0 : file->read(data.data(), wanted));
             } catch (const RuntimeError& e) {
                 data.clear();
                 read_failure = e.what();

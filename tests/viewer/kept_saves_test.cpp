@@ -183,21 +183,29 @@ TEST(KeptSaves, AFilePlottedWholeThatStaysInTheFolderIsNotPlottedAgainAfterARest
 }
 
 // A file of the plot-only window is cut short while it goes out (the CAD saves a shorter version
-// over it), or a read of it fails: the plot ends, short, and the entry waits with its mark. The
-// plotter is given only whole commands of the file.
+// over it), is saved anew over itself before it has been read whole (what is still to go out belongs
+// to another version), or a read of it fails: the plot ends, short, and the entry waits with its
+// mark. The plotter is given only whole commands of the file as it was.
 TEST(KeptSaves, APlotOnlyFileCutShortWhileItGoesOutEndsAsAShortPlot) {
-    std::string long_plot = "PU0,0;";
-    for (int i = 1; long_plot.size() < 2'300'000; ++i)
-        long_plot += "PD" + std::to_string(i) + "," + std::to_string(i % 997) + ";";
+    auto plot_of = [](size_t bytes, int step, int modulus) {
+        std::string plot = "PU0,0;";
+        for (int i = 1; plot.size() < bytes; ++i)
+            plot += "PD" + std::to_string(i * step) + "," + std::to_string(i % modulus) + ";";
+        return plot;
+    };
+    const std::string long_plot = plot_of(2'300'000, 1, 997);
     const std::string path = in_folder(kPlotFolder, "long.plt");
     struct Case {
         const char* name;
         bool read_fails;
+        std::string saved_over;  // the new version written in place; none: the file cut to 500 KB
         std::string note;
     };
     const Case cases[] = {
-        {"cut to 500 KB", false, path + " changed while it was plotted: it is kept"},
-        {"a read that fails", true, "Plot stopped: Could not read " + path + ": Device I/O error"},
+        {"cut to 500 KB", false, "", path + " changed while it was plotted: it is kept"},
+        {"saved anew in place, longer", false, plot_of(2'400'000, 3, 1009),
+         path + " changed while it was plotted: it is kept"},
+        {"a read that fails", true, "", "Plot stopped: Could not read " + path + ": Device I/O error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -214,8 +222,10 @@ TEST(KeptSaves, APlotOnlyFileCutShortWhileItGoesOutEndsAsAShortPlot) {
         if (c.read_fails) {
             disk_fails = true;
             run.rt.host.expect_message(c.note);
-        } else {
+        } else if (c.saved_over.empty()) {
             std::filesystem::resize_file(run.rt.host_path(path), 500'000);
+        } else {
+            OpenForWriting(run.rt.host_path(path)).save(c.saved_over);
         }
         ASSERT_TRUE(run.rt.run_until([] { return !viewer::plot_run_busy(); }, 4'000'000)) << "the plot never ended";
         run.rt.run_for(kSettle);
