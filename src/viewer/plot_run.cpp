@@ -523,8 +523,9 @@ void Form13::run_plot_ended(bool whole) {
 // again since it was read whole for the plot (a new drop, which the folder watch takes in its turn).
 // With the watch on its entry leaves the queue also when the file stays in the folder (a writer holds
 // it, or it has no copy): the watch leaves it alone while it stays as it is.
-// A plot that did not finish, in a run that takes its entries off the queue: the entry is held at
-// the head of the queue, marked, for the operator.
+// A plot that did not finish, in a run that takes its entries off the queue or with the folder watch
+// on (whose runs would cut it again by themselves): the entry is held at the head of the queue,
+// marked, for the operator.
 void Form13::settle_plot(bool whole) {
     viewer::StartedPlot p = started_;
     started_.active = false;
@@ -532,7 +533,8 @@ void Form13::settle_plot(bool whole) {
     const std::string name = files::file_name_of(p.source);
     if (!whole) {
         queue.forget_plotted(p.source);
-        if (takes_off_queue_) queue.hold_entry(p.entry, p.taken_off, viewer::not_plotted_whole(name));
+        if (takes_off_queue_ || cfg().auto_detect_files == 1)
+            queue.hold_entry(p.entry, p.taken_off, viewer::not_plotted_whole(name));
         // The stream stopped short for its file: said on the status line, and the run goes on.
         if (!sender().short_for_file.empty()) queue.show_status(sender().short_for_file);
         return;

@@ -205,5 +205,40 @@ TEST(WatchedRun, AbortAllTakesTheNotesOfTheHeldEntriesItTakesOff) {
     EXPECT_EQ(run.queue.Text1.text(), "");
 }
 
+// With the watch on, a plot the line stops in a run the operator started from the Vizor (which
+// leaves its entries in the queue) is held as any other: the runs the watch starts later pass over
+// it instead of cutting it again by themselves.
+TEST(WatchedRun, APlotTheLineStopsInARunFromTheVizorIsHeldToo) {
+    PlotRun run(1, unattended);
+    int pauses = 0;
+    bool nobody_at_the_window = false;
+    count_pauses(run, pauses, nobody_at_the_window);
+    run.event([&] { run.queue.show(); });
+    run.plot_file("a.plt", long_marker());
+    run.rt.run_for(kSettle);
+    ASSERT_EQ(queued(run), Entries{"a.plt"});
+    run.event([&] { run.queue.Command2.click(); });  // "Show File's"
+    run.event([&] { run.viewer.Command6.click(); });  // "Plot"
+    ASSERT_TRUE(run.rt.run_until([&] { return run.device->received().size() > 2000; }));
+    run.rt.host.expect_message(kUnplugged);
+    run.line->unplugged = true;
+    run.rt.run_for(100);
+    run.line->unplugged = false;
+    ASSERT_TRUE(run.run_to_end());
+    EXPECT_EQ(queued(run), Entries{"<P>a.plt"});
+    EXPECT_NE(run.queue.Text1.text().find(kLineStoppedNote), std::string::npos) << run.queue.Text1.text();
+
+    nobody_at_the_window = true;
+    run.event([&] { run.queue.show(); });
+    run.event([&] { run.queue.Command5.click(); });  // "Plot Later/Minimize"
+    run.plot_file("b.plt", marker(200, 60));
+    ASSERT_TRUE(plotted(run, 2));
+    run.rt.run_for(kSettle);
+    EXPECT_EQ(run.announced(), (Entries{"a", "b"}));
+    EXPECT_EQ(queued(run), Entries{"<P>a.plt"});
+    EXPECT_EQ(pauses, 0);
+    EXPECT_EQ(run.rt.host.pending_answers(), 0u);
+}
+
 }  // namespace
 }  // namespace plot_run_test
