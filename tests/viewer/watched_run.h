@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -70,6 +71,24 @@ inline void count_pauses(PlotRun& run, int& pauses, const bool& watching) {
         count_pauses(run, pauses, watching);
     });
 }
+
+// The plots a device has been sent, counted from what arrived since the last look: cheap enough to
+// ask at every step of a long send.
+class PlotCount {
+public:
+    explicit PlotCount(const emulator::Device& device) : device_(device) {}
+    size_t operator()() {
+        const std::string& all = device_.received();
+        for (size_t at; (at = all.find("\x03ML", from_)) != std::string::npos; from_ = at + 3) ++plots_;
+        from_ = std::max(from_, all.size() < 2 ? size_t{0} : all.size() - 2);
+        return plots_;
+    }
+
+private:
+    const emulator::Device& device_;
+    size_t from_ = 0;
+    size_t plots_ = 0;
+};
 
 inline const char* const kUnplugged = "Plot stopped: Plotter Port Error Device I/O error, Check Connections";
 

@@ -4,6 +4,7 @@
 // lost. Each case runs the real folder watch on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -238,6 +239,111 @@ TEST(WatchedRun, APlotTheLineStopsInARunFromTheVizorIsHeldToo) {
     EXPECT_EQ(queued(run), Entries{"<P>a.plt"});
     EXPECT_EQ(pauses, 0);
     EXPECT_EQ(run.rt.host.pending_answers(), 0u);
+}
+
+// One watched folder left to the plot-only window over many ticks, with everything at once: a file
+// the program may not delete, a long file cut short while it goes out, a file its writer holds open
+// before it is queued, one whose writer opens it while it plots and saves it anew right after, and
+// a power cut, after which a new drop comes and the operator plots the held file. Every good version
+// of every file is plotted once and whole, no save is lost, and nothing stops the queue.
+TEST(WatchedRun, EveryGoodFileIsPlottedOnceAndWholeWhateverTheWritersDo) {
+    std::string long_plot = "PU0,0;";
+    for (int i = 1; long_plot.size() < 2'300'000; ++i)
+        long_plot += "PD" + std::to_string(i) + "," + std::to_string(i % 997) + ";";
+    const std::string long_cut = long_plot.substr(0, 500'000);
+    const std::string a1 = long_marker(), a2 = long_marker() + "PD1,1;PU0,0;\r\n";
+    const std::string b = marker(200, 60), c = marker(300, 70), d = marker(100, 50);
+    const std::string long_path = in_folder(kPlotFolder, "long.plt");
+    const std::string long_note = long_path + " changed while it was plotted: it is kept";
+    auto contains = [](const std::string& all, const std::string& part) { return all.find(part) != std::string::npos; };
+    std::filesystem::path refused_folder;
+    platform::files::testing::ScopedHook keeps_d(platform::files::testing::refuse_remove, [&](const std::filesystem::path& f) {
+        return f.parent_path() == refused_folder && f.filename().string().rfind("d.plt.tmp~", 0) == 0;
+    });
+    KeptDrive drive;
+    {
+        PlotRun run(1, unattended);
+        refused_folder = run.rt.host_path(kPlotFolder);
+        PlotCount plots(*run.device);
+        forms::get<Form1>().tamra = 1;
+        int pauses = 0;
+        const bool nobody_at_the_window = true;
+        count_pauses(run, pauses, nobody_at_the_window);
+        watch_minimized(run);
+        run.rt.host.expect_message("Could not delete C:\\marlo_plot_files\\d.plt: Path/File access error");
+        run.rt.host.expect_message(kept_in_folder("d.plt"));
+        run.plot_file("d.plt", d);
+        ASSERT_TRUE(plotted(run, 1));
+
+        run.plot_file("long.plt", long_plot);
+        ASSERT_TRUE(run.rt.run_until([&] { return plots() == 2; }));
+        const size_t long_from = run.device->received().size();
+        ASSERT_TRUE(run.rt.run_until([&] { return run.device->received().size() > long_from + 1000; }));
+        run.plot_file("a.plt", a1);
+        run.plot_file("b.plt", "");
+        OpenForWriting cad_b(run.rt.host_path(in_folder(kPlotFolder, "b.plt")));
+        std::filesystem::resize_file(run.rt.host_path(long_path), long_cut.size());  // the CAD saves a shorter one
+        ASSERT_TRUE(run.rt.run_until([&] { return plots() == 3; }, 4'000'000)) << "a waits behind long";
+        EXPECT_EQ(queued(run), (Entries{"<P>long.plt", "a.plt"}));
+        EXPECT_NE(run.queue.Text1.text().find(long_note), std::string::npos) << run.queue.Text1.text();
+
+        OpenForWriting cad_a(run.rt.host_path(in_folder(kPlotFolder, "a.plt")));
+        cad_b.save(b);
+        // a has gone out once b follows it, or nothing does.
+        ASSERT_TRUE(run.rt.run_until([&] { return plots() == 4 || !viewer::plot_run_busy(); }));
+        run.rt.run_for(30);
+        cad_a.save(a2);
+        ASSERT_TRUE(run.rt.run_until([&] { return plots() == 5 && !viewer::plot_run_busy(); }, 120000));
+        run.rt.run_for(kSettle * 2);
+        std::vector<std::string> sent = run.announced();
+        std::sort(sent.begin(), sent.end());
+        EXPECT_EQ(sent, (Entries{"a", "a", "b", "d", "long"}));
+        const std::string& received = run.device->received();
+        for (const std::string* whole : {&d, &a1, &a2, &b}) EXPECT_TRUE(contains(received, *whole)) << whole->substr(0, 40);
+        EXPECT_FALSE(contains(received, long_plot.substr(1 << 20, 100))) << "what follows its first piece";
+        EXPECT_EQ(queued(run), (Entries{"<P>long.plt"}));
+        EXPECT_EQ(pauses, 0);
+        EXPECT_EQ(run.rt.host.pending_answers(), 0u);
+        drive.take(run.rt);  // a power cut
+    }
+    PlotRun run(1, unattended, {}, [&](TestRuntime& rt) {
+        drive.put_back(rt);
+        refused_folder = rt.host_path(kPlotFolder);
+    });
+    forms::get<Form1>().tamra = 1;
+    int pauses = 0;
+    bool nobody_at_the_window = true;
+    count_pauses(run, pauses, nobody_at_the_window);
+    PlotCount plots(*run.device);
+    watch_minimized(run);
+    EXPECT_EQ(queued(run), (Entries{"<P>long.plt"}));
+    EXPECT_NE(run.queue.Text1.text().find(long_note), std::string::npos) << run.queue.Text1.text();
+    run.plot_file("c.plt", c);
+    ASSERT_TRUE(plotted(run, 1));
+    run.rt.run_for(kSettle * 2);
+    EXPECT_EQ(run.announced(), Entries{"c"}) << "neither the held file nor the kept one again";
+    EXPECT_EQ(pauses, 0);
+
+    nobody_at_the_window = false;
+    run.event([&] { run.queue.set_window_state(platform::WindowState::Normal); });
+    std::string said;
+    run.when_paused(&Form70::Command1, [&] { said = forms::get<Form70>().Label1.caption(); });
+    run.event([&] { run.queue.Command2.click(); });  // "Show File's"
+    ASSERT_TRUE(run.rt.run_until([&] { return plots() == 2 && !viewer::plot_run_busy(); }, 1'000'000));
+    run.rt.run_for(3000);
+    EXPECT_EQ(said, "Marker long.plt Waiting\r" + long_note);
+    EXPECT_EQ(run.announced(), (Entries{"c", "long"}));
+    EXPECT_TRUE(contains(run.device->received(), c));
+    EXPECT_TRUE(contains(run.device->received(), long_cut));
+    EXPECT_TRUE(queued(run).empty());
+    EXPECT_EQ(run.queue.Text1.text().find(long_note), std::string::npos);
+    EXPECT_EQ(run.rt.host.pending_answers(), 0u);
+    for (const auto& [name, bytes] : std::vector<std::pair<std::string, std::string>>{
+             {"a.plt", a2}, {"b.plt", b}, {"c.plt", c}, {"long.plt", long_cut}})
+        EXPECT_EQ(run.rt.read_file(in_folder(kLastPlotted, name)), bytes) << name;
+    std::vector<std::string> left;
+    for (const auto& f : std::filesystem::directory_iterator(run.rt.host_path(kPlotFolder))) left.push_back(f.path().filename());
+    EXPECT_EQ(left, Entries{"d.plt"}) << "only the file the program may not delete";
 }
 
 }  // namespace
