@@ -171,6 +171,9 @@ public:
     // sends, follow the list, so that no entry waiting is skipped or sent twice.
     void insert_queue_entry(const std::string& entry, int index);
     void remove_queue_entry(int index);
+    // The queue emptied: the entries held for the operator go with it, their notes too (not while the
+    // window sets itself up: the held entries come back after its folders are set).
+    void empty_queue();
     // The entry at index as the queue holds it now: the list, or, while this window is closed, the
     // recall string that keeps the queue; "" past its end.
     std::string entry_at(int index) const;

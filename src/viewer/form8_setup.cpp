@@ -262,7 +262,7 @@ void Form8::Check1_Click() {
         if (loading_options_ != 1) Command7_Click();
     } else {
         Check6.set_visible(false);
-        List1.Clear();
+        empty_queue();
         Check3.set_value(0);
         Check3.set_enabled(true);
     }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,37 @@ TEST(WatchedRun, APlotTheLineStopsInARunFromTheVizorIsHeldToo) {
     EXPECT_EQ(queued(run), Entries{"<P>a.plt"});
     EXPECT_EQ(pauses, 0);
     EXPECT_EQ(run.rt.host.pending_answers(), 0u);
+}
+
+// The operator empties the queue after a plot the line stopped ("Remove all", "Refresh View"): the
+// held entry goes with the rest, its note with it, and a restart brings nothing back.
+TEST(WatchedRun, AQueueTheOperatorEmptiesHoldsNothingOverARestart) {
+    const std::pair<const char*, std::function<void(Form8&)>> empties[] = {
+        {"Remove all", [](Form8& q) { q.Command9.click(); }},
+        {"Refresh View", [](Form8& q) { q.Command4.click(); }},
+    };
+    for (const auto& [name, empty] : empties) {
+        SCOPED_TRACE(name);
+        KeptDrive drive;
+        {
+            PlotRun run;
+            sending_queued_marker(run);
+            run.rt.host.expect_message(kUnplugged);
+            run.line->unplugged = true;
+            run.rt.run_for(100);
+            run.line->unplugged = false;
+            ASSERT_TRUE(run.run_to_end());
+            ASSERT_EQ(queued(run), Entries{"<P>a.plt"});
+            run.event([&] { empty(run.queue); });
+            EXPECT_TRUE(queued(run).empty());
+            EXPECT_EQ(run.queue.Text1.text().find(kLineStoppedNote), std::string::npos) << run.queue.Text1.text();
+            drive.take(run.rt);
+        }
+        PlotRun run(1, {}, {}, [&](TestRuntime& rt) { drive.put_back(rt); });
+        run.event([&] { run.queue.show(); });
+        EXPECT_TRUE(queued(run).empty());
+        EXPECT_EQ(run.queue.Text1.text(), "");
+    }
 }
 
 // One watched folder left to the plot-only window over many ticks, with everything at once: a file
