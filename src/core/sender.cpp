@@ -134,9 +134,9 @@ void show_line_note(const std::string& note) {
     progress().Label10.set_caption(note);
     forms::get<Form63>().Label1.set_caption(note);
     if_loaded<Form8>([&](Form8& q) {
-        if (!note.empty() && !in.noted) in.status_before = q.Text1.text();
-        if (!note.empty()) q.Text1.set_text(note);
-        if (note.empty() && in.noted && q.Text1.text() == kHeldNote) q.Text1.set_text(in.status_before);
+        if (!note.empty() && !in.noted) in.status_before = q.status_message();
+        if (!note.empty()) q.show_status(note);
+        if (note.empty() && in.noted && q.status_message() == kHeldNote) q.show_status(in.status_before);
     });
     in.noted = !note.empty();
 }

@@ -280,6 +280,8 @@ public:
     // A line on the status box, when the window is there, followed by the notes of the entries
     // held for the operator.
     void show_status(const std::string& text);
+    // The line the status box shows, without the notes of the held entries after it.
+    std::string status_message() const;
     // The status line shows the notes of the entries still held, and of no other: an entry the
     // operator has plotted, taken off the queue or unmarked is held no more.
     void show_held_notes();
@@ -338,7 +340,6 @@ private:
     void pass_over_other_entries(const std::string& prefix, int64_t now, std::set<std::string>& listed,
                                  std::vector<std::string>& refusals);
     void say_held_open(const std::vector<std::string>& names);
-    std::string status_message() const;
     void keep_dropped_files();
     void kept_after_plot(const std::string& source, const viewer::FileStamp& read, bool held_open);
     void start_watched_queue();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/form1.h"
+#include "core/link.h"
 #include "platform/clock.h"
 #include "viewer/form18.h"
 #include "viewer/watched_run.h"
@@ -271,6 +272,43 @@ TEST(WatchedRun, AQueueTheOperatorEmptiesHoldsNothingOverARestart) {
         EXPECT_TRUE(queued(run).empty());
         EXPECT_EQ(run.queue.Text1.text(), "");
     }
+}
+
+// A file held when the program last ran waits while the watch plots a new drop, and the operator
+// pauses the plotter at its panel: the status line says the plotter takes nothing, beside the held
+// note; once the plotter goes on, the note of the pause goes and the held note stays.
+TEST(WatchedRun, ThePauseAtThePlottersPanelIsSaidBesideTheHeldNotesAndGoes) {
+    const std::string held_note = "h.plt did not go out whole: it waits in the queue for you";
+    const char* const pause_note = "Plotter has taken nothing for 30 seconds: paused at its panel, or out of paper?";
+    PlotRun run(
+        1, unattended,
+        [](emulator::Profile& p) {
+            p.buffer_size = 1024;
+            p.high_water = 768;
+            p.low_water = 256;
+        },
+        [&](TestRuntime& rt) {
+            rt.write_file("C:\\marlo_config\\held_entries.lst", "<P>h.plt\t" + held_note + "\r\n");
+            rt.write_file(in_folder(kPlotFolder, "h.plt"), marker(100, 50));
+        });
+    run.line->paced = true;
+    watch_minimized(run);
+    run.plot_file("drop.plt", long_marker());
+    ASSERT_TRUE(run.rt.run_until([&] { return run.device->received().size() > 2000; }, 60000));
+    run.event([&] { run.device->panel_pause(true, run.rt.clock.now_ms()); });
+    ASSERT_TRUE(run.rt.run_until([] { return link().xoff_held == 1; }, 10000));
+    run.rt.run_for(35000);
+    EXPECT_NE(run.queue.Text1.text().find(pause_note), std::string::npos) << run.queue.Text1.text();
+    EXPECT_NE(run.queue.Text1.text().find(held_note), std::string::npos) << run.queue.Text1.text();
+
+    run.event([&] { run.device->panel_pause(false, run.rt.clock.now_ms()); });
+    ASSERT_TRUE(run.rt.run_until([] { return link().xoff_held == 0; }, 10000));
+    run.rt.run_for(3000);
+    EXPECT_EQ(run.queue.Text1.text().find(pause_note), std::string::npos) << run.queue.Text1.text();
+    EXPECT_NE(run.queue.Text1.text().find(held_note), std::string::npos) << run.queue.Text1.text();
+    ASSERT_TRUE(plotted(run, 1));
+    EXPECT_EQ(queued(run), Entries{"<P>h.plt"});
+    EXPECT_TRUE(run.rt.host.messages().empty());
 }
 
 // One watched folder left to the plot-only window over many ticks, with everything at once: a file
