@@ -333,7 +333,7 @@ void watch_the_line(platform::MSComm& port) {
         if (!in.noted) show_line_note(kHeldNote);
         return;
     }
-    if_loaded<Form8>([](Form8& q) { q.Text1.set_text(kStillStopped); });
+    if_loaded<Form8>([](Form8& q) { q.show_status(kStillStopped); });
     throw RuntimeError(platform::kErrDeviceIO, "Device I/O error");
 }
 
