@@ -51,8 +51,11 @@ std::string last_lines(std::string_view log, size_t kept) {
     return out;
 }
 
-std::map<std::string, FileStamp> parse_copies_list(std::string_view text) {
-    std::map<std::string, FileStamp> copies;
+namespace {
+
+// Each line of a list the program wrote, without its CR LF (or LF).
+template <class Fn>
+void for_each_line(std::string_view text, Fn&& fn) {
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
@@ -60,16 +63,25 @@ std::map<std::string, FileStamp> parse_copies_list(std::string_view text) {
         std::string_view line = text.substr(start, end - start);
         start = end + 1;
         if (line.ends_with('\r')) line.remove_suffix(1);
+        fn(line);
+    }
+}
+
+}  // namespace
+
+std::map<std::string, FileStamp> parse_copies_list(std::string_view text) {
+    std::map<std::string, FileStamp> copies;
+    for_each_line(text, [&](std::string_view line) {
         const size_t tab1 = line.find('\t');
         const size_t tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
-        if (tab2 == std::string_view::npos) continue;
+        if (tab2 == std::string_view::npos) return;
         FileStamp st;
         const char* first = line.data();
         if (std::from_chars(first, first + tab1, st.size).ec != std::errc() ||
             std::from_chars(first + tab1 + 1, first + tab2, st.modified_ns).ec != std::errc())
-            continue;
+            return;
         copies[std::string(line.substr(tab2 + 1))] = st;
-    }
+    });
     return copies;
 }
 
@@ -115,20 +127,14 @@ bool unescaped(std::string_view text, std::string& out) {
 
 std::vector<HeldEntry> parse_held_list(std::string_view text) {
     std::vector<HeldEntry> held;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        if (line.ends_with('\r')) line.remove_suffix(1);
+    for_each_line(text, [&](std::string_view line) {
         const size_t tab = line.find('\t');
-        if (tab == std::string_view::npos || line.find('\t', tab + 1) != std::string_view::npos) continue;
+        if (tab == std::string_view::npos || line.find('\t', tab + 1) != std::string_view::npos) return;
         HeldEntry h;
         if (!unescaped(line.substr(0, tab), h.entry) || !unescaped(line.substr(tab + 1), h.note) || h.entry.empty())
-            continue;
+            return;
         held.push_back(std::move(h));
-    }
+    });
     return held;
 }
 

@@ -97,13 +97,18 @@ inline const char* const kUnplugged = "Plot stopped: Plotter Port Error Device I
 // again by itself, and it holds up none of the files dropped after it.
 inline const char* const kLineStoppedNote = "a.plt did not go out whole: it waits in the queue for you";
 
-// The line fails while a.plt plots, and comes back: a is held. Its path.
-inline std::string held_after_the_line_failed(PlotRun& run, bool plot_only) {
-    const std::string a = sending_dropped_marker(run, plot_only);
+// The line fails for a moment while a plot goes out: the operator is told.
+inline void line_fails_for_a_moment(PlotRun& run) {
     run.rt.host.expect_message(kUnplugged);
     run.line->unplugged = true;
     run.rt.run_for(100);
     run.line->unplugged = false;
+}
+
+// The line fails while a.plt plots, and comes back: a is held. Its path.
+inline std::string held_after_the_line_failed(PlotRun& run, bool plot_only) {
+    const std::string a = sending_dropped_marker(run, plot_only);
+    line_fails_for_a_moment(run);
     EXPECT_EQ(queued(run), std::vector<std::string>{"<P>a.plt"});
     EXPECT_TRUE(run.exists(a));
     return a;

@@ -223,10 +223,7 @@ TEST(WatchedRun, APlotTheLineStopsInARunFromTheVizorIsHeldToo) {
     run.event([&] { run.queue.Command2.click(); });  // "Show File's"
     run.event([&] { run.viewer.Command6.click(); });  // "Plot"
     ASSERT_TRUE(run.rt.run_until([&] { return run.device->received().size() > 2000; }));
-    run.rt.host.expect_message(kUnplugged);
-    run.line->unplugged = true;
-    run.rt.run_for(100);
-    run.line->unplugged = false;
+    line_fails_for_a_moment(run);
     ASSERT_TRUE(run.run_to_end());
     EXPECT_EQ(queued(run), Entries{"<P>a.plt"});
     EXPECT_NE(run.queue.Text1.text().find(kLineStoppedNote), std::string::npos) << run.queue.Text1.text();
@@ -256,10 +253,7 @@ TEST(WatchedRun, AQueueTheOperatorEmptiesHoldsNothingOverARestart) {
         {
             PlotRun run;
             sending_queued_marker(run);
-            run.rt.host.expect_message(kUnplugged);
-            run.line->unplugged = true;
-            run.rt.run_for(100);
-            run.line->unplugged = false;
+            line_fails_for_a_moment(run);
             ASSERT_TRUE(run.run_to_end());
             ASSERT_EQ(queued(run), Entries{"<P>a.plt"});
             run.event([&] { empty(run.queue); });
