@@ -281,6 +281,10 @@ void Form13::next_convert() {
             done_with(entry);
             continue;
         }
+        if (queue.saved_since_queued(queue.current_file)) {
+            take_off_queue(entry);
+            continue;
+        }
         que_stop = 0;
         if (loopc >= 1) {
             if (c.send_one_at_a_time == 1) {

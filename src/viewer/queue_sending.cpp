@@ -110,6 +110,10 @@ void Form8::next_one() {
         fname = path_of(current_file);
         show_status("Sending " + current_file);
         if (viewer::has_pause(Pl) && !paused_before_sending()) return;
+        if (saved_since_queued(current_file)) {
+            remove_queue_entry(ln - 1);
+            continue;
+        }
         if (refused_directly(fname)) {
             remove_queue_entry(ln - 1);
             continue;
@@ -579,6 +583,16 @@ std::string gone_message(const std::string& names) { return "Not in the folder a
 bool Form8::gone_from_watched_folder(const std::string& name) {
     if (cfg().auto_detect_files != 1 || viewer::stamp_of(path_of(name)).size >= 0) return false;
     show_status(gone_message(name));
+    return true;
+}
+
+// The watch queued the file as it had settled: its time is known until it is queued again.
+bool Form8::saved_since_queued(const std::string& name) {
+    if (cfg().auto_detect_files != 1) return false;
+    const std::string path = path_of(name);
+    auto it = settling_.find(viewer::watch_key(path));
+    if (it == settling_.end() || viewer::stamp_of(path) == it->second.stamp) return false;
+    show_status(name + " was saved again after it was queued: it is queued again once it has settled");
     return true;
 }
 

@@ -305,6 +305,33 @@ TEST(WatchedRun, ThePauseAtThePlottersPanelIsSaidBesideTheHeldNotesAndGoes) {
     EXPECT_TRUE(run.rt.host.messages().empty());
 }
 
+// A file waits in the queue behind a long plot, and its writer starts to save it anew: when its turn
+// comes, the half-written version is not plotted. It leaves the queue, and the watch queues it again
+// once the writer has finished and it has settled: the new version is plotted once, whole.
+TEST(WatchedRun, AFileSavedAgainWhileItWaitsInTheQueueIsPlottedOnlyOnceSettled) {
+    for (bool plot_only : {false, true}) {
+        SCOPED_TRACE(plot_only);
+        PlotRun run(1, unattended);
+        const std::string a = sending_dropped_marker(run, plot_only);
+        run.plot_file("b.plt", marker(200, 60));
+        run.rt.run_for(kSettle);
+        ASSERT_EQ(queued(run).back(), "b.plt");
+        const std::string b_new = marker(250, 65);
+        const size_t half = b_new.find("PD10000,0,10000,26") + 18;  // a number cut in two
+        run.plot_file("b.plt", b_new.substr(0, half));
+        ASSERT_TRUE(run.rt.run_until([&] { return run.announced().size() == 2 || !run.exists(a); }, 120000));
+        run.rt.run_for(5000);
+        run.plot_file("b.plt", b_new);
+        ASSERT_TRUE(plotted(run, 2));
+        run.rt.run_for(kSettle * 2);
+        ASSERT_EQ(run.announced(), (Entries{"a", "b"}));
+        EXPECT_NE(run.streams()[1].find(plot_only ? b_new : "PD10000,2600;"), std::string::npos) << "the new version, whole";
+        EXPECT_EQ(run.rt.read_file(in_folder(kLastPlotted, "b.plt")), b_new);
+        EXPECT_TRUE(queued(run).empty());
+        EXPECT_TRUE(run.rt.host.messages().empty());
+    }
+}
+
 // One watched folder left to the plot-only window over many ticks, with everything at once: a file
 // the program may not delete, a long file cut short while it goes out, a file its writer holds open
 // before it is queued, one whose writer opens it while it plots and saves it anew right after, and
