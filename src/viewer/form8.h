@@ -293,10 +293,11 @@ public:
     // With the folder watch on, a queued file no longer in the folder is passed over as the watch
     // passes over it: said on the status line, without a box. True then.
     bool gone_from_watched_folder(const std::string& name);
-    // With the folder watch on, a file saved anew since the watch queued it (its writer is at work
-    // again) is not plotted now: said on the status line, and true; its entry leaves the queue and
-    // the watch queues it again once it has settled.
-    bool saved_since_queued(const std::string& name);
+    // With the folder watch on, the file of an entry saved anew since the watch queued it (its
+    // writer is at work again) is not plotted now: said on the status line, and true; the entry
+    // leaves the queue and the watch queues the file again once it has settled. An entry held for
+    // the operator goes as the operator says.
+    bool saved_since_queued(const std::string& entry);
 
     // Public values of the queue window.
     std::string current_file;         // the file of the entry being loaded or plotted: its name alone

@@ -93,7 +93,7 @@ void Form8::recall_kept_files() {
     for (const auto& [key, stamp] : kept_in_folder_) note_plotted(key, stamp);
 }
 
-// A held entry is a plain name of the queue folder; one the list names otherwise is no entry this
+// A held entry is a plain file of the queue folder; one the list names otherwise is no entry this
 // program held.
 void Form8::recall_held_entries() {
     held_kept_ = viewer::read_held_entries();
@@ -106,7 +106,8 @@ void Form8::recall_held_entries() {
     for (int i = 0; !List1.List(i).empty(); ++i) queued.insert(platform::to_lower_ascii(viewer::file_of_entry(List1.List(i))));
     int at = 0;
     for (auto it = held_.begin(); it != held_.end();) {
-        if (!files::exists(path_of(viewer::file_of_entry(it->second.entry)))) {
+        const std::string path = path_of(viewer::file_of_entry(it->second.entry));
+        if (!files::exists(path) || files::is_link(path) || files::is_folder(path)) {
             it = held_.erase(it);
             continue;
         }

@@ -281,7 +281,7 @@ void Form13::next_convert() {
             done_with(entry);
             continue;
         }
-        if (queue.saved_since_queued(queue.current_file)) {
+        if (queue.saved_since_queued(entry)) {
             take_off_queue(entry);
             continue;
         }

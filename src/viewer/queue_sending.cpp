@@ -108,12 +108,13 @@ void Form8::next_one() {
         if (Pl.empty() || (direct_passes_held_ && held(Pl))) continue;
         current_file = viewer::file_of_entry(Pl);
         fname = path_of(current_file);
-        show_status("Sending " + current_file);
-        if (viewer::has_pause(Pl) && !paused_before_sending()) return;
-        if (saved_since_queued(current_file)) {
+        if (saved_since_queued(Pl)) {
+            kept_note_ = status_message();
             remove_queue_entry(ln - 1);
             continue;
         }
+        show_status("Sending " + current_file);
+        if (viewer::has_pause(Pl) && !paused_before_sending()) return;
         if (refused_directly(fname)) {
             remove_queue_entry(ln - 1);
             continue;
@@ -587,8 +588,9 @@ bool Form8::gone_from_watched_folder(const std::string& name) {
 }
 
 // The watch queued the file as it had settled: its time is known until it is queued again.
-bool Form8::saved_since_queued(const std::string& name) {
-    if (cfg().auto_detect_files != 1) return false;
+bool Form8::saved_since_queued(const std::string& entry) {
+    if (cfg().auto_detect_files != 1 || held(entry)) return false;
+    const std::string name = viewer::file_of_entry(entry);
     const std::string path = path_of(name);
     auto it = settling_.find(viewer::watch_key(path));
     if (it == settling_.end() || viewer::stamp_of(path) == it->second.stamp) return false;

@@ -109,7 +109,8 @@ TEST(WatchedRun, ASpoiltHeldListNeitherStopsNorLosesTheQueue) {
         {"garbled", "\x01\x02\xff\t\t%\r\n<P>a.plt\t%zz\r\n", {}},
         {"cut short", "<P>a.plt\ta note\r\n<P>b.pl", {"<P>a.plt"}},
         {"files elsewhere and gone",
-         "<P>..\\marlo\\x.plt\tx\r\n<P>..\tup\r\n<P>../c/x.plt\ty\r\n<P>gone.plt\tgone\r\n<P>a.plt\ta note\r\n",
+         "<P>..\\marlo\\x.plt\tx\r\n<P>..\tup\r\n<P>../c/x.plt\ty\r\n<P>gone.plt\tgone\r\n<P>sub\ta folder\r\n"
+         "<P>a.plt\ta note\r\n",
          {"<P>a.plt"}},
         {"far too large", "<P>a.plt\ta note\r\n" + std::string(2 << 20, 'x'), {}},
     };
@@ -119,6 +120,7 @@ TEST(WatchedRun, ASpoiltHeldListNeitherStopsNorLosesTheQueue) {
             rt.write_file(list, c.text);
             rt.write_file(in_folder(kPlotFolder, "a.plt"), marker(100, 50));
             rt.write_file("C:\\marlo\\x.plt", marker(100, 50));
+            platform::files::make_folders(in_folder(kPlotFolder, "sub"));
         });
         watch_minimized(run);
         EXPECT_EQ(queued(run), c.queued);
@@ -329,6 +331,27 @@ TEST(WatchedRun, AFileSavedAgainWhileItWaitsInTheQueueIsPlottedOnlyOnceSettled) 
         EXPECT_EQ(run.rt.read_file(in_folder(kLastPlotted, "b.plt")), b_new);
         EXPECT_TRUE(queued(run).empty());
         EXPECT_TRUE(run.rt.host.messages().empty());
+    }
+}
+
+// A held file saved anew by its writer is plotted as it stands when the operator plots it: the
+// operator's word, not the watch's wait.
+TEST(WatchedRun, TheOperatorPlotsAHeldFileAsItStandsNow) {
+    for (bool plot_only : {false, true}) {
+        SCOPED_TRACE(plot_only);
+        PlotRun run(1, unattended);
+        held_after_the_line_failed(run, plot_only);
+        run.plot_file("a.plt", marker(250, 65));
+        run.rt.run_for(kSettle);
+        EXPECT_EQ(queued(run), Entries{"<P>a.plt"});
+        run.event([&] { run.queue.set_window_state(platform::WindowState::Normal); });
+        run.when_paused(&Form70::Command1);
+        run.event([&] { plot_only ? run.queue.Command2.click() : run.queue.Command3.click(); });
+        ASSERT_TRUE(plotted(run, 2));
+        run.rt.run_for(3000);
+        EXPECT_NE(run.streams()[1].find(plot_only ? marker(250, 65) : "PD10000,2600;"), std::string::npos);
+        EXPECT_TRUE(queued(run).empty());
+        EXPECT_EQ(run.rt.read_file(in_folder(kLastPlotted, "a.plt")), marker(250, 65));
     }
 }
 
