@@ -43,8 +43,9 @@ const char* const kStillStopped = "Plot stopped: the plotter took nothing for 30
 
 // The plot file being sent, read a piece at a time as it goes out: a file dropped for the plot-only
 // window is sent as it stands, however large, without being held whole. Its size is fixed when the
-// send begins: a file that turns out shorter (cut while it goes out), or a read that fails, stops
-// the reading, and the plot ends short.
+// send begins: a file that turns out shorter or is written to before its last piece is read (what
+// is left belongs to another version of it), or a read that fails, stops the reading, and the plot
+// ends short.
 struct PlotInput {
     static constexpr size_t kPiece = 1 << 20;
     std::string path;
@@ -74,7 +75,7 @@ struct PlotInput {
             const size_t wanted = std::min(kPiece, size - std::min(next, size));
             data.resize(wanted);
             try {
-                data.resize(file->read(data.data(), wanted));
+                data.resize(file->changed_since_open() ? 0 : file->read(data.data(), wanted));
             } catch (const RuntimeError& e) {
                 data.clear();
                 read_failure = e.what();
@@ -133,9 +134,9 @@ void show_line_note(const std::string& note) {
     progress().Label10.set_caption(note);
     forms::get<Form63>().Label1.set_caption(note);
     if_loaded<Form8>([&](Form8& q) {
-        if (!note.empty() && !in.noted) in.status_before = q.Text1.text();
-        if (!note.empty()) q.Text1.set_text(note);
-        if (note.empty() && in.noted && q.Text1.text() == kHeldNote) q.Text1.set_text(in.status_before);
+        if (!note.empty() && !in.noted) in.status_before = q.status_message();
+        if (!note.empty()) q.show_status(note);
+        if (note.empty() && in.noted && q.status_message() == kHeldNote) q.show_status(in.status_before);
     });
     in.noted = !note.empty();
 }
@@ -332,7 +333,7 @@ void watch_the_line(platform::MSComm& port) {
         if (!in.noted) show_line_note(kHeldNote);
         return;
     }
-    if_loaded<Form8>([](Form8& q) { q.Text1.set_text(kStillStopped); });
+    if_loaded<Form8>([](Form8& q) { q.show_status(kStillStopped); });
     throw RuntimeError(platform::kErrDeviceIO, "Device I/O error");
 }
 

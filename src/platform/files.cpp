@@ -350,7 +350,16 @@ InputFile::InputFile(std::string_view p) {
     fd_ = ::open(h.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) fail(kErrPathFileAccess, "Path/File access error");
     path_ = h;
+    at_open_ = written();
 }
+
+InputFile::Written InputFile::written() const {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return {};
+    return {static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+bool InputFile::changed_since_open() const { return !(written() == at_open_); }
 
 InputFile::~InputFile() {
     if (fd_ >= 0) ::close(fd_);

@@ -64,10 +64,20 @@ public:
     InputFile& operator=(const InputFile&) = delete;
     // Fills `into` with up to `most` bytes, fewer only at the end of the file; the count read.
     size_t read(char* into, size_t most);
+    // Whether the file opened has been written to since it was opened (its size or time differ):
+    // what is read from it now may belong to another version of it.
+    bool changed_since_open() const;
 
 private:
+    struct Written {
+        int64_t size = -1;
+        int64_t modified_ns = 0;
+        bool operator==(const Written&) const = default;
+    };
+    Written written() const;
     std::filesystem::path path_;
     int fd_ = -1;
+    Written at_open_;
 };
 // Writes a temporary file beside the target, puts it on the disk and renames it over the old one,
 // so a failure, a crash or a power cut never leaves half a file: the old one stays whole.

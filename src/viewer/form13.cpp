@@ -636,7 +636,7 @@ void Form13::Open_Click() {
     w.frame_overflow = 0;
     frame_break = 0;
     queue.File1.Refresh();
-    if (s.auto_detect_files != 1) queue.List1.Clear();
+    if (s.auto_detect_files != 1) queue.empty_queue();
     queue.follow_status();
     queue.show();
 }

@@ -171,6 +171,9 @@ public:
     // sends, follow the list, so that no entry waiting is skipped or sent twice.
     void insert_queue_entry(const std::string& entry, int index);
     void remove_queue_entry(int index);
+    // The queue emptied: the entries held for the operator go with it, their notes too (not while the
+    // window sets itself up: the held entries come back after its folders are set).
+    void empty_queue();
     // The entry at index as the queue holds it now: the list, or, while this window is closed, the
     // recall string that keeps the queue; "" past its end.
     std::string entry_at(int index) const;
@@ -267,6 +270,9 @@ public:
     void keep_in_folder(const std::string& path, const viewer::FileStamp& stamp);
     // The files kept so when the program last ran, read back as the window loads.
     void recall_kept_files();
+    // The entries held when the program last ran come back as the window loads, at the head of the
+    // queue, marked, with their notes, while their files are still there.
+    void recall_held_entries();
     // A file a run passed over (refused, or holding nothing to plot) is left in the folder and not
     // read again while it stays as it was read; with the watch on, a file the reader said nothing
     // about is said to hold nothing to plot. told_before: refusals_told() before it was read.
@@ -274,6 +280,8 @@ public:
     // A line on the status box, when the window is there, followed by the notes of the entries
     // held for the operator.
     void show_status(const std::string& text);
+    // The line the status box shows, without the notes of the held entries after it.
+    std::string status_message() const;
     // The status line shows the notes of the entries still held, and of no other: an entry the
     // operator has plotted, taken off the queue or unmarked is held no more.
     void show_held_notes();
@@ -285,6 +293,11 @@ public:
     // With the folder watch on, a queued file no longer in the folder is passed over as the watch
     // passes over it: said on the status line, without a box. True then.
     bool gone_from_watched_folder(const std::string& name);
+    // With the folder watch on, the file of an entry saved anew since the watch queued it (its
+    // writer is at work again) is not plotted now: said on the status line, and true; the entry
+    // leaves the queue and the watch queues the file again once it has settled. An entry held for
+    // the operator goes as the operator says.
+    bool saved_since_queued(const std::string& entry);
 
     // Public values of the queue window.
     std::string current_file;         // the file of the entry being loaded or plotted: its name alone
@@ -332,7 +345,6 @@ private:
     void pass_over_other_entries(const std::string& prefix, int64_t now, std::set<std::string>& listed,
                                  std::vector<std::string>& refusals);
     void say_held_open(const std::vector<std::string>& names);
-    std::string status_message() const;
     void keep_dropped_files();
     void kept_after_plot(const std::string& source, const viewer::FileStamp& read, bool held_open);
     void start_watched_queue();
@@ -379,7 +391,10 @@ private:
     std::map<std::string, viewer::FileStamp> not_again_;   // files the watch leaves alone, by key
     viewer::StampedFiles kept_in_folder_;  // of those, the ones left alone over a restart
     std::vector<std::string> refusals_;  // refusals not yet shown
-    std::map<std::string, std::string> held_;  // notes of the entries held for the operator, by file
+    void keep_held_entries();
+    // The entries held for the operator, by file: each as the queue holds it, with its note.
+    std::map<std::string, viewer::HeldEntry> held_;
+    std::vector<viewer::HeldEntry> held_kept_;  // as the held list on disk was last written
     std::string held_shown_;      // the notes the status line shows after its message
     std::string held_open_note_;  // the files the watch waits for while others write them
     bool starting_by_watch_ = false;  // the folder watch is starting the queue

@@ -135,6 +135,11 @@ void Form8::delete_queue_entry() {
     show_held_notes();
 }
 
+void Form8::empty_queue() {
+    List1.Clear();
+    if (form_loaded_ == 1) show_held_notes();
+}
+
 void Form8::insert_queue_entry(const std::string& entry, int index) {
     List1.AddItem(entry, index);
     ++number_files;
@@ -207,6 +212,7 @@ void Form8::Command8_Click() {
         if (part.empty() || (List1.ListCount() == 0 && begins_with(part, "<Pause>"))) continue;
         List1.AddItem(part);
     }
+    show_held_notes();
 }
 
 // Refused while the viewer sends the queue. An empty folder has nothing to delete: the queue is
@@ -216,5 +222,5 @@ void Form8::Command9_Click() {
     if (Check1.value() == 1 && MsgBox("Delete all pending files as well ?", platform::vbYesNo) == platform::vbYes)
         remove_plot_folder_files();
     clear_progress();
-    List1.Clear();
+    empty_queue();
 }

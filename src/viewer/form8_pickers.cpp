@@ -80,7 +80,7 @@ void Form8::Drive1_Change() {
         return put_back();
     }
     s.last_drive = drive;
-    List1.Clear();
+    empty_queue();
 }
 
 void Form8::Dir1_Change() {
@@ -101,7 +101,7 @@ void Form8::Dir1_Change() {
     folder_of_drive_[drive_letter(s.plot_folder)] = s.plot_folder;
     File1.set_path(Dir1.path());
     forms::get<Form13>().Text5.set_text(Dir1.path());
-    List1.Clear();
+    empty_queue();
     if (form_loaded_ == 1 && s.file_order_date == 1) load_date_order();
 }
 
@@ -122,7 +122,7 @@ void Form8::Command7_Click() {
     }
     forms::get<Form13>().Text5.set_text(Dir1.path());
     File1.Refresh();
-    List1.Clear();
+    empty_queue();
     save_config();
 }
 
@@ -135,7 +135,7 @@ void Form8::Command4_Click() {
     }
     File1.Refresh();
     if (cfg().file_order_date == 1) load_date_order();
-    List1.Clear();
+    empty_queue();
     new_file = 0;
 }
 

@@ -63,6 +63,7 @@ void Form8::Form_Load() {
     set_file_pattern();
     new_file = old_file = 0;
     recall_kept_files();
+    recall_held_entries();
     form_loaded_ = 1;
     if (s.file_order_date == 1) load_date_order();
 }
@@ -261,7 +262,7 @@ void Form8::Check1_Click() {
         if (loading_options_ != 1) Command7_Click();
     } else {
         Check6.set_visible(false);
-        List1.Clear();
+        empty_queue();
         Check3.set_value(0);
         Check3.set_enabled(true);
     }

@@ -1,6 +1,7 @@
 #include "viewer/kept_files.h"
 
 #include <map>
+#include <set>
 
 #include "core/settings.h"
 #include "platform/convert.h"
@@ -16,11 +17,33 @@ std::string watch_key(const std::string& path) { return platform::to_lower_ascii
 namespace {
 std::string kept_list_path() { return files::join(files::folder_of(cfg().user_files_folder), "kept_plotted.lst"); }
 std::string as_path(const std::string& key) { return key; }
+std::string held_list_path() { return files::join(files::folder_of(cfg().user_files_folder), "held_entries.lst"); }
+// Far more than the entries a queue ever holds for the operator.
+constexpr int64_t kMostHeldListBytes = 1 << 20;
 }  // namespace
 
 StampedFiles read_kept_files() { return read_stamped_list(kept_list_path(), as_path); }
 
 void write_kept_files(const StampedFiles& kept) { write_stamped_list(kept_list_path(), kept, as_path); }
+
+std::vector<HeldEntry> read_held_entries() {
+    try {
+        if (files::file_length(held_list_path()) > kMostHeldListBytes) return {};
+        return parse_held_list(files::read_bytes(held_list_path()));
+    } catch (const platform::RuntimeError&) {
+        return {};  // none written yet
+    }
+}
+
+void write_held_entries(const std::vector<HeldEntry>& held) {
+    std::string text;
+    for (const HeldEntry& h : held) text += held_list_line(h);
+    try {
+        files::write_bytes_atomic(held_list_path(), text);
+    } catch (const platform::RuntimeError&) {
+        // Unlisted, a held entry is held only until the program ends.
+    }
+}
 
 std::string kept_after_plot_message(const std::string& path) {
     return "File " + path + " has been plotted and stays in the folder: it is not plotted again until it changes";
@@ -68,4 +91,37 @@ void Form8::keep_in_folder(const std::string& path, const viewer::FileStamp& sta
 void Form8::recall_kept_files() {
     kept_in_folder_ = viewer::read_kept_files();
     for (const auto& [key, stamp] : kept_in_folder_) note_plotted(key, stamp);
+}
+
+// A held entry is a plain file of the queue folder; one the list names otherwise is no entry this
+// program held.
+void Form8::recall_held_entries() {
+    held_kept_ = viewer::read_held_entries();
+    for (const viewer::HeldEntry& h : held_kept_) {
+        const std::string name = viewer::file_of_entry(h.entry);
+        if (viewer::addressable(name) && name.find('/') == std::string::npos && name != "." && name != "..")
+            held_.try_emplace(platform::to_lower_ascii(name), viewer::HeldEntry{viewer::paused(h.entry), h.note});
+    }
+    std::set<std::string> queued;
+    for (int i = 0; !List1.List(i).empty(); ++i) queued.insert(platform::to_lower_ascii(viewer::file_of_entry(List1.List(i))));
+    int at = 0;
+    for (auto it = held_.begin(); it != held_.end();) {
+        const std::string path = path_of(viewer::file_of_entry(it->second.entry));
+        if (!files::exists(path) || files::is_link(path) || files::is_folder(path)) {
+            it = held_.erase(it);
+            continue;
+        }
+        if (!queued.count(it->first)) insert_queue_entry(it->second.entry, at++);
+        ++it;
+    }
+    keep_held_entries();
+    show_held_notes();
+}
+
+void Form8::keep_held_entries() {
+    std::vector<viewer::HeldEntry> held;
+    for (const auto& h : held_) held.push_back(h.second);
+    if (held == held_kept_) return;
+    viewer::write_held_entries(held);
+    held_kept_ = std::move(held);
 }

@@ -14,6 +14,10 @@ std::string watch_key(const std::string& path);
 // The kept files still there as they were kept, by watch key.
 StampedFiles read_kept_files();
 void write_kept_files(const StampedFiles& kept);
+// The entries held for the operator when the program last wrote them; none when the list cannot be
+// read, or is larger than any list the program writes.
+std::vector<HeldEntry> read_held_entries();
+void write_held_entries(const std::vector<HeldEntry>& held);
 // What the operator is told of a file plotted whole that stays in the watched folder.
 std::string kept_after_plot_message(const std::string& path);
 

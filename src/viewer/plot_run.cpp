@@ -281,6 +281,10 @@ void Form13::next_convert() {
             done_with(entry);
             continue;
         }
+        if (queue.saved_since_queued(entry)) {
+            take_off_queue(entry);
+            continue;
+        }
         que_stop = 0;
         if (loopc >= 1) {
             if (c.send_one_at_a_time == 1) {
@@ -521,8 +525,11 @@ void Form13::run_plot_ended(bool whole) {
 
 // A whole plot: with auto delete the source goes, unless another entry waits for it or it was saved
 // again since it was read whole for the plot (a new drop, which the folder watch takes in its turn).
-// A plot that did not finish, in a run that takes its entries off the queue: the entry is held at
-// the head of the queue, marked, for the operator.
+// With the watch on its entry leaves the queue also when the file stays in the folder (a writer holds
+// it, or it has no copy): the watch leaves it alone while it stays as it is.
+// A plot that did not finish, in a run that takes its entries off the queue or with the folder watch
+// on (whose runs would cut it again by themselves): the entry is held at the head of the queue,
+// marked, for the operator.
 void Form13::settle_plot(bool whole) {
     viewer::StartedPlot p = started_;
     started_.active = false;
@@ -530,7 +537,8 @@ void Form13::settle_plot(bool whole) {
     const std::string name = files::file_name_of(p.source);
     if (!whole) {
         queue.forget_plotted(p.source);
-        if (takes_off_queue_) queue.hold_entry(p.entry, p.taken_off, viewer::not_plotted_whole(name));
+        if (takes_off_queue_ || cfg().auto_detect_files == 1)
+            queue.hold_entry(p.entry, p.taken_off, viewer::not_plotted_whole(name));
         // The stream stopped short for its file: said on the status line, and the run goes on.
         if (!sender().short_for_file.empty()) queue.show_status(sender().short_for_file);
         return;
@@ -542,13 +550,12 @@ void Form13::settle_plot(bool whole) {
             queue.show_status(viewer::saved_again(p.source));
             break;
         case viewer::SourceFate::kKept:
-            return;
         case viewer::SourceFate::kDeleted:
             break;
     }
     // The folder watch lists its folder at its next tick: listing it after every file would cost
     // each file the whole folder.
     if (queue.loaded() && cfg().auto_detect_files != 1) queue.File1.Refresh();
-    // The watched folder is the queue: the entry of the file gone leaves it.
+    // The watched folder is the queue: the entry of the file plotted leaves it.
     if (cfg().auto_detect_files == 1 && !p.taken_off) take_off_queue(p.entry);
 }

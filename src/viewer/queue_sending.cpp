@@ -40,6 +40,9 @@ constexpr int kLastPlottedKept = 19;
 
 Form13& viewer_window() { return forms::get<Form13>(); }
 
+// The entries held for the operator are known by their file, in any letter case.
+std::string held_key(const std::string& entry) { return platform::to_lower_ascii(viewer::file_of_entry(entry)); }
+
 // Only files that lie in the folder are plotted: a link leads out of it.
 std::string link_message(const std::string& folder, const std::string& name) {
     return "The file " + name + " in " + folder + " is a link to a file elsewhere: only files that lie in the folder are plotted";
@@ -105,6 +108,11 @@ void Form8::next_one() {
         if (Pl.empty() || (direct_passes_held_ && held(Pl))) continue;
         current_file = viewer::file_of_entry(Pl);
         fname = path_of(current_file);
+        if (saved_since_queued(Pl)) {
+            kept_note_ = status_message();
+            remove_queue_entry(ln - 1);
+            continue;
+        }
         show_status("Sending " + current_file);
         if (viewer::has_pause(Pl) && !paused_before_sending()) return;
         if (refused_directly(fname)) {
@@ -257,7 +265,8 @@ void Form8::plot_ended(bool sent_whole) {
 // of the queue with the pause mark.
 void Form8::hold_entry(const std::string& entry, bool taken_off, const std::string& note) {
     const std::string marked = viewer::paused(entry);
-    held_[platform::to_lower_ascii(viewer::file_of_entry(entry))] = note;
+    held_[held_key(entry)] = {marked, note};
+    keep_held_entries();
     if (!loaded()) {
         std::string& recall = cfg().recall_queue;
         recall = marked + ";" + (recall == ";" ? "" : recall);
@@ -279,25 +288,23 @@ std::string Form8::status_message() const {
     return message;
 }
 
-bool Form8::held(const std::string& entry) const {
-    return viewer::has_pause(entry) && held_.count(platform::to_lower_ascii(viewer::file_of_entry(entry)));
-}
+bool Form8::held(const std::string& entry) const { return viewer::has_pause(entry) && held_.count(held_key(entry)); }
 
 std::string Form8::held_note(const std::string& name) const {
     auto it = held_.find(platform::to_lower_ascii(name));
-    return it == held_.end() ? std::string() : it->second;
+    return it == held_.end() ? std::string() : it->second.note;
 }
 
 void Form8::show_held_notes() {
     if (!loaded() || (held_.empty() && held_shown_.empty())) return;
     std::set<std::string> still_held;
     for (int i = 0; !List1.List(i).empty(); ++i)
-        if (viewer::has_pause(List1.List(i))) still_held.insert(platform::to_lower_ascii(viewer::file_of_entry(List1.List(i))));
-    std::erase_if(held_, [&](const auto& h) { return !still_held.count(h.first); });
+        if (viewer::has_pause(List1.List(i))) still_held.insert(held_key(List1.List(i)));
+    if (std::erase_if(held_, [&](const auto& h) { return !still_held.count(h.first); }) > 0) keep_held_entries();
     const std::string message = status_message();
     held_shown_.clear();
-    for (const auto& [name, note] : held_)
-        if (message.find(note) == std::string::npos) held_shown_ += (message.empty() && held_shown_.empty() ? "" : "  ") + note;
+    for (const auto& [name, h] : held_)
+        if (message.find(h.note) == std::string::npos) held_shown_ += (message.empty() && held_shown_.empty() ? "" : "  ") + h.note;
     Text1.set_text(message + held_shown_);
 }
 
@@ -436,6 +443,7 @@ void Form8::Command1_Click() {
     abort_plot();
     Command1.set_visible(false);
     if (cfg().auto_detect_files == 1) keep_dropped_files();
+    show_held_notes();  // a held entry taken off takes its note with it
     File1.Refresh();
     plot_all_in = 0;
     Command18.set_visible(false);
@@ -576,6 +584,17 @@ std::string gone_message(const std::string& names) { return "Not in the folder a
 bool Form8::gone_from_watched_folder(const std::string& name) {
     if (cfg().auto_detect_files != 1 || viewer::stamp_of(path_of(name)).size >= 0) return false;
     show_status(gone_message(name));
+    return true;
+}
+
+// The watch queued the file as it had settled: its time is known until it is queued again.
+bool Form8::saved_since_queued(const std::string& entry) {
+    if (cfg().auto_detect_files != 1 || held(entry)) return false;
+    const std::string name = viewer::file_of_entry(entry);
+    const std::string path = path_of(name);
+    auto it = settling_.find(viewer::watch_key(path));
+    if (it == settling_.end() || viewer::stamp_of(path) == it->second.stamp) return false;
+    show_status(name + " was saved again after it was queued: it is queued again once it has settled");
     return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "platform/convert.h"
@@ -49,8 +51,11 @@ std::string last_lines(std::string_view log, size_t kept) {
     return out;
 }
 
-std::map<std::string, FileStamp> parse_copies_list(std::string_view text) {
-    std::map<std::string, FileStamp> copies;
+namespace {
+
+// Each line of a list the program wrote, without its CR LF (or LF).
+template <class Fn>
+void for_each_line(std::string_view text, Fn&& fn) {
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
@@ -58,21 +63,81 @@ std::map<std::string, FileStamp> parse_copies_list(std::string_view text) {
         std::string_view line = text.substr(start, end - start);
         start = end + 1;
         if (line.ends_with('\r')) line.remove_suffix(1);
+        fn(line);
+    }
+}
+
+}  // namespace
+
+std::map<std::string, FileStamp> parse_copies_list(std::string_view text) {
+    std::map<std::string, FileStamp> copies;
+    for_each_line(text, [&](std::string_view line) {
         const size_t tab1 = line.find('\t');
         const size_t tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
-        if (tab2 == std::string_view::npos) continue;
+        if (tab2 == std::string_view::npos) return;
         FileStamp st;
         const char* first = line.data();
         if (std::from_chars(first, first + tab1, st.size).ec != std::errc() ||
             std::from_chars(first + tab1 + 1, first + tab2, st.modified_ns).ec != std::errc())
-            continue;
+            return;
         copies[std::string(line.substr(tab2 + 1))] = st;
-    }
+    });
     return copies;
 }
 
 std::string copies_list_line(const std::string& name, const FileStamp& stamp) {
     return std::to_string(stamp.size) + '\t' + std::to_string(stamp.modified_ns) + '\t' + name + "\r\n";
 }
+
+namespace {
+
+// The characters that would break a line of the held list, and how they are written there.
+constexpr std::pair<char, std::string_view> kEscaped[] = {{'%', "%25"}, {'\t', "%09"}, {'\r', "%0D"}, {'\n', "%0A"}};
+
+std::string escaped(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        const auto* e = std::find_if(std::begin(kEscaped), std::end(kEscaped), [c](const auto& k) { return k.first == c; });
+        if (e == std::end(kEscaped))
+            out += c;
+        else
+            out += e->second;
+    }
+    return out;
+}
+
+// False when the text holds a "%" that is none of the escapes.
+bool unescaped(std::string_view text, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        const auto* e = std::find_if(std::begin(kEscaped), std::end(kEscaped),
+                                     [&](const auto& k) { return text.substr(i, 3) == k.second; });
+        if (e == std::end(kEscaped)) return false;
+        out += e->first;
+        i += 2;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<HeldEntry> parse_held_list(std::string_view text) {
+    std::vector<HeldEntry> held;
+    for_each_line(text, [&](std::string_view line) {
+        const size_t tab = line.find('\t');
+        if (tab == std::string_view::npos || line.find('\t', tab + 1) != std::string_view::npos) return;
+        HeldEntry h;
+        if (!unescaped(line.substr(0, tab), h.entry) || !unescaped(line.substr(tab + 1), h.note) || h.entry.empty())
+            return;
+        held.push_back(std::move(h));
+    });
+    return held;
+}
+
+std::string held_list_line(const HeldEntry& held) { return escaped(held.entry) + '\t' + escaped(held.note) + "\r\n"; }
 
 }  // namespace viewer

@@ -1,12 +1,14 @@
 // What the plot run reads that comes from outside: the plotter's answers to the status query, and
-// the plotting log as it stands on disk (it may have been edited or grown by hand), and the list of
-// the copies the program put into the last-plotted folder.
+// the plotting log as it stands on disk (it may have been edited or grown by hand), the list of the
+// copies the program put into the last-plotted folder, and the list of the entries it holds for the
+// operator.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace viewer {
 
@@ -32,5 +34,16 @@ struct FileStamp {
 // over: the list only decides what the prune may take, and an unlisted copy is never taken.
 std::map<std::string, FileStamp> parse_copies_list(std::string_view text);
 std::string copies_list_line(const std::string& name, const FileStamp& stamp);
+
+// The queue entries held for the operator and their notes, one a line: entry TAB note, each with
+// its "%", TAB, CR and LF written "%25", "%09", "%0D", "%0A", so that any text stands on one line.
+// A line that does not read so, or holds no entry, is passed over.
+struct HeldEntry {
+    std::string entry;
+    std::string note;
+    bool operator==(const HeldEntry&) const = default;
+};
+std::vector<HeldEntry> parse_held_list(std::string_view text);
+std::string held_list_line(const HeldEntry& held);
 
 }  // namespace viewer

@@ -80,6 +80,50 @@ TEST(WatchWindow, TheStatusLineIsOnScreenWheneverItHoldsSomethingForTheOperator)
     EXPECT_EQ(run.take_prompts(), std::vector<std::string>{});
 }
 
+// A file held for the operator when the program last ran is held again as the queue window opens:
+// its note is on screen. A file plotted whole that stays in the folder (its copy into the
+// last-plotted folder failed) is said there too, beside the note, when the operator comes back to the
+// window. The watch plots what lies in the folder (front.plt among them).
+TEST(WatchWindow, TheStatusLineShowsTheHeldNotesAndTheFilesKeptInTheFolder) {
+    const std::string held_note = "held.plt did not go out whole: it waits in the queue for you";
+    tour::State state = watching();
+    state.settings = [earlier = state.settings, held_note](Settings& s) {
+        earlier(s);
+        platform::files::make_folders("C:\\marlo_config");
+        platform::files::write_bytes_atomic(kFolder + "\\held.plt", "IN;SP1;PU0,0;PD4000,0;PU;SP0;");
+        platform::files::write_bytes_atomic("C:\\marlo_config\\held_entries.lst", "<P>held.plt\t" + held_note + "\r\n");
+        platform::files::write_bytes_atomic("C:\\marlo_config\\marlo_user_files", "a file where the folder belongs");
+    };
+    tour::Run run(state);
+    run.let_time_run();
+    std::vector<gui::FormWindow*> windows = run.open("Form8");
+    ASSERT_FALSE(windows.empty());
+    gui::FormWindow* queue_window = windows.front();
+    auto* status = qobject_cast<QLineEdit*>(queue_window->widget_of("Text1"));
+    QWidget* caption = queue_window->widget_of("Label7");
+    ASSERT_NE(status, nullptr);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_TRUE(queued("<P>held.plt"));
+    ASSERT_TRUE(serve_until([&] { return status->text().toStdString().find(held_note) != std::string::npos; }))
+        << status->text().toStdString();
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_TRUE(caption->isVisible());
+
+    Form8& queue = forms::get<Form8>();
+    gui::run_handler([&] { queue.set_window_state(platform::WindowState::Minimized); });
+    const std::string kept = "File " + kFolder + "\\front.plt has been plotted and stays in the folder: it is not "
+                             "plotted again until it changes";
+    ASSERT_TRUE(serve_until([&] { return status->text().toStdString().find(kept) != std::string::npos; }))
+        << status->text().toStdString();
+    gui::run_handler([&] { queue.set_window_state(platform::WindowState::Normal); });
+    ASSERT_TRUE(serve_until([&] { return queue_window->isVisible() && !queue_window->isMinimized(); }));
+    EXPECT_NE(status->text().toStdString().find(held_note), std::string::npos) << status->text().toStdString();
+    EXPECT_NE(status->text().toStdString().find("has been plotted and stays in the folder"), std::string::npos);
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_TRUE(caption->isVisible());
+    EXPECT_TRUE(queued("<P>held.plt")) << "the held file still waits for the operator";
+}
+
 // Many files refused at one look are named in one box that fits the screen, its OK within reach;
 // the plotting log names every one of them.
 TEST(WatchWindow, TheBoxNamingManyRefusedFilesFitsTheScreen) {

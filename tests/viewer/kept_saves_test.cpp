@@ -2,43 +2,17 @@
 // the folder only as it was seen and while nobody writes it, a new save that lands meanwhile stays,
 // a file plotted whole and kept is remembered over a restart, and a file cut short while it goes out
 // ends its plot. Each case runs the real folder watch on the virtual clock.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <set>
 
 #include "core/form1.h"
 #include "platform/clock.h"
-#include "viewer/plotting.h"
+#include "viewer/watched_run.h"
 
 namespace plot_run_test {
 namespace {
-
-// A writer that opens a file to save it anew, without truncating it, and holds it open.
-class OpenForWriting {
-public:
-    explicit OpenForWriting(const std::filesystem::path& file) : fd_(::open(file.c_str(), O_WRONLY | O_CLOEXEC)) {
-        EXPECT_GE(fd_, 0) << file;
-    }
-    ~OpenForWriting() { close(); }
-    OpenForWriting(const OpenForWriting&) = delete;
-    OpenForWriting& operator=(const OpenForWriting&) = delete;
-    // The new version written over the old through the descriptor, then closed.
-    void save(const std::string& bytes) {
-        EXPECT_EQ(::pwrite(fd_, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
-        EXPECT_EQ(::ftruncate(fd_, static_cast<off_t>(bytes.size())), 0);
-        close();
-    }
-    void close() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-};
 
 // The CAD opens the marker while it is plotted and writes its new version through that descriptor
 // 30 ms after the plotted one has left the folder: the new version is a new drop, plotted once.
@@ -169,27 +143,6 @@ TEST(KeptSaves, APlottedFileWhoseNameANewSaveTookIsKeptUnderANameOfItsOwn) {
     }
 }
 
-// The drive of a run as the program left it, taken out of the run's root before the run ends, and
-// put back under the next run's root: a restart of the program on the same disk.
-class KeptDrive {
-public:
-    KeptDrive() : dir_(std::filesystem::temp_directory_path() / ("marlo_kept_drive_" + std::to_string(::getpid()))) {
-        std::filesystem::remove_all(dir_);
-    }
-    ~KeptDrive() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    void take(const TestRuntime& rt) { std::filesystem::rename(rt.root / "c", dir_); }
-    void put_back(const TestRuntime& rt) const {
-        std::filesystem::remove_all(rt.root / "c");
-        std::filesystem::rename(dir_, rt.root / "c");
-    }
-
-private:
-    std::filesystem::path dir_;
-};
-
 // The last-plotted folder refuses its copies, so nothing deletes the plotted files: each is plotted
 // once, each is named, and after a restart none is plotted again until it changes.
 TEST(KeptSaves, AFilePlottedWholeThatStaysInTheFolderIsNotPlottedAgainAfterARestart) {
@@ -230,21 +183,29 @@ TEST(KeptSaves, AFilePlottedWholeThatStaysInTheFolderIsNotPlottedAgainAfterARest
 }
 
 // A file of the plot-only window is cut short while it goes out (the CAD saves a shorter version
-// over it), or a read of it fails: the plot ends, short, and the entry waits with its mark. The
-// plotter is given only whole commands of the file.
+// over it), is saved anew over itself before it has been read whole (what is still to go out belongs
+// to another version), or a read of it fails: the plot ends, short, and the entry waits with its
+// mark. The plotter is given only whole commands of the file as it was.
 TEST(KeptSaves, APlotOnlyFileCutShortWhileItGoesOutEndsAsAShortPlot) {
-    std::string long_plot = "PU0,0;";
-    for (int i = 1; long_plot.size() < 2'300'000; ++i)
-        long_plot += "PD" + std::to_string(i) + "," + std::to_string(i % 997) + ";";
+    auto plot_of = [](size_t bytes, int step, int modulus) {
+        std::string plot = "PU0,0;";
+        for (int i = 1; plot.size() < bytes; ++i)
+            plot += "PD" + std::to_string(i * step) + "," + std::to_string(i % modulus) + ";";
+        return plot;
+    };
+    const std::string long_plot = plot_of(2'300'000, 1, 997);
     const std::string path = in_folder(kPlotFolder, "long.plt");
     struct Case {
         const char* name;
         bool read_fails;
+        std::string saved_over;  // the new version written in place; none: the file cut to 500 KB
         std::string note;
     };
     const Case cases[] = {
-        {"cut to 500 KB", false, path + " changed while it was plotted: it is kept"},
-        {"a read that fails", true, "Plot stopped: Could not read " + path + ": Device I/O error"},
+        {"cut to 500 KB", false, "", path + " changed while it was plotted: it is kept"},
+        {"saved anew in place, longer", false, plot_of(2'400'000, 3, 1009),
+         path + " changed while it was plotted: it is kept"},
+        {"a read that fails", true, "", "Plot stopped: Could not read " + path + ": Device I/O error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -261,8 +222,10 @@ TEST(KeptSaves, APlotOnlyFileCutShortWhileItGoesOutEndsAsAShortPlot) {
         if (c.read_fails) {
             disk_fails = true;
             run.rt.host.expect_message(c.note);
-        } else {
+        } else if (c.saved_over.empty()) {
             std::filesystem::resize_file(run.rt.host_path(path), 500'000);
+        } else {
+            OpenForWriting(run.rt.host_path(path)).save(c.saved_over);
         }
         ASSERT_TRUE(run.rt.run_until([] { return !viewer::plot_run_busy(); }, 4'000'000)) << "the plot never ended";
         run.rt.run_for(kSettle);

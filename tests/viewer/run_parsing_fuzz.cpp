@@ -1,11 +1,14 @@
 // libFuzzer target: any bytes as the plotter's answers to the status query, taken in pieces of the
-// sizes the input's first byte says, as a plotting log found on disk, and as the list of the copies
-// in the last-plotted folder. The status read keeps only what follows the last whole answer; the log
-// keeps at most its last lines, each ended; each copy read from the list is written back as it was.
+// sizes the input's first byte says, as a plotting log found on disk, as the list of the copies in
+// the last-plotted folder and as the list of the entries held for the operator. The status read
+// keeps only what follows the last whole answer; the log keeps at most its last lines, each ended;
+// each copy and each held entry read from its list is written back as it was, and any entry and
+// note (the input cut in two) are read back as they were written.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "viewer/run_parsing.h"
 
@@ -28,5 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const auto again = viewer::parse_copies_list(viewer::copies_list_line(name, stamp));
         if (again.size() != 1 || again.begin()->first != name || !(again.begin()->second == stamp)) std::abort();
     }
+    for (const viewer::HeldEntry& held : viewer::parse_held_list(bytes)) {
+        if (held.entry.empty() || viewer::parse_held_list(viewer::held_list_line(held)) != std::vector{held}) std::abort();
+    }
+    const size_t cut = bytes.empty() ? 0 : piece % bytes.size();
+    const viewer::HeldEntry written{std::string(bytes.substr(cut)), std::string(bytes.substr(0, cut))};
+    const auto read = viewer::parse_held_list(viewer::held_list_line(written));
+    if (read != (written.entry.empty() ? std::vector<viewer::HeldEntry>{} : std::vector{written})) std::abort();
     return 0;
 }

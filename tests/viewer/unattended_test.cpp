@@ -10,7 +10,7 @@
 #include "core/form1.h"
 #include "platform/clock.h"
 #include "viewer/form18.h"
-#include "viewer/plotting.h"
+#include "viewer/watched_run.h"
 #include "viewer/run_parsing.h"
 
 namespace plot_run_test {
@@ -18,7 +18,6 @@ namespace {
 
 const char* const kSaved = "Plot File saved as C:\\marlo_system_output_files\\marlo_hpgl.plt";
 const char* const kOutput = "C:\\marlo_system_output_files\\marlo_hpgl.plt";
-const char* const kUnplugged = "Plot stopped: Plotter Port Error Device I/O error, Check Connections";
 const char* const kDxf = "0\r\nSECTION\r\n2\r\nHEADER\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n";
 
 // A stream without its announcing "LD" and "ML" lines.
@@ -34,19 +33,6 @@ public:
 private:
     platform::files::testing::ScopedHook<std::function<bool(const std::filesystem::path&)>> hook_;
 };
-
-// Counts the "Paused" boxes that come up while `watching` holds and answers each with "Exit Queue
-// and Amend": a queue left to itself must never wait on one.
-void count_pauses(PlotRun& run, int& pauses, const bool& watching) {
-    run.rt.host.during_events([&run, &pauses, &watching] {
-        if (!watching) return;
-        if (Form70& paused = forms::get<Form70>(); paused.visible()) {
-            ++pauses;
-            paused.Command2.click();
-        }
-        count_pauses(run, pauses, watching);
-    });
-}
 
 // A CAD program on a network share writes a marker in ten pieces, 0.7 s apart.
 TEST(Unattended, AFileStillBeingWrittenIsPlottedOnceWholeAndDeletedOnlyAfterwards) {
@@ -506,23 +492,7 @@ TEST(Unattended, AFileTheProgramCannotPlotIsNamedOnceAndLeftInTheFolder) {
     }
 }
 
-// A plot stopped by the line is not taken as plotted: its file stays and its entry is held in the
-// queue, marked and noted on the status line, until the operator plots it; the watch never cuts it
-// again by itself, and it holds up none of the files dropped after it.
-const char* const kHeldNote = "a.plt did not go out whole: it waits in the queue for you";
-
-// The line fails while a.plt plots, and comes back: a is held. Its path.
-std::string held_after_the_line_failed(PlotRun& run, bool plot_only) {
-    const std::string a = sending_dropped_marker(run, plot_only);
-    run.rt.host.expect_message(kUnplugged);
-    run.line->unplugged = true;
-    run.rt.run_for(100);
-    run.line->unplugged = false;
-    EXPECT_EQ(queued(run), std::vector<std::string>{"<P>a.plt"});
-    EXPECT_TRUE(run.exists(a));
-    return a;
-}
-
+// The line stops a plot: its entry is held for the operator while the files dropped after it go out.
 TEST(Unattended, APlotStoppedByTheLineIsHeldForTheOperatorWithoutBlockingTheQueue) {
     for (bool plot_only : {false, true}) {
         SCOPED_TRACE(plot_only);
@@ -531,7 +501,7 @@ TEST(Unattended, APlotStoppedByTheLineIsHeldForTheOperatorWithoutBlockingTheQueu
         bool unattended_run = true;
         count_pauses(run, pauses, unattended_run);
         const std::string a = held_after_the_line_failed(run, plot_only);
-        const std::string note = kHeldNote;
+        const std::string note = kLineStoppedNote;
 
         // Files arrive over several ticks while nobody is at the window: they go out, a waits.
         run.plot_file("b.plt", marker(200, 60));
@@ -565,11 +535,11 @@ TEST(Unattended, APlotStoppedByTheLineIsHeldForTheOperatorWithoutBlockingTheQueu
 TEST(Unattended, AHeldEntryTakenOffTheQueueTakesItsNoteWithIt) {
     PlotRun run(1, unattended);
     const std::string a = held_after_the_line_failed(run, false);
-    EXPECT_NE(run.queue.Text1.text().find(kHeldNote), std::string::npos);
+    EXPECT_NE(run.queue.Text1.text().find(kLineStoppedNote), std::string::npos);
     run.event([&] { run.queue.set_window_state(platform::WindowState::Normal); });
     run.choose(0, "Cut");
     EXPECT_TRUE(queued(run).empty());
-    EXPECT_EQ(run.queue.Text1.text().find(kHeldNote), std::string::npos);
+    EXPECT_EQ(run.queue.Text1.text().find(kLineStoppedNote), std::string::npos);
     run.rt.run_for(kSettle);
     EXPECT_TRUE(queued(run).empty());
     EXPECT_EQ(run.announced(), std::vector<std::string>{"a"});
