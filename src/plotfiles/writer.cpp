@@ -323,7 +323,7 @@ void Writer::correct_and_clip(Cmd command, int32_t x, int32_t y) {
 
 void Writer::take_corrected_move(Cmd command, int32_t x, int32_t y) {
     if (corrected_to_ == CorrectedTo::Frames) return clip_to_frame(command, x, y);
-    const auto frame_x = static_cast<int32_t>(std::clamp<int64_t>(x - advanced_, INT32_MIN, INT32_MAX));
+    const auto frame_x = on_sheet(x - advanced_);
     sent_.corrected = {frame_x, y};
     if (corrected_to_ == CorrectedTo::Stream) append_pair(command, frame_x, y, sent_ending_);
 }
@@ -347,7 +347,7 @@ void Writer::send_move(Cmd command, int32_t x, int32_t y, std::string_view endin
     sent_.y = y;
     corrected_to_ = write ? CorrectedTo::Stream : CorrectedTo::Nowhere;
     sent_ending_ = ending;
-    links_.plot_hys(command, static_cast<int32_t>(std::clamp<int64_t>(sheet_x, INT32_MIN, INT32_MAX)), y);
+    links_.plot_hys(command, on_sheet(sheet_x), y);
     corrected_to_ = CorrectedTo::Frames;
 }
 

@@ -736,14 +736,15 @@ void Form8::start_watched_queue() {
     }
     start_waiting_ = false;
     if (List1.List(0).empty()) return;
+    const bool plot_only = forms::get<Form1>().tamra != 0;
     starting_by_watch_ = true;
-    if (forms::get<Form1>().tamra != 0) {
+    if (plot_only) {
         Command2_Click();
-        starting_by_watch_ = false;
-        return;
+    } else {
+        Command3_Click();
     }
-    Command3_Click();
     starting_by_watch_ = false;
+    if (plot_only) return;
     const Settings& c = cfg();
     if (c.show_progress_popup == 1 && c.pause_on_new_file == 0) forms::get<Form63>().show();
 }
