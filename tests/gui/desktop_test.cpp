@@ -84,9 +84,29 @@ public:
         for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop", "xwininfo"})
             if (on_path(tool).empty()) missing += (missing.empty() ? "" : ", ") + std::string(tool);
         if (!missing.empty()) return;
-        // Xvfb takes a free display number and writes it to the pipe.
+        // On a loaded machine a server or a window manager now and then dies as it starts; the
+        // desktop is started afresh a few times before its tests are failed for it.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            failed = start();
+            if (failed.empty()) return;
+            std::fprintf(stderr, "desktop start %d: %s\n", attempt + 1, failed.c_str());
+            TearDown();
+        }
+    }
+
+    void TearDown() override {
+        for (pid_t pid : {wm, server_}) {
+            if (pid) stop(pid);
+        }
+        wm = server_ = 0;
+    }
+
+private:
+    // Starts the server, then the window manager once the server answers; what went wrong, or "".
+    std::string start() {
         int fds[2];
-        if (::pipe(fds) != 0) return void(failed = "no pipe");
+        if (::pipe(fds) != 0) return "no pipe";
+        // Xvfb takes a free display number and writes it to the pipe.
         posix_spawn_file_actions_t actions;
         ::posix_spawn_file_actions_init(&actions);
         ::posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
@@ -97,25 +117,35 @@ public:
         char c;
         while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
         ::close(fds[0]);
-        if (!server_ || number.empty()) return void(failed = "Xvfb did not start");
+        if (!server_ || number.empty()) return "Xvfb did not start";
         ::setenv("DISPLAY", (":" + number).c_str(), 1);
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        wm = spawn({on_path("openbox"), "--sm-disable"});
+        if (!within_10s([] { return output_of("xprop -root _NET_SUPPORTING_WM_CHECK").find("_NET_SUPPORTING_WM_CHECK") != std::string::npos; }))
+            return "Xvfb on :" + number + " does not answer";
+        for (int tries = 0; tries < 3; ++tries) {
+            wm = spawn({on_path("openbox"), "--sm-disable"});
+            bool left = false;
+            if (within_10s([&left] {
+                    left = ::waitpid(wm, nullptr, WNOHANG) == wm;
+                    return left || output_of("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
+                }) && !left)
+                return "";
+            if (!left) return "openbox did not take the display";
+            wm = 0;  // it has gone and been reaped: start it again
+        }
+        return "openbox left the display at every start";
+    }
+
+    static bool within_10s(const std::function<bool()>& done) {
         QElapsedTimer waited;
         waited.start();
-        while (output_of("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") == std::string::npos) {
-            if (waited.elapsed() > 10000) return void(failed = "openbox did not take the display");
+        while (!done()) {
+            if (waited.elapsed() > 10000) return false;
             ::usleep(20000);
         }
+        return true;
     }
 
-    void TearDown() override {
-        for (pid_t pid : {wm, server_}) {
-            if (pid) stop(pid);
-        }
-    }
-
-private:
     // The window manager may miss a SIGTERM that lands while it starts: after two seconds it is
     // killed, so that a test run never hangs on its own desktop.
     static void stop(pid_t pid) {
