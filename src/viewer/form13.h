@@ -276,8 +276,6 @@ public:
     // True while a run over the queue goes on: each step takes the entry at the queue window's
     // run_at as the list holds it then.
     bool walking_queue() const;
-    // True while such a run leaves the entries it plotted in the queue, the places before run_at.
-    bool walking_past_entries() const { return walking_queue() && !takes_off_queue_; }
 
     // ---- The panel's device commands ----------------------------------------------------------
     void Command11_Click();

@@ -264,8 +264,10 @@ public:
     // is named and left alone, also after a restart, until it changes; an older version that a new
     // save pushed aside is named and left alone in any mode.
     viewer::SourceFate take_plotted_source(const std::string& source, const viewer::FileStamp& read, bool copied);
-    // True when a new save took the file's name meanwhile and the file went beside it.
-    bool keep_older_version(const std::string& source, const viewer::TakenOut& taken);
+    // The one road out of the folder (viewer::take_out_of_folder); an older version that a new save
+    // pushed aside is named, and the watch leaves it alone.
+    viewer::TakenOut take_out_of_folder(const std::string& path, const viewer::FileStamp& seen, bool keep_copy,
+                                        const viewer::StatusSink& status);
     // The watch leaves the file alone while it stays as it is, also after a restart.
     void keep_in_folder(const std::string& path, const viewer::FileStamp& stamp);
     // The files kept so when the program last ran, read back as the window loads.
@@ -342,6 +344,7 @@ private:
     bool settled(const std::string& key, const viewer::FileStamp& stamp, int64_t now_ms);
     bool plotting(const std::string& key) const;
     void drop_vanished_entries(const std::unordered_set<std::string>& listed_names);
+    std::string listed_key(const std::string& prefix, const std::string& name) const;
     void pass_over_other_entries(const std::string& prefix, int64_t now, std::set<std::string>& listed,
                                  std::vector<std::string>& refusals);
     void say_held_open(const std::vector<std::string>& names);

@@ -119,8 +119,7 @@ void Form8::delete_queue_entry() {
         if (files::exists(source)) {
             // It goes only as it is now, and not from under a program that still writes it: else
             // it stays, and so does its entry.
-            const viewer::TakenOut taken = viewer::take_out_of_folder(source, viewer::stamp_of(source), true, status_sink());
-            keep_older_version(source, taken);
+            const viewer::TakenOut taken = take_out_of_folder(source, viewer::stamp_of(source), true, status_sink());
             if (taken.fate != viewer::SourceFate::kDeleted) {
                 if (taken.held_open) show_status(viewer::held_open_message(source));
                 return;

@@ -58,9 +58,8 @@ viewer::SourceFate Form8::take_plotted_source(const std::string& source, const v
         if (!copied) kept_after_plot(source, read, false);  // its copy failed, as has been said
         return viewer::SourceFate::kKept;
     }
-    const viewer::TakenOut taken = viewer::take_out_of_folder(source, read, false, status_sink());
-    if (!keep_older_version(source, taken) && taken.fate == viewer::SourceFate::kKept)
-        kept_after_plot(source, read, taken.held_open);
+    const viewer::TakenOut taken = take_out_of_folder(source, read, false, status_sink());
+    if (taken.older_kept_as.empty() && taken.fate == viewer::SourceFate::kKept) kept_after_plot(source, read, taken.held_open);
     return taken.fate;
 }
 
@@ -74,11 +73,15 @@ void Form8::kept_after_plot(const std::string& source, const viewer::FileStamp& 
     if (!held_open) tell_refusal(viewer::kept_after_plot_message(source));
 }
 
-bool Form8::keep_older_version(const std::string& source, const viewer::TakenOut& taken) {
-    if (taken.older_kept_as.empty()) return false;
-    keep_in_folder(taken.older_kept_as, viewer::stamp_of(taken.older_kept_as));
-    tell_refusal(viewer::older_kept_message(source, taken.older_kept_as));
-    return true;
+// An older version that a new save pushed aside is named and left alone.
+viewer::TakenOut Form8::take_out_of_folder(const std::string& path, const viewer::FileStamp& seen, bool keep_copy,
+                                           const viewer::StatusSink& status) {
+    const viewer::TakenOut taken = viewer::take_out_of_folder(path, seen, keep_copy, status);
+    if (!taken.older_kept_as.empty()) {
+        keep_in_folder(taken.older_kept_as, viewer::stamp_of(taken.older_kept_as));
+        tell_refusal(viewer::older_kept_message(path, taken.older_kept_as));
+    }
+    return taken;
 }
 
 void Form8::keep_in_folder(const std::string& path, const viewer::FileStamp& stamp) {

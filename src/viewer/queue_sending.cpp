@@ -494,8 +494,7 @@ void Form8::keep_dropped_files() {
             }
             continue;
         }
-        const viewer::TakenOut taken = viewer::take_out_of_folder(path, seen, true, {});
-        keep_older_version(path, taken);
+        const viewer::TakenOut taken = take_out_of_folder(path, seen, true, {});
         if (taken.fate == viewer::SourceFate::kDeleted) moved.insert(platform::to_lower_ascii(name));
     }
     remove_last_file();
@@ -614,6 +613,12 @@ void Form8::drop_vanished_entries(const std::unordered_set<std::string>& listed_
     if (!gone.empty()) show_status(gone_message(gone));
 }
 
+// How the watch knows a name its folder listing gives: by the folder's key and the name, unless the
+// name can only be reached by its host path.
+std::string Form8::listed_key(const std::string& prefix, const std::string& name) const {
+    return viewer::addressable(name) ? prefix + platform::to_lower_ascii(name) : viewer::watch_key(path_of(name));
+}
+
 // A queue entry names its file also behind a mark, and in any letter case (Windows names): such a
 // file is not queued a second time. A file is queued once it has stopped changing, and never again
 // while it stays as it was when its plot started (a folder the program cannot delete from). A file
@@ -651,7 +656,7 @@ void Form8::Timer1_Timer() {
     for (int i = 0; i < List4.ListCount(); ++i) {
         const std::string name = List4.List(i);
         const std::string lower = platform::to_lower_ascii(name);
-        const std::string key = viewer::addressable(name) ? prefix + lower : viewer::watch_key(path_of(name));
+        const std::string key = listed_key(prefix, name);
         listed.insert(key);
         if (queued.count(lower)) continue;
         const viewer::FileStamp stamp = viewer::stamp_in(folder, name);
@@ -701,7 +706,7 @@ void Form8::pass_over_other_entries(const std::string& prefix, int64_t now, std:
                                     std::vector<std::string>& refusals) {
     const std::string folder = Dir1.path();
     for (const std::string& name : files::list_other_entries(folder)) {
-        const std::string key = viewer::addressable(name) ? prefix + platform::to_lower_ascii(name) : viewer::watch_key(path_of(name));
+        const std::string key = listed_key(prefix, name);
         listed.insert(key);
         const viewer::FileStamp stamp = viewer::stamp_in(folder, name);
         if (!settled(key, stamp, now)) continue;
