@@ -122,12 +122,17 @@ private:
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
         if (!within_10s([] { return output_of("xprop -root _NET_SUPPORTING_WM_CHECK").find("_NET_SUPPORTING_WM_CHECK") != std::string::npos; }))
             return "Xvfb on :" + number + " does not answer";
+        // Openbox runs its start-up command once it manages the windows there: one mapped before
+        // then may be left unmanaged, so the tests wait for the mark that command sets.
+        const std::string ready = "_MARLO_DESKTOP_READY";
         for (int tries = 0; tries < 3; ++tries) {
-            wm = spawn({on_path("openbox"), "--sm-disable"});
+            output_of("xprop -root -remove " + ready);
+            wm = spawn({on_path("openbox"), "--sm-disable", "--startup",
+                        on_path("xprop") + " -root -f " + ready + " 32c -set " + ready + " 1"});
             bool left = false;
-            if (within_10s([&left] {
+            if (within_10s([&] {
                     left = ::waitpid(wm, nullptr, WNOHANG) == wm;
-                    return left || output_of("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
+                    return left || output_of("xprop -root " + ready).find("= 1") != std::string::npos;
                 }) && !left)
                 return "";
             if (!left) return "openbox did not take the display";
@@ -320,6 +325,18 @@ QRect frame_on_screen(QWidget* w) {
     return e.size() == 4 ? client.adjusted(-e[0], -e[2], e[1], e[3]) : client;
 }
 
+// What keeps a window from counting as managed, for a test that fails on it.
+std::string management_of(QWidget* w) {
+    if (!w) return "no window";
+    std::stringstream out;
+    const QPoint x_at = client_on_screen(w).topLeft(), qt_at = w->geometry().topLeft();
+    out << "visible " << w->isVisible() << ", exposed " << (w->windowHandle() && w->windowHandle()->isExposed())
+        << ", in the stack " << (place_in_stack(w) >= 0) << ", frame extents " << frame_extents(w).size()
+        << ", at (" << x_at.x() << "," << x_at.y() << ") for the X server and (" << qt_at.x() << "," << qt_at.y()
+        << ") for Qt";
+    return out.str();
+}
+
 // On show, framed by the window manager, and where Qt knows it to be.
 bool managed(QWidget* w) {
     if (!w || !w->isVisible() || !w->windowHandle()->isExposed() || place_in_stack(w) < 0) return false;
@@ -425,7 +442,7 @@ void press(tour::Run& run, const Press& p) {
     platform::Form* form = run.runtime().find_form(p.form);
     ASSERT_NE(form, nullptr) << p.form;
     gui::FormWindow* w = window_of(run, *form);
-    ASSERT_TRUE(w && settle([&] { return managed(w); })) << p.form << " is not on show";
+    ASSERT_TRUE(w && settle([&] { return managed(w); })) << p.form << " is not on show: " << management_of(w);
     platform::Control* c = form->find_control(p.control);
     ASSERT_NE(c, nullptr) << p.form << " has no " << p.control;
     if (p.typed) {
