@@ -254,6 +254,17 @@ SheetPoint Writer::lowest_cut_point() const {
     return lowest;
 }
 
+int64_t Writer::reach_along_paper() const {
+    const SheetTurn turn = sheet_turn();
+    int64_t reach = 0;
+    for (int32_t i = 0; i < store_.vector_count; ++i) {
+        const Vector& v = store_.at(i);
+        if (v.command == cmd::PU || v.command == cmd::PD || v.command == cmd::Punch)
+            reach = std::max<int64_t>(reach, turn(v.x, v.y).x - turn.offset_x);
+    }
+    return reach;
+}
+
 double Writer::marker_length() const { return links_.marker_length ? links_.marker_length() : 0.0; }
 
 void Writer::output_transformed_vector(Cmd command, int32_t x, int32_t y) {
@@ -325,8 +336,19 @@ void Writer::take_corrected_move(Cmd command, int32_t x, int32_t y) {
     if (corrected_to_ == CorrectedTo::Frames) return clip_to_frame(command, x, y);
     const auto frame_x = on_sheet(x - advanced_);
     sent_.corrected = {frame_x, y};
-    if (corrected_to_ == CorrectedTo::Stream) append_pair(command, frame_x, y, sent_ending_);
+    if (corrected_to_ == CorrectedTo::Stream) append_sent(command, frame_x, y);
 }
+
+// A corrected move as it goes out: on the sheet the registration marks found, turned after the
+// backlash, as the plot is without an ordering.
+void Writer::append_sent(Cmd command, int32_t x, int32_t y) {
+    if (!sensor_turns()) return append_pair(command, x, y, sent_ending_);
+    turning_sent_ = true;
+    links_.make_adjust(command, x, y);
+    turning_sent_ = false;
+}
+
+bool Writer::sensor_turns() const { return s_.use_sensor == 1 && links_.make_adjust; }
 
 // A move the orderings send, corrected for the backlash as the head makes it: its x on the whole
 // sheet is the frame's x plus the paper advanced so far. The fixed moves to a frame's origin are
@@ -340,7 +362,8 @@ void Writer::send_move(Cmd command, int32_t x, int32_t y, std::string_view endin
     }
     const int64_t sheet_x = x + advanced_;
     if (command == cmd::Punch && sheet_x == sent_.sheet_x && y == sent_.y) {
-        if (write) append_pair(command, sent_.corrected.x, sent_.corrected.y, ending);
+        sent_ending_ = ending;
+        if (write) append_sent(command, sent_.corrected.x, sent_.corrected.y);
         return;
     }
     sent_.sheet_x = sheet_x;
@@ -362,9 +385,11 @@ void Writer::map_pen_to_tool(int32_t pen) {
         current_tool = s_.no_tool_number;
 }
 
+// With an ordering and backlash, the sheet's turn waits for the backlash, which is made as the
+// moves are sent.
 void Writer::output_vector(Cmd command, int32_t x, int32_t y) {
     if (s_.use_sensor == 1) {
-        if (links_.make_adjust)
+        if (sensor_turns() && !corrects_as_sent_)
             links_.make_adjust(command, x, y);
         else
             write_vector_line(command, x, y);
@@ -426,7 +451,9 @@ void Writer::output_command(Cmd command, double value) {
     } else if (frame_number < *links_.start_point) {
         if (command == cmd::FeedB) write_value_line(command, value);
     } else if (command == cmd::SP) {
-        if (value != *links_.sp_keep) {
+        // The tool is put away at the end of every plot, also when the plot before ended so: a
+        // copy or the next file of a run ends as the first does.
+        if (value != *links_.sp_keep || value == 0) {
             write_value_line(command, value);
             *links_.sp_keep = static_cast<int16_t>(value);
         }
@@ -448,7 +475,9 @@ void Writer::frame_end_steps() {
 
 // The speeds of the set-up go out at once whatever ordering is on.
 void Writer::write_vector_line(Cmd command, int32_t x, int32_t y) {
-    if (command == kSpeedCommand)
+    if (turning_sent_)
+        append_pair(command, x, y, sent_ending_);
+    else if (command == kSpeedCommand)
         write_pair_line(command, x, y);
     else if (motion_optimizing())
         collect_polyline(command, x, y);

@@ -96,6 +96,10 @@ public:
     // The lowest x and y (each 0 at most) of the cuts and punches of the store as they go out,
     // turned and mirrored.
     SheetPoint lowest_cut_point() const;
+    // How far the store's pen moves and punches reach along the paper as they go out, turned and
+    // mirrored: their largest x, counted from the marker offset down the page as the marker's
+    // length is; 0 at the least.
+    int64_t reach_along_paper() const;
     // How the stored drawing is turned and mirrored onto the sheet for this plot.
     SheetTurn sheet_turn() const;
 
@@ -145,6 +149,8 @@ private:
     void write_pair_line(Cmd command, int32_t x, int32_t y);
     // A pair line as it is sent, through the backlash correction when that follows the order sent.
     void send_move(Cmd command, int32_t x, int32_t y, std::string_view ending, bool write);
+    void append_sent(Cmd command, int32_t x, int32_t y);
+    bool sensor_turns() const;
     void write_move_to_origin(std::string_view text);
     void correct_and_clip(Cmd command, int32_t x, int32_t y);
     bool backlash_set() const;
@@ -201,6 +207,7 @@ private:
     enum class CorrectedTo { Frames, Stream, Nowhere };
     CorrectedTo corrected_to_ = CorrectedTo::Frames;
     std::string_view sent_ending_;
+    bool turning_sent_ = false;  // the sensor's turn of a move being sent writes it to the stream
     bool told_no_frame_length_ = false;
 
     // The spill, in memory: nothing outside the writer reads it. The records spilled while each

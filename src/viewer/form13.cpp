@@ -483,10 +483,17 @@ void Form13::keep_merged_sizes(const MergedSizes& sizes) {
 
 // Turned, the drawing's width (of all the merged markers, of a split marker's halves as they lie) is
 // taken as the width box takes it, in whole millimetres down, and its length as the length box
-// takes it, to the nearest. With no drawing shown the boxes are empty, and so are these.
+// takes it, to the nearest. With no drawing shown the boxes are empty, and so are these. Mirrored
+// or turned, what lay below zero comes onto the paper beyond that length: the length is then the
+// far edge of the drawing as it goes out, so that the paper advances past it.
 std::string Form13::length_along_paper() const {
-    if (rotate == 0 || Text7.text().empty()) return rotate == 0 ? Text6.text() : "";
-    return platform::number_text(std::floor(static_cast<double>(turn_width) / 40.0));
+    const bool turned = rotate != 0, mirrored = cfg().flip_x == 1;
+    if ((turned ? Text7 : Text6).text().empty()) return "";
+    if (!turned && !mirrored) return Text6.text();
+    const double along = turned ? std::floor(static_cast<double>(turn_width) / 40.0) : platform::Val(Text6.text());
+    const double reach = static_cast<double>(plotfiles::writer().reach_along_paper()) / 40.0;
+    const double far = turned ? std::floor(reach) : nearest(reach);
+    return far > along ? platform::number_text(far) : turned ? platform::number_text(along) : Text6.text();
 }
 
 std::string Form13::width_across_paper() const {

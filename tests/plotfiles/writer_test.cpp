@@ -55,8 +55,8 @@ TEST(PlotStreamWriter, SetUpAndClosingLines) {
          },
          {},
          {"!Z0;", "!B30400;", "PU0,0;", "!B400;", "!A400;", "SP0;"}},
-        {"the last tool written is kept from the plot before", 1,
-         [](WriterRun& r) { r.main_window.sp_keep = 0; }, {}, {"!Z0;", "!B30400;", "PU0,0;"}},
+        {"the pen is put away also after a plot that ended so", 1,
+         [](WriterRun& r) { r.main_window.sp_keep = 0; }, {}, {"!Z0;", "!B30400;", "PU0,0;", "SP0;"}},
     });
 }
 
