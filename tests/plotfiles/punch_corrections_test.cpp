@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "calibration/form47.h"
 #include "core/settings.h"
 #include "reading.h"
 #include "support/received_cuts.h"
@@ -357,14 +358,45 @@ TEST(CorrectedPunches, CalibrationMovesPunchesWithTheirPieces) {
     }
 }
 
+namespace {
+
+// The sheet as the registration marks found it: moved by mark A's deviation and turned by the
+// slope about the knife over mark A (the centre, before the move).
+struct FoundSheet {
+    double dx, dy, slope, cx, cy;
+    Point operator()(Point p) const {
+        const double x = p.x + dx, y = p.y + dy;
+        return {static_cast<int>(std::round(x + slope * (y - cy))), static_cast<int>(std::round(y - slope * (x - cx)))};
+    }
+    // What the two searches leave in the sensor dialog for this sheet, and "Use Sensor " ticked.
+    void found() const {
+        Form47& sensor = forms::get<Form47>();
+        sensor.a_offset_x = dx;
+        sensor.a_offset_y = dy;
+        sensor.skew_slope = slope;
+        sensor.skew_abs = std::abs(slope);
+        sensor.skew_shift_x = cy * std::abs(slope);
+        sensor.skew_shift_y = cx * std::abs(slope);
+        cfg().use_sensor = 1;
+    }
+};
+
+}  // namespace
+
 // The backlash follows the moves as they are sent, punches included, whatever the order; and every
-// plot starts from the origin, so a plot sent again is the same bytes.
+// plot starts from the origin, so a plot sent again is the same bytes. On a sheet the registration
+// marks found turned, every order turns each move after its backlash, as the plain order does: the
+// same sheet is cut the same way whatever the order.
 TEST(CorrectedPunches, BacklashFollowsTheMovesAsSent) {
     std::mt19937 random(4405);
     auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
     for (int i = 0; i < 12; ++i) {
         const PunchedMarker m = random_punched_marker(random);
         const int x_corr = pick(1, 60), y_pos = pick(0, 60), y_neg = pick(0, 60);
+        std::optional<FoundSheet> sheet;
+        if (pick(0, 1) == 1)
+            sheet = FoundSheet{pick(-80, 80) / 2.0, pick(-80, 80) / 2.0, (pick(0, 1) == 0 ? -1 : 1) * pick(5, 40) / 10000.0,
+                               static_cast<double>(pick(0, 20000)), static_cast<double>(pick(0, 8000))};
         for (const Order& order : kOrders)
             for (int model : {5, 6}) {
                 auto settings = [&](bool corrected) {
@@ -375,20 +407,31 @@ TEST(CorrectedPunches, BacklashFollowsTheMovesAsSent) {
                         cfg().hys_x_correction = corrected ? x_corr : 0;
                         cfg().hys_y_correction_pos = corrected ? y_pos : 0;
                         cfg().hys_y_correction_neg = corrected ? y_neg : 0;
+                        if (corrected && sheet) sheet->found();
                     };
                 };
                 const Made plain = cut_of(model, m.text, settings(false));
                 const Made got = cut_of(model, m.text, settings(true));
-                const std::string what = "backlash " + std::to_string(x_corr) + "/" + std::to_string(y_pos) + "/" +
-                                         std::to_string(y_neg) + ", " + order.name + ", model " +
-                                         std::to_string(model) + "\n" + m.text;
-                const std::vector<Move> want = with_backlash(plain.moves, x_corr, y_pos, y_neg);
+                std::string what = "backlash " + std::to_string(x_corr) + "/" + std::to_string(y_pos) + "/" +
+                                   std::to_string(y_neg) + ", " + order.name + ", model " + std::to_string(model);
+                if (sheet)
+                    what += ", sheet moved " + std::to_string(sheet->dx) + "," + std::to_string(sheet->dy) +
+                            " and turned by " + std::to_string(sheet->slope) + " about " + std::to_string(sheet->cx) +
+                            "," + std::to_string(sheet->cy);
+                what += "\n" + m.text;
+                std::vector<Move> want = with_backlash(plain.moves, x_corr, y_pos, y_neg);
+                if (sheet)
+                    for (Move& w : want) w.to = (*sheet)(w.to);
                 ASSERT_EQ(got.moves.size(), want.size()) << what;
                 for (size_t k = 0; k < want.size(); ++k) {
-                    // The moves back to the origin between the tool groups and at the end are sent as
-                    // they stand.
+                    // The moves back to the origin between the tool groups and at the end are sent as they
+                    // stand.
                     if (plain.moves[k] == Move{'U', {0, 0}}) continue;
-                    EXPECT_EQ(got.moves[k], want[k]) << "move " << k << ", " << what;
+                    // The turn rounds once, to the nearest unit.
+                    const Move& g = got.moves[k];
+                    EXPECT_TRUE(g.kind == want[k].kind && std::abs(g.to.x - want[k].to.x) <= (sheet ? 1 : 0) &&
+                                std::abs(g.to.y - want[k].to.y) <= (sheet ? 1 : 0))
+                        << "move " << k << " is " << g << ", not " << want[k] << ", " << what;
                 }
             }
     }
