@@ -353,3 +353,104 @@ TEST(CombinedOptionsRoad, TheBelowZeroNoteCountsFromTheOriginRead) {
 }
 
 }  // namespace options_road
+
+namespace options_road {
+
+// A marker that reaches below zero is brought onto the paper by Flip X, or by Rotate with Flip X,
+// beyond its own length: the paper advances to its far edge, and the plotter ("ML"), the plotting
+// log, the frame feed and the cut-off count to there, on every model. Flip X is the cutter's menu;
+// the other models take it as the settings left it.
+TEST(CombinedOptionsRoad, AMarkerBroughtUpFromBelowZeroAdvancesToItsFarEdge) {
+    const std::string below_in_x = "IN;SP1;PU-4000,0;PD4000,0,4000,2000,-4000,2000,-4000,0;PU0,0;SP0;";
+    const std::string below_in_y = "IN;SP1;PU0,-2000;PD4000,-2000,4000,2000,0,2000,0,-2000;PU0,0;SP0;";
+    struct Case {
+        const char* what;
+        int model;
+        std::string file;
+        std::function<void(Settings&)> settings;
+        std::vector<Options> options;
+        std::string sent;    // everything of the plot, after the firmware query
+        std::string logged;  // the plotting log's length
+    };
+    const Case cases[] = {
+        {"pen plotter, flipped", 1, below_in_x, [](Settings& s) { s.flip_x = 1; }, {},
+         "LDm\x03ML200;!Z0;\r\n!B30400;\r\nPU8000,0;\r\nPD0,0;\r\nPD0,2000;\r\nPD8000,2000;\r\nPD8000,0;\r\n"
+         "PU4000,0;\r\n!A8000;\r\nPU0,0;\r\nSP0;\r\n",
+         "Length =  20cm    m.plt"},
+        {"pen plotter, flipped, in frames of 75 mm", 1, below_in_x,
+         [](Settings& s) {
+             s.flip_x = 1;
+             s.frame_break_length = 3000;
+         },
+         {},
+         "LDm\x03ML200;!Z0;\r\n!B30400;\r\nPU3000,0;\r\nPD0,0;\r\nPD0,2000;\r\nPD3000,2000;\r\n!G3000;\r\n"
+         "PU3000,0;\r\nPD0,0;\r\nPU0,2000;\r\nPD3000,2000;\r\nPU1000,0;\r\n!G3000;\r\nPU2000,0;\r\nPD0,0;\r\n"
+         "PU0,2000;\r\nPD2000,2000;\r\nPD2000,0;\r\n!A2000;\r\nPU0,0;\r\nSP0;\r\n",
+         "Length =  20cm    m.plt"},
+        {"pen plotter, turned and flipped", 1, below_in_y, [](Settings& s) { s.flip_x = 1; }, {turn},
+         "LDm\x03ML100;!Z0;\r\n!B30400;\r\nPU4000,4000;\r\nPD4000,0;\r\nPD0,0;\r\nPD0,4000;\r\nPD4000,4000;\r\n"
+         "PU2000,4000;\r\n!A4000;\r\nPU0,0;\r\nSP0;\r\n",
+         "Length =  10cm    m.plt"},
+        {"autofeed cutter, flipped, fed after the file", 6, below_in_x,
+         [](Settings& s) {
+             s.flip_x = 1;
+             s.frame_advance_each_file = 1;
+             s.frame_break_length = 10000;
+         },
+         {},
+         "!Z0;\r\nSP1;\r\nPU8000,0;\r\nPD0,0;\r\nPD0,2000;\r\nPD8000,2000;\r\nPD8000,0;\r\nPU4000,0;\r\nPU0,0;\r\n"
+         "SP0;\r\n!A8000;PU0,0;SP0;",
+         "Length =  20cm    m.plt"},
+        {"cutter, flipped, with the cut-off", 5, below_in_x, {},
+         {flip_x, [](PlotRun& run) { run.event([&] { run.viewer.Option8.click(); }); }},  // "Cut Off" On
+         "!Z0;\r\nSP1;\r\nPU8000,0;\r\nPD0,0;\r\nPD0,2000;\r\nPD8000,2000;\r\nPD8000,0;\r\nPU0,0;\r\nSP0;\r\n"
+         "PU8200,0;PD8200,2000;PU0,0;",
+         "Length =  20cm    m.plt"},
+    };
+    for (const Case& c : cases) {
+        PlotRun run(c.model, c.settings);
+        run.plot_file("m.plt", c.file);
+        run.show({"m.plt"});
+        for (const Options& o : c.options) o(run);
+        plot(run);
+        const std::string& got = run.device->received();
+        ASSERT_EQ(got.rfind(";!O;", 0), 0u) << c.what;
+        EXPECT_EQ(got.substr(4), c.sent) << c.what;
+        ASSERT_FALSE(run.log_lines().empty()) << c.what;
+        EXPECT_TRUE(run.log_lines().back().ends_with(c.logged)) << c.what << ": " << run.log_lines().back();
+    }
+}
+
+// Every plot of a run ends as the first does, its pen put away: each copy of a file and each file
+// of a queue, on the pen plotter.
+TEST(CombinedOptionsRoad, EveryPlotAndEveryCopyEndsWithThePenPutAway) {
+    // The stream of a marker(length, width) on the pen plotter, announced.
+    auto drawn = [](const std::string& name, int length_mm, int width_mm) {
+        const std::string x = std::to_string(length_mm * 40), y = std::to_string(width_mm * 40);
+        return "LD" + name + "\x03ML" + std::to_string(length_mm) + ";!Z0;\r\n!B30400;\r\nPU0,0;\r\nPD" + x +
+               ",0;\r\nPD" + x + "," + y + ";\r\nPD0," + y + ";\r\nPD0,0;\r\nPU0,0;\r\n!A" + x +
+               ";\r\nPU0,0;\r\nSP0;\r\n";
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> queue;
+        int copies;  // "Copy #" of the first entry
+        std::string sent;
+    };
+    const Case cases[] = {
+        {"two copies of a file", {"a.plt"}, 2, drawn("a", 100, 50) + drawn("a", 100, 50) + drawn("a", 100, 50)},
+        {"a queue of two files", {"a.plt", "b.plt"}, 0, drawn("a", 100, 50) + drawn("b", 60, 30)},
+    };
+    for (const Case& c : cases) {
+        PlotRun run(1);
+        run.plot_file("a.plt", marker(100, 50));
+        run.plot_file("b.plt", marker(60, 30));
+        run.queue_entries(c.queue);
+        if (c.copies > 0) plot_run_test::copies_of(run, 0, c.copies);
+        run.event([&] { run.queue.Command2.click(); });  // "Show File's"
+        ASSERT_TRUE(plot_run_test::plot_all_files(run)) << c.what;
+        EXPECT_EQ(run.device->received(), ";!O;" + c.sent) << c.what;
+    }
+}
+
+}  // namespace options_road

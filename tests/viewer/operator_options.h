@@ -20,6 +20,8 @@
 #include "plotfiles/form68.h"
 #include "plotfiles/form69.h"
 #include "plotfiles/form73.h"
+#include "viewer/form18.h"
+#include "viewer/form74.h"
 #include "viewer/plotting.h"
 
 namespace plot_run_test {
@@ -120,6 +122,21 @@ inline void split_at(PlotRun& run, int width_mm) {
     run.event([&] { split.Text1.set_text(std::to_string(width_mm)); });
     run.event([&] { split.Check1.click(); });
     run.event([&] { split.Command1.click(); });
+}
+// The queue window's "Copy #" on an entry: that many copies go in before it.
+inline void copies_of(PlotRun& run, int entry, int count) {
+    run.choose(entry, "copy_quant");
+    run.event([&] {
+        Form74& copies = forms::get<Form74>();
+        copies.Combo1.set_text(std::to_string(count));
+        copies.Command1.click();
+    });
+}
+// The Vizor's "Plot" with more than one file queued, "All Files in Queue" chosen; run to its end.
+inline bool plot_all_files(PlotRun& run) {
+    run.event([&] { run.viewer.Command6.click(); });
+    run.event([] { forms::get<Form18>().Command3.click(); });
+    return run.run_to_end();
 }
 // "Notch Modify": notch removal ticked and taken.
 inline void remove_notches(PlotRun& run) {
