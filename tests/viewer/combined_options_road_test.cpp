@@ -453,4 +453,51 @@ TEST(CombinedOptionsRoad, EveryPlotAndEveryCopyEndsWithThePenPutAway) {
     }
 }
 
+// With the registration-mark sensor and backlash, the sheet is cut the same way in every order: the
+// marks found turn each move after its backlash, with Nearest First or the pen before the knife as
+// without them. The sheet lies 1.5 mm along and 1 mm across and is turned by 0.002 about mark A, so
+// the piece's sides across the paper lean; each keeps the backlash of the move before it (the side
+// at x 12000 is cut to x 12412 in every order).
+TEST(CombinedOptionsRoad, OnTheMarksTheSheetIsCutTheSameWayInEveryOrder) {
+    const std::string sheet = "IN;SP1;PU4000,4000;PD12000,4000,12000,8000,4000,8000,4000,4000;PU0,0;SP0;";
+    const std::string piece = "PU4420,4965@PD12420,4981@PD12412,8981@PD4372,8965@PD4380,4965@";
+    auto lines = [](std::string text, const char* ending) {
+        for (size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, ending);
+        return text;
+    };
+    struct Order {
+        const char* what;
+        std::function<void(PlotRun&)> set;
+        std::string sent;  // the plot stream, after the mark searches
+    };
+    const Order orders[] = {
+        {"plain order", {}, "!Z0;\r\nSP1;\r\n" + lines(piece, ";\r\n") + "PU70,-44;\r\nSP0;\r\n"},
+        {"nearest first", plot_run_test::nearest_first,
+         "!Z0;\r\nSP1;\r\nPU70,-44\r\n" + lines(piece, "\r\n") + "SP0;\r\n"},
+        {"pen before knife", plot_run_test::pen_before_knife,
+         "!Z0;\r\nSP1;\r\nPU70,-44;\r\n" + lines(piece, "\r\n") + "PU70,-44\r\nPU0,0;SP0;\r\nSP0;\r\n"},
+    };
+    for (const Order& o : orders) {
+        PlotRun run(5, [](Settings& s) {
+            s.plot_options_hidden = 1;
+            s.frame_break_length = 400000;
+            s.marker_offset_x = 50;
+            s.marker_offset_y = 120;
+        });
+        const double turn = 0.002, ax = 50 * 40 + 60, ay = 4800 - 40, span = (406 - 42) * 40;
+        run.device->sheet.add_mark(ax, ay, 20);
+        run.device->sheet.add_mark(ax + span * std::cos(std::asin(turn)), ay + span * turn, 20);
+        run.plot_file("sheet.plt", sheet);
+        run.show({"sheet.plt"});
+        plot_run_test::use_sensor(run);
+        plot_run_test::backlash(run, 40, 0, 0);
+        if (o.set) o.set(run);
+        ASSERT_TRUE(plot_run_test::plot_on_marks(run)) << o.what;
+        const std::string& got = run.device->received();
+        const size_t searched = got.rfind(";!S ");
+        ASSERT_NE(searched, std::string::npos) << o.what;
+        EXPECT_EQ(got.substr(got.find("!Z0;", searched)), o.sent) << o.what;
+    }
+}
+
 }  // namespace options_road

@@ -5,9 +5,11 @@
 #include <string>
 
 #include "calibration/form23.h"
+#include "calibration/form47.h"
 #include "calibration/form51.h"
 #include "calibration/form52.h"
 #include "calibration/form53.h"
+#include "calibration/form54.h"
 #include "plotfiles/form15.h"
 #include "plotfiles/form19.h"
 #include "plotfiles/form20.h"
@@ -160,6 +162,22 @@ inline void backlash(PlotRun& run, int x, int y_after_pos_x, int y_after_neg_x) 
         hys.Command2.click();
         forms::get<Form42>().Command5.click();
     });
+}
+// The sensor settings from the Vizor's cutter menu: "Use Sensor " ticked, "Save/Exit".
+inline void use_sensor(PlotRun& run) {
+    run.event([&] { run.viewer.sensor_settings.click(); });
+    run.event([] {
+        auto& sensor = forms::get<Form47>();
+        sensor.Check1.click();
+        sensor.Command3.click();
+    });
+}
+// "Plot" with the sensor in use: the small sheet chosen, both marks searched for, the plot run to
+// its end.
+inline bool plot_on_marks(PlotRun& run) {
+    run.event([&] { run.viewer.Command6.click(); });
+    run.event([] { forms::get<Form54>().Command2.click(); });
+    return run.run_to_end();
 }
 // The calibration menu's "Special Calibration" with its access code, leading to one of its two.
 inline void special_calibration(PlotRun& run, platform::CommandButton Form52::* which) {
