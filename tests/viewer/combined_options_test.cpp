@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -126,9 +127,14 @@ std::string plot_bytes(const std::string& received) {
 struct Road {
     std::unique_ptr<PlotRun> run;
     // The device's frame is longer than any marker here: every cut is made whole.
-    explicit Road(int model, const std::vector<std::string>& origin = {}) {
+    explicit Road(int model, const std::vector<std::string>& origin = {},
+                  const std::function<void(Settings&)>& change = {}) {
         run = std::make_unique<PlotRun>(
-            model, [](Settings& s) { s.frame_break_length = 80000; },
+            model,
+            [&](Settings& s) {
+                s.frame_break_length = 80000;
+                if (change) change(s);
+            },
             [&](emulator::Profile& p) {
                 if (!origin.empty()) p.fields['H'] = origin;
             });
@@ -369,6 +375,61 @@ TEST(CombinedOptions, ThePenPlotterTurnedAdvancesByTheLengthDrawn) {
             EXPECT_NE(road.run->device->received().find("ML" + std::to_string(advance / 40) + ";", before),
                       std::string::npos)
                 << what;
+        }
+    }
+}
+
+// The pen plotter plotting a run of markers, now and then reaching below zero, flipped (as the
+// settings left Flip X) or turned or both, as a queue of two files or as copies of one: every plot
+// advances the paper to the far edge of where its pen went, the plotter ("ML") and the plotting log
+// are told that length (in the whole millimetres "ML" gives: to the nearest, turned down as the
+// width box), every plot ends with its pen put away, and every copy is the same bytes.
+TEST(CombinedOptions, ThePenPlotterAdvancesEveryPlotOfARunToItsFarEdge) {
+    std::mt19937 random(4406);
+    for (int set = 0; set < 16; ++set) {
+        std::vector<std::string> files;
+        for (int f = 0; f < 2; ++f) {
+            const Point below{-40 * pick(random, 0, 200) - pick(random, 0, 39), -40 * pick(random, 0, 120) - pick(random, 0, 39)};
+            files.push_back(garment_marker(random, pick(random, 60, 400), pick(random, 60, 300),
+                                           pick(random, 0, 2) == 0 ? Point{0, 0} : below));
+        }
+        const bool flip = pick(random, 0, 1) == 1, rotate = pick(random, 0, 1) == 1;
+        const int copies = pick(random, 0, 2);  // "Copy #" of the first file; 0: both files queued
+        const std::string what = "set " + std::to_string(set) + (rotate ? ", turned" : "") + (flip ? ", flipped" : "") +
+                                 (copies > 0 ? ", " + std::to_string(copies) + " copies" : ", two files") +
+                                 text_of(files);
+        Road road(1, {}, [flip](Settings& s) { s.flip_x = flip ? 1 : 0; });
+        PlotRun& run = *road.run;
+        road.files(files);
+        run.queue_entries(copies > 0 ? std::vector<std::string>{"a.plt"} : std::vector<std::string>{"a.plt", "b.plt"});
+        if (copies > 0) plot_run_test::copies_of(run, 0, copies);
+        run.event([&] { run.queue.Command2.click(); });  // "Show File's"
+        if (rotate) turn(run);
+        run.rt.host.allow_ok_messages(true);  // the note of a marker left below zero
+        ASSERT_TRUE(plot_run_test::plot_all_files(run)) << what;
+        const std::vector<std::string> streams = run.streams();
+        const std::vector<std::string> log = run.log_lines();
+        ASSERT_EQ(streams.size(), copies > 0 ? size_t(copies + 1) : 2u) << what;
+        ASSERT_EQ(log.size(), streams.size()) << what;
+        for (size_t k = 0; k < streams.size(); ++k) {
+            const std::string& stream = streams[k];
+            const std::string plot = what + "\nplot " + std::to_string(k) + ":\n" + stream;
+            EXPECT_TRUE(stream.ends_with("PU0,0;\r\nSP0;\r\n")) << plot;
+            if (copies > 0) {
+                EXPECT_EQ(stream, streams[0]) << plot;
+            }
+            const Made made = received_cuts::made_of(stream);
+            int far = 0;
+            for (const auto& m : made.moves) far = std::max(far, m.to.x);
+            ASSERT_EQ(made.advances.size(), 1u) << plot;
+            const int advance = made.advances.front();
+            EXPECT_GE(far - advance, rotate ? 0 : -20) << plot << "advance " << advance << ", far edge " << far;
+            EXPECT_LE(far - advance, rotate ? 39 : 20) << plot << "advance " << advance << ", far edge " << far;
+            const size_t ml = stream.find("\x03ML");
+            ASSERT_NE(ml, std::string::npos) << plot;
+            EXPECT_EQ(stream.substr(ml + 3, stream.find(';', ml) - ml - 3), std::to_string(advance / 40)) << plot;
+            EXPECT_TRUE(log[k].find("Length = " + platform::Str(advance / 400.0) + "cm") != std::string::npos)
+                << plot << log[k];
         }
     }
 }
