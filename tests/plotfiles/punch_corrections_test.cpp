@@ -1,9 +1,10 @@
 // Random garment-like markers with their own punches (the file's "!*"), cut on the cutter with the
 // options that place a piece (scale, marker offset, merge) and that correct it (distance factor,
-// skew, backlash), in every order (pen before knife, nearest first) and frame, against each marker
-// cut alone and plain: every stretch cut as often as the plain cut cuts it, with the same tool (the
-// knife chosen again after every punch), every punch on its hole as the piece is placed and
-// corrected, and the same bytes for the same plot sent twice.
+// skew, backlash, the turn of a sheet the registration marks found), in every order (pen before
+// knife, nearest first) and frame, against each marker cut alone and plain: every stretch cut as
+// often as the plain cut cuts it, with the same tool (the knife chosen again after every punch),
+// every punch on its hole as the piece is placed and corrected, and the same bytes for the same
+// plot sent twice.
 #include <gtest/gtest.h>
 
 #include <algorithm>

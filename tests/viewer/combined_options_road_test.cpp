@@ -2,7 +2,9 @@
 // dialogs and with their buttons, "Plot" to the emulated device, and the cuts read back. Merge with
 // a dialog that reads the files again, Merge with Rotate, Flip X and Rotate with Split Marker and
 // the marker offset, a file ending on its own feed after a label, the advance and cut-off of a
-// turned or split marker, and the below-zero note with the origin read from the cutter.
+// turned or split marker or of one flipped or turned up from below zero, the below-zero note with
+// the origin read from the cutter, the pen put away after every copy and every queued file, and a
+// sheet cut on its registration marks with backlash in every order.
 #include <gtest/gtest.h>
 
 #include <algorithm>

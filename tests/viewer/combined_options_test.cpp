@@ -2,9 +2,11 @@
 // Vizor, options set by their dialogs and buttons, "Plot" to the emulated device, cuts read back),
 // against each file cut alone and plain: merged two or three at a time, with and without Rotate
 // and Flip X; split or offset, flipped and turned; below zero with an origin read from the cutter;
-// and on the pen plotter, turned, and split. Nothing is lost or cut twice, merged markers never
-// overlap, nothing lies below zero, an offset moves a flipped or turned marker as a plain one, the
-// same plot sent twice is the same bytes, and the paper advances by the length cut.
+// and on the pen plotter, turned, and split, and in runs of queued or copied markers flipped or
+// turned up from below zero. Nothing is lost or cut twice, merged markers never overlap, nothing
+// lies below zero, an offset moves a flipped or turned marker as a plain one, the same plot sent
+// twice is the same bytes, the paper advances by the length cut, and every plot ends with its pen
+// put away.
 #include <gtest/gtest.h>
 
 #include <algorithm>
