@@ -369,48 +369,42 @@ TEST(CombinedOptionsRoad, AMarkerBroughtUpFromBelowZeroAdvancesToItsFarEdge) {
         const char* what;
         int model;
         std::string file;
-        std::function<void(Settings&)> settings;
+        int32_t frame_length;  // 0: the model's
+        uint8_t feed_after_file;
         std::vector<Options> options;
         std::string sent;    // everything of the plot, after the firmware query
         std::string logged;  // the plotting log's length
     };
     const Case cases[] = {
-        {"pen plotter, flipped", 1, below_in_x, [](Settings& s) { s.flip_x = 1; }, {},
+        {"pen plotter, flipped", 1, below_in_x, 0, 0, {},
          "LDm\x03ML200;!Z0;\r\n!B30400;\r\nPU8000,0;\r\nPD0,0;\r\nPD0,2000;\r\nPD8000,2000;\r\nPD8000,0;\r\n"
          "PU4000,0;\r\n!A8000;\r\nPU0,0;\r\nSP0;\r\n",
          "Length =  20cm    m.plt"},
-        {"pen plotter, flipped, in frames of 75 mm", 1, below_in_x,
-         [](Settings& s) {
-             s.flip_x = 1;
-             s.frame_break_length = 3000;
-         },
-         {},
+        {"pen plotter, flipped, in frames of 75 mm", 1, below_in_x, 3000, 0, {},
          "LDm\x03ML200;!Z0;\r\n!B30400;\r\nPU3000,0;\r\nPD0,0;\r\nPD0,2000;\r\nPD3000,2000;\r\n!G3000;\r\n"
          "PU3000,0;\r\nPD0,0;\r\nPU0,2000;\r\nPD3000,2000;\r\nPU1000,0;\r\n!G3000;\r\nPU2000,0;\r\nPD0,0;\r\n"
          "PU0,2000;\r\nPD2000,2000;\r\nPD2000,0;\r\n!A2000;\r\nPU0,0;\r\nSP0;\r\n",
          "Length =  20cm    m.plt"},
-        {"pen plotter, turned and flipped", 1, below_in_y, [](Settings& s) { s.flip_x = 1; }, {turn},
+        {"pen plotter, turned and flipped", 1, below_in_y, 0, 0, {turn},
          "LDm\x03ML100;!Z0;\r\n!B30400;\r\nPU4000,4000;\r\nPD4000,0;\r\nPD0,0;\r\nPD0,4000;\r\nPD4000,4000;\r\n"
          "PU2000,4000;\r\n!A4000;\r\nPU0,0;\r\nSP0;\r\n",
          "Length =  10cm    m.plt"},
-        {"autofeed cutter, flipped, fed after the file", 6, below_in_x,
-         [](Settings& s) {
-             s.flip_x = 1;
-             s.frame_advance_each_file = 1;
-             s.frame_break_length = 10000;
-         },
-         {},
+        {"autofeed cutter, flipped, fed after the file", 6, below_in_x, 10000, 1, {},
          "!Z0;\r\nSP1;\r\nPU8000,0;\r\nPD0,0;\r\nPD0,2000;\r\nPD8000,2000;\r\nPD8000,0;\r\nPU4000,0;\r\nPU0,0;\r\n"
          "SP0;\r\n!A8000;PU0,0;SP0;",
          "Length =  20cm    m.plt"},
-        {"cutter, flipped, with the cut-off", 5, below_in_x, {},
+        {"cutter, flipped, with the cut-off", 5, below_in_x, 0, 0,
          {flip_x, [](PlotRun& run) { run.event([&] { run.viewer.Option8.click(); }); }},  // "Cut Off" On
          "!Z0;\r\nSP1;\r\nPU8000,0;\r\nPD0,0;\r\nPD0,2000;\r\nPD8000,2000;\r\nPD8000,0;\r\nPU0,0;\r\nSP0;\r\n"
          "PU8200,0;PD8200,2000;PU0,0;",
          "Length =  20cm    m.plt"},
     };
     for (const Case& c : cases) {
-        PlotRun run(c.model, c.settings);
+        PlotRun run(c.model, [&c](Settings& s) {
+            s.flip_x = c.model == 5 ? 0 : 1;
+            if (c.frame_length > 0) s.frame_break_length = c.frame_length;
+            s.frame_advance_each_file = c.feed_after_file;
+        });
         run.plot_file("m.plt", c.file);
         run.show({"m.plt"});
         for (const Options& o : c.options) o(run);
