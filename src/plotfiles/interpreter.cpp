@@ -67,7 +67,6 @@ void Reader::hpgl_table() {
         Make_drill();
         break;
     case key('A', 'A'):
-        go_back_to_outline();
         Make_drill_aa();
         break;
     case key('D', 'I'):

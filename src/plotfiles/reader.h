@@ -145,7 +145,7 @@ public:
 
     // ---- Drill holes and circles -----------------------------------------------------------------
     void Make_drill();     // CI, a DMPL circle or a Gerber drill hole
-    void Make_drill_aa();  // AA, as a full circle
+    void Make_drill_aa();  // AA: an arc, or a full circle for a full turn
     void make_drill_sp();  // the drill tool's circle about the last point
 
     // ---- Line notches ------------------------------------------------------------------------------
@@ -201,6 +201,13 @@ public:
     // What param_x and param_y held before the last pair closed: a lone x is read as a command
     // without numbers, which sees these.
     int32_t previous_param_x = 0, previous_param_y = 0;
+    // A command that takes its numbers in one (AA, CI, LT): 1 while its first pair is held, 2 once
+    // its third and fourth numbers are in too; the digit-seen flags of that pair.
+    uint8_t own_numbers_held = 0;
+    uint8_t held_digit_seen = 0, held_y_digit_seen = 0;
+    // Its third and fourth numbers, with their signs and fractions: more_count of them were given.
+    std::array<double, 2> more_numbers{};
+    uint8_t more_count = 0;
     uint8_t dmpl_start_seen = 0;
     uint8_t in_comment = 0;
     uint8_t raw_mode = 0, dt_pending = 0, label_mode = 0, escape_mode = 0;
@@ -390,6 +397,14 @@ private:
     void decide_roads();
     void classify_char(uint8_t c);
     void raw_char(uint8_t c);
+    // The numbers in hand become the pair (param_x, param_y); after the command, none are in hand.
+    void close_pair();
+    void clear_numbers();
+    bool takes_own_numbers() const;
+    void hold_own_numbers();
+    void end_own_numbers();
+    void take_more_numbers();
+    void drop_numbers_in_hand();
     void escape_char(uint8_t c);
     void draw_captured_label(bool test_display_tool);
     void finish_file();
@@ -454,6 +469,7 @@ private:
     };
     // Pen-down chords round (cx, cy), from the angle after start_angle on, 360 / step of them.
     ChordEnd chord_circle(int32_t cx, int32_t cy, int32_t radius, int start_angle, int step);
+    void draw_arc(double sweep, double chord);
     int drill_chord_step() const;
     int32_t drill_radius() const;
     void file_point_to_plotter(int32_t& x, int32_t& y);

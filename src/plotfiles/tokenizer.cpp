@@ -1,6 +1,7 @@
-// The tokenizer: cuts the stream into commands of a mnemonic and up to two numbers and hands each
-// closed command to the interpreter. The file is read in pieces and walked byte by byte, a run of
-// digits at a time; a list of plain pairs after PU or PD goes from here straight to the pen step.
+// The tokenizer: cuts the stream into commands of a mnemonic and their numbers (a list of pairs
+// one pair at a time) and hands each closed command to the interpreter. The file is read in pieces
+// and walked byte by byte, a run of digits at a time; a list of plain pairs after PU or PD goes
+// from here straight to the pen step.
 
 #include <bit>
 #include <cstring>
@@ -208,6 +209,7 @@ void Reader::begin_read(bool show_notice) {
     param_x = param_y = 0;
     in_comment = raw_mode = dt_pending = label_mode = escape_mode = escape_numbers = escape_percent = 0;
     sm_pending = blank_separated = skipping_job_line = 0;
+    own_numbers_held = held_digit_seen = held_y_digit_seen = more_count = 0;
     previous_param_x = previous_param_y = 0;
     label_count = 0;
     gerber_point_pending = gerber_skip_x = 0;
@@ -481,39 +483,105 @@ void Reader::draw_captured_label(bool test_display_tool) {
 }
 
 void Reader::end_hpgl_parameter() {
-    if (param_digit_seen == 1) {
-        previous_param_x = param_x;
-        previous_param_y = param_y;
-        param_x = x_accum;
-        param_y = y_accum;
-        x_accum = y_accum = 0;
-        if (x_negative) {
-            param_x = -param_x;
-            x_fraction = -x_fraction;
-            x_negative = 0;
-        }
-        if (y_negative) {
-            param_y = -param_y;
-            y_fraction = -y_fraction;
-            y_negative = 0;
-        }
+    if (own_numbers_held != 0) {
+        end_own_numbers();
+    } else if (param_digit_seen == 1) {
+        close_pair();
         interpret_hpgl_command();
-        mnemonic_complete = second_param = mnemonic_started = 0;
-        param_digit_seen = y_digit_seen = 0;
-        if (x_in_fraction) x_in_fraction = 0, x_fraction = 0;
-        if (y_in_fraction) y_in_fraction = 0, y_fraction = 0;
+        clear_numbers();
     } else if (mnemonic_complete == 1) {
         interpret_hpgl_command();
         mnemonic_complete = mnemonic_started = second_param = 0;
     }
 }
 
+void Reader::close_pair() {
+    previous_param_x = param_x;
+    previous_param_y = param_y;
+    param_x = x_accum;
+    param_y = y_accum;
+    x_accum = y_accum = 0;
+    if (x_negative) {
+        param_x = -param_x;
+        x_fraction = -x_fraction;
+        x_negative = 0;
+    }
+    if (y_negative) {
+        param_y = -param_y;
+        y_fraction = -y_fraction;
+        y_negative = 0;
+    }
+}
+
+void Reader::clear_numbers() {
+    mnemonic_complete = second_param = mnemonic_started = 0;
+    param_digit_seen = y_digit_seen = 0;
+    if (x_in_fraction) x_in_fraction = 0, x_fraction = 0;
+    if (y_in_fraction) y_in_fraction = 0, y_fraction = 0;
+}
+
 void Reader::next_parameter() {
     if (param_digit_seen != 1) return;
-    if (second_param == 1)
-        end_hpgl_parameter();
-    else
+    if (second_param != 1)
         second_param = 1;
+    else if (own_numbers_held != 0 || takes_own_numbers())
+        hold_own_numbers();
+    else
+        end_hpgl_parameter();
+}
+
+// The numbers of a pen command, an input window or scaling points are a list of pairs, each pair
+// run as a command of its own. An arc (AA x,y,sweep[,chord]), a circle (CI radius[,chord]) and a
+// line type (LT type[,length[,mode]]) take theirs in one command: a third number is no new pair.
+bool Reader::takes_own_numbers() const {
+    if (file_language != 0) return false;
+    const auto& m = carried.mnemonic;
+    return (m[0] == 'A' && m[1] == 'A') || (m[0] == 'C' && m[1] == 'I') || (m[0] == 'L' && m[1] == 'T');
+}
+
+// Such a command's first pair is held as its pair, its second as its third and fourth numbers;
+// numbers beyond those are no part of it.
+void Reader::hold_own_numbers() {
+    if (own_numbers_held == 0) {
+        close_pair();
+        held_digit_seen = param_digit_seen;
+        held_y_digit_seen = y_digit_seen;
+        own_numbers_held = 1;
+    } else if (own_numbers_held == 1) {
+        take_more_numbers();
+        own_numbers_held = 2;
+    }
+    drop_numbers_in_hand();
+}
+
+void Reader::end_own_numbers() {
+    if (own_numbers_held == 1) take_more_numbers();
+    drop_numbers_in_hand();
+    own_numbers_held = 0;
+    param_digit_seen = held_digit_seen;
+    y_digit_seen = held_y_digit_seen;
+    interpret_hpgl_command();
+    clear_numbers();
+    more_count = 0;
+}
+
+void Reader::take_more_numbers() {
+    more_count = 0;
+    if (param_digit_seen != 1) return;
+    auto value = [](int32_t whole, uint8_t in_fraction, double fraction, uint8_t negative) {
+        const double v = whole + (in_fraction ? fraction : 0.0);
+        return negative ? -v : v;
+    };
+    more_numbers[more_count++] = value(x_accum, x_in_fraction, x_fraction, x_negative);
+    if (y_digit_seen == 1) more_numbers[more_count++] = value(y_accum, y_in_fraction, y_fraction, y_negative);
+}
+
+void Reader::drop_numbers_in_hand() {
+    x_accum = y_accum = 0;
+    x_negative = y_negative = 0;
+    x_in_fraction = y_in_fraction = 0;
+    x_fraction = y_fraction = 0;
+    param_digit_seen = y_digit_seen = second_param = 0;
 }
 
 void Reader::set_negative_sign() { (second_param == 1 ? y_negative : x_negative) = 1; }

@@ -122,10 +122,11 @@ TEST(Drill, GerberAndDmplCentresTakeTheUserScaleAndTheMarkerOffsets) {
     }
 }
 
-TEST(Drill, ArcIsAFullCircleAboutItsCentreThroughThePen) {
+// A drill hole written as an arc of a full turn: a full circle about its centre through the pen.
+TEST(Drill, FullTurnArcIsACircleAboutItsCentreThroughThePen) {
     TestRuntime rt;
     // No drill tool: the pen position is kept all the same.
-    Records got = read_stream(rt, "PU1000,1000;AA1400,1000,90;");
+    Records got = read_stream(rt, "PU1000,1000;AA1400,1000,360;");
     auto points = pen_down_points(got);
     ASSERT_EQ(points.size(), 37u);  // to the start, 36 points at 10 degrees (360 and 0 alike), back
     EXPECT_EQ(got.at(1), "PD,1000,1000");
@@ -134,7 +135,7 @@ TEST(Drill, ArcIsAFullCircleAboutItsCentreThroughThePen) {
     EXPECT_EQ(got.at(2), "PD,1006,1069");  // 280 degrees: the first step past the start at 270
     EXPECT_EQ(got.back(), "PD,1000,1000");
     // The start right of the centre starts at 90 degrees.
-    points = pen_down_points(read_stream(rt, "PU1800,1000;AA1400,1000,90;"));
+    points = pen_down_points(read_stream(rt, "PU1800,1000;AA1400,1000,-360;"));
     EXPECT_EQ(points.at(1).x, 1400 + std::lround(std::sin(100 * 3.141593 / 180) * 400));
     // A centre at y 0 or below, or none, draws nothing.
     EXPECT_EQ(read_stream(rt, "PU1000,1000;AA1400,0,360;"), Records({"PU,1000,1000"}));

@@ -3,12 +3,11 @@
 // arcs, the pen-down length in the store matches the length hp2xx draws for the same file.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 
+#include "hp2xx.h"
 #include "plotfiles/reader.h"
 #include "reading.h"
 
@@ -19,19 +18,6 @@ namespace fs = std::filesystem;
 namespace {
 const fs::path kExamples = "/usr/share/doc/hp2xx/hp-tests";
 
-std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[65536];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-        pclose(p);
-    }
-    return out;
-}
-
-bool have(const char* program) { return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0; }
-
 // The example's bytes, unpacked when it is kept compressed.
 std::string example(const std::string& name) {
     fs::path plain = kExamples / name, packed = kExamples / (name + ".gz");
@@ -39,35 +25,8 @@ std::string example(const std::string& name) {
         std::ifstream in(plain, std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
-    if (fs::exists(packed)) return run("gzip -dc '" + packed.string() + "'");
+    if (fs::exists(packed)) return run_command("gzip -dc '" + packed.string() + "'");
     return "";
-}
-
-// Pen-down length of the HP-GL that hp2xx writes for a file (absolute PU/PD moves, true size).
-double hp2xx_pen_down_length(const fs::path& file) {
-    std::string out = run("hp2xx -q -m hpgl -t -f - '" + file.string() + "' 2>/dev/null");
-    static const std::regex move("P([UD])(-?[0-9.]+),(-?[0-9.]+);");
-    double length = 0, x = 0, y = 0;
-    for (auto it = std::sregex_iterator(out.begin(), out.end(), move); it != std::sregex_iterator(); ++it) {
-        double nx = std::stod((*it)[2]), ny = std::stod((*it)[3]);
-        if ((*it)[1] == "D") length += std::hypot(nx - x, ny - y);
-        x = nx;
-        y = ny;
-    }
-    return length;
-}
-
-double stored_pen_down_length() {
-    const auto& store = vector_store();
-    double length = 0, x = 0, y = 0;
-    for (int32_t i = 0; i < store.vector_count; ++i) {
-        const auto& v = store.at(i);
-        if (v.command != cmd::PU && v.command != cmd::PD) continue;
-        if (v.command == cmd::PD) length += std::hypot(v.x - x, v.y - y);
-        x = v.x;
-        y = v.y;
-    }
-    return length;
 }
 
 struct RealFile {
@@ -79,23 +38,23 @@ struct RealFile {
 // Plots of GNU plotutils' graph, without labels: data, and the axes it draws round them.
 std::vector<RealFile> graph_files() {
     std::vector<RealFile> files;
-    if (!have("graph")) return files;
+    if (!have_program("graph")) return files;
     const char* plots[][2] = {
         {"sine.hpgl", "awk 'BEGIN{for(i=0;i<=400;i++) print i/20, sin(i/20)}' | graph -T hpgl -N x -N y"},
         {"boxes.hpgl", "printf '0 0\\n1 0\\n1 1\\n0 1\\n0 0\\n\\n2 2\\n3 2\\n3 3\\n2 2\\n' | graph -T hpgl -N x -N y -B"},
         {"axes.hpgl", "printf '0 0\\n10 4\\n20 1\\n30 9\\n' | graph -T hpgl -m 2"},
     };
     for (auto& plot : plots) {
-        files.push_back({plot[0], run(plot[1]), false});
+        files.push_back({plot[0], run_command(plot[1]), false});
         // The same plot as hp2xx writes it back: plain absolute moves with fractions, scaling done.
-        files.push_back({std::string("hp2xx_") + plot[0], run(std::string(plot[1]) + " | hp2xx -q -m hpgl -t -f - -"), true});
+        files.push_back({std::string("hp2xx_") + plot[0], run_command(std::string(plot[1]) + " | hp2xx -q -m hpgl -t -f - -"), true});
     }
     return files;
 }
 }  // namespace
 
 TEST(RealFiles, ReadWithoutAMessageAndDrawAsLongAsHp2xx) {
-    if (!fs::exists(kExamples) || !have("hp2xx")) GTEST_SKIP() << "hp2xx and its examples are not installed";
+    if (!fs::exists(kExamples) || !have_program("hp2xx")) GTEST_SKIP() << "hp2xx and its examples are not installed";
     // Solid lines: hp2xx draws line types as dashes, this program only on request.
     std::string inter = std::regex_replace(example("inter.hp"), std::regex("LT4,2.5;"), "LT;");
     std::vector<RealFile> files = {
@@ -119,8 +78,8 @@ TEST(RealFiles, ReadWithoutAMessageAndDrawAsLongAsHp2xx) {
         read_stream(rt, f.bytes, "C:\\marlo_plot_files\\" + f.name);
         EXPECT_TRUE(rt.host.messages().empty()) << f.name;
         EXPECT_GT(vector_store().vector_count, 0) << f.name;
-        double ours = stored_pen_down_length();
-        double theirs = hp2xx_pen_down_length(rt.host_path("C:\\marlo_plot_files\\" + f.name));
+        double ours = pen_down_length(stored_moves());
+        double theirs = pen_down_length(hp2xx_moves(rt.host_path("C:\\marlo_plot_files\\" + f.name)));
         if (f.compare_length) {
             EXPECT_NEAR(ours, theirs, theirs * 0.001) << f.name;
         }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 
 #include "plotfiles/reader.h"
@@ -185,4 +186,82 @@ TEST(Tokenizer, MergedFilesAppendAndEndWithTheirMarker) {
     cfg().merge_nest = 1;
     read_stream(rt, "IN;SP1;PD5,5;");
     EXPECT_EQ(read_stream(rt, "IN;SP2;PD6,6;"), Records({"SP,1,0", "PD,5,5", "!E,0,0", "SP,2,0", "PD,6,6", "!E,0,0"}));
+}
+
+// Every command keeps its own numbers, optional ones included: an arc's sweep and chord angle, a
+// circle's chord angle and a line type's length and mode are no pair of another command, and
+// numbers beyond a command's own are none of it. Pen moves, scaling points and input windows go
+// on being read pair by pair.
+TEST(Tokenizer, EachCommandKeepsItsOwnNumbers) {
+    struct Case {
+        std::string stream;
+        std::string reads_as;  // gives what this stream gives; empty: nothing to compare
+        std::function<void(const Reader&)> state = [](const Reader&) {};
+    };
+    auto line_type = [](int32_t type) { return [type](const Reader& r) { EXPECT_EQ(r.line_type, type); }; };
+    auto char_size = [](int32_t w, int32_t h) {
+        return [w, h](const Reader& r) {
+            EXPECT_EQ(r.char_width, w);
+            EXPECT_EQ(r.char_height, h);
+        };
+    };
+    auto direction = [](double run, double rise) {
+        return [run, rise](const Reader& r) {
+            EXPECT_EQ(r.di_run, run);
+            EXPECT_EQ(r.di_rise, rise);
+        };
+    };
+    auto window = [](uint8_t on, int32_t extent) {
+        return [on, extent](const Reader& r) {
+            EXPECT_EQ(r.carried.input_window_on, on);
+            EXPECT_EQ(r.carried.display_extent_x, extent);
+        };
+    };
+    const Case cases[] = {
+        // AA x,y[,sweep[,chord]]: a 10-degree arc from (2000,1000) about (1000,1000) is one chord.
+        {"PU2000,1000;PD;AA1000,1000,10;", "PU2000,1000;PD1985,1174;"},
+        {"PU2000,1000;PD;AA1000,1000,10,5;", "PU2000,1000;PD1996,1087,1985,1174;"},
+        {"PU2000,1000;PD;AA1000,1000,10,5,7,8;", "PU2000,1000;PD1996,1087,1985,1174;"},
+        {"PU1400,1000;PD;AA1000,1000;", "PU1400,1000;PD;AA1000,1000,360;"},
+        {"PU1400,1000;PD;AA1000,1000,360,5;", "PU1400,1000;PD;AA1000,1000,360;"},
+        // CI radius[,chord]
+        {"PU1000,1000;CI400,5;", "PU1000,1000;CI400;"},
+        {"PU1000,1000;CI400,5,300;", "PU1000,1000;CI400;"},
+        // LT [type[,length[,mode]]]: dashed or solid by the type alone.
+        {"LT3,4;PU0,0;PD2000,0;", "LT3;PU0,0;PD2000,0;", line_type(3)},
+        {"LT3,4,0;PU0,0;PD2000,0;", "LT3;PU0,0;PD2000,0;", line_type(3)},
+        {"LT3,4,7;PU0,0;PD2000,0;", "LT3;PU0,0;PD2000,0;", line_type(3)},
+        {"LT3;LT;PU0,0;PD2000,0;", "PU0,0;PD2000,0;", line_type(0)},
+        // SP [pen], SI [width,height], DI [run,rise], LO [position], IN [n]
+        {"SP2;PD1,1;SP;PA5,5;", "SP2;PD1,1;SP0;PA5,5;"},
+        {"SI0.2,0.3;SI;", "", char_size(28, 25)},
+        {"SI0.2,0.3;", "", char_size(20, 20)},
+        {"DI0,1;DI;", "", direction(1, 0)},
+        {"DI0,1;", "", direction(0, 1)},
+        {"LO4;LO;", "", [](const Reader& r) { EXPECT_EQ(r.label_origin, 0); }},
+        {"PR;IN1;PD10,10;", "PD10,10;"},
+        // IP [p1x,p1y[,p2x,p2y]] and IW [x1,y1,x2,y2]: pairs.
+        {"IP;PD1000,0;", "PD1000,0;"},
+        {"IP1016;PD1000,0;", "PD1016,0;"},
+        {"IP0,0,1000,1000;PD1000,0;", "PD1000,0;"},
+        {"IW;PD8000,0;", "PD8000,0;", window(0, 8000)},
+        {"IW0,0,5000,4000;PD8000,0;", "PD8000,0;", window(1, 5000)},
+        // PU, PD [x,y ...]: pairs.
+        {"PU;PD;PD10,20,30,40;", "PD10,20;PD30,40;"},
+        // VS [speed[,pen]], PG [n]: nothing drawn.
+        {"PD1,1;VS10;PD2,2;", "PD1,1;PD2,2;"},
+        {"PD1,1;VS10,2;PD2,2;", "PD1,1;PD2,2;"},
+        {"PD1,1;PG;PD2,2;", "PD1,1;PD2,2;"},
+        {"PD1,1;PG1;PD2,2;", "PD1,1;PD2,2;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stream);
+        TestRuntime rt;
+        set_new_installation_defaults(cfg());
+        const Records got = read_stream(rt, c.stream);
+        c.state(reader());
+        if (!c.reads_as.empty()) {
+            EXPECT_EQ(got, read_fresh(c.reads_as, [] {}));
+        }
+    }
 }
