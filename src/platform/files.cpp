@@ -25,6 +25,7 @@ std::function<void(const fs::path&)> testing::before_rename;
 std::function<bool(const fs::path&)> testing::refuse_remove;
 std::function<bool(const fs::path&)> testing::refuse_open;
 std::function<bool(const fs::path&)> testing::refuse_read;
+std::function<void(const fs::path&)> testing::before_read;
 
 namespace {
 
@@ -351,6 +352,11 @@ InputFile::InputFile(std::string_view p) {
     if (fd_ < 0) fail(kErrPathFileAccess, "Path/File access error");
     path_ = h;
     at_open_ = written();
+    if (at_open_.size < 0) {
+        ::close(fd_);
+        fd_ = -1;
+        fail(kErrPathFileAccess, "Path/File access error");
+    }
 }
 
 InputFile::Written InputFile::written() const {
@@ -367,6 +373,7 @@ InputFile::~InputFile() {
 
 size_t InputFile::read(char* into, size_t most) {
     if (testing::refuse_read && testing::refuse_read(path_)) fail(kErrDeviceIO, "Device I/O error");
+    if (testing::before_read) testing::before_read(path_);
     size_t done = 0;
     while (done < most) {
         const ssize_t n = ::read(fd_, into + done, most - done);

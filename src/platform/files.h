@@ -62,10 +62,12 @@ public:
     ~InputFile();
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
+    // The size of the file opened, as it was when it was opened.
+    int64_t size_at_open() const { return at_open_.size; }
     // Fills `into` with up to `most` bytes, fewer only at the end of the file; the count read.
     size_t read(char* into, size_t most);
-    // Whether the file opened has been written to since it was opened (its size or time differ):
-    // what is read from it now may belong to another version of it.
+    // Whether the file opened has been written to since it was opened (its size or time differ).
+    // Asked after a read: what that read gave belongs to the version opened only when it is not.
     bool changed_since_open() const;
 
 private:
@@ -160,6 +162,9 @@ extern std::function<bool(const std::filesystem::path& file)> refuse_remove;
 extern std::function<bool(const std::filesystem::path& file)> refuse_open;
 // Asked before each read of a file read in pieces; true fails the read as a disk that fails would.
 extern std::function<bool(const std::filesystem::path& file)> refuse_read;
+// Called just before each read of a file read in pieces; a test saves the file anew from it, so
+// that the save lands at the worst moment for the reader.
+extern std::function<void(const std::filesystem::path& file)> before_read;
 
 // Sets a hook for as long as the guard lives: the hook before it comes back however the test ends
 // (a failed assertion leaves the test at once), so no test leaves its hook to the tests after it.

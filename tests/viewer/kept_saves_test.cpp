@@ -182,17 +182,34 @@ TEST(KeptSaves, AFilePlottedWholeThatStaysInTheFolderIsNotPlottedAgainAfterARest
     EXPECT_EQ(run.announced(), std::vector<std::string>{"f02"}) << "changed: plotted once more";
 }
 
+// A plot of numbered moves of about that many bytes: each version's moves go to points of its own.
+std::string plot_of(size_t bytes, int step, int modulus) {
+    std::string plot = "PU0,0;";
+    for (int i = 1; plot.size() < bytes; ++i) plot += "PD" + std::to_string(i * step) + "," + std::to_string(i % modulus) + ";";
+    return plot;
+}
+
+// The plot-only window's file went out short and waits with its mark and the note, nothing started
+// it again, and the plotter was sent no move to a point the file did not hold as it was.
+void ended_short_of_its_own_file(PlotRun& run, const std::string& plot, const std::string& note) {
+    const std::string path = in_folder(kPlotFolder, "long.plt");
+    EXPECT_EQ(queued(run), std::vector<std::string>{"<P>long.plt"});
+    EXPECT_EQ(run.queue.Text1.text(), note);
+    EXPECT_TRUE(run.exists(path));
+    EXPECT_EQ(run.announced(), std::vector<std::string>{"long"}) << "nothing started it again";
+    const std::set<std::pair<long, long>> points = points_of(plot);
+    std::vector<std::pair<long, long>> strays;
+    for (const auto& move : moves_of(*run.device))
+        if (!points.count(move)) strays.push_back(move);
+    EXPECT_TRUE(strays.empty()) << strays.size() << " moves to points the file did not hold, the first to "
+                                << strays.front().first << "," << strays.front().second;
+}
+
 // A file of the plot-only window is cut short while it goes out (the CAD saves a shorter version
 // over it), is saved anew over itself before it has been read whole (what is still to go out belongs
 // to another version), or a read of it fails: the plot ends, short, and the entry waits with its
 // mark. The plotter is given only whole commands of the file as it was.
 TEST(KeptSaves, APlotOnlyFileCutShortWhileItGoesOutEndsAsAShortPlot) {
-    auto plot_of = [](size_t bytes, int step, int modulus) {
-        std::string plot = "PU0,0;";
-        for (int i = 1; plot.size() < bytes; ++i)
-            plot += "PD" + std::to_string(i * step) + "," + std::to_string(i % modulus) + ";";
-        return plot;
-    };
     const std::string long_plot = plot_of(2'300'000, 1, 997);
     const std::string path = in_folder(kPlotFolder, "long.plt");
     struct Case {
@@ -229,16 +246,42 @@ TEST(KeptSaves, APlotOnlyFileCutShortWhileItGoesOutEndsAsAShortPlot) {
         }
         ASSERT_TRUE(run.rt.run_until([] { return !viewer::plot_run_busy(); }, 4'000'000)) << "the plot never ended";
         run.rt.run_for(kSettle);
-        EXPECT_EQ(queued(run), std::vector<std::string>{"<P>long.plt"});
-        EXPECT_EQ(run.queue.Text1.text(), c.note);
-        EXPECT_TRUE(run.exists(path));
-        EXPECT_EQ(run.announced(), std::vector<std::string>{"long"}) << "nothing started it again";
-        const std::set<std::pair<long, long>> points = points_of(long_plot);
-        for (const auto& move : moves_of(*run.device))
-            EXPECT_TRUE(points.count(move)) << "a move to " << move.first << "," << move.second << " no file holds";
+        ended_short_of_its_own_file(run, long_plot, c.note);
         if (!c.read_fails) {
             EXPECT_TRUE(run.rt.host.messages().empty());
         }
+    }
+}
+
+// The CAD saves the plot-only window's file anew in place just before a piece of it is read, after
+// the reader last found it unchanged: that piece is of the other version and is never sent, whether
+// the file is read in one piece or in several. The plot ends short as for a file cut short.
+TEST(KeptSaves, APieceSavedAnewJustBeforeItIsReadIsNeverSent) {
+    struct Case {
+        const char* name;
+        size_t bytes;
+        int saved_before_read;  // of the sender's reads of the file
+    };
+    const Case cases[] = {{"read in one piece", 300'000, 1}, {"read in pieces, before the second", 2'300'000, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlotRun run(1, unattended);
+        forms::get<Form1>().tamra = 1;
+        const std::string plot = plot_of(c.bytes, 1, 997);
+        const std::string path = in_folder(kPlotFolder, "long.plt");
+        int sender_reads = 0;
+        platform::files::testing::ScopedHook saving(platform::files::testing::before_read, [&](const std::filesystem::path& f) {
+            if (f.filename() != "long.plt" || forms::get<Form1>().now_sending != 1) return;
+            if (++sender_reads == c.saved_before_read) OpenForWriting(f).save(plot_of(c.bytes + 1000, 3, 1009));
+        });
+        watch_minimized(run);
+        run.plot_file("long.plt", plot);
+        ASSERT_TRUE(run.rt.run_until([] { return forms::get<Form1>().now_sending == 1; }, 60'000));
+        ASSERT_TRUE(run.rt.run_until([] { return !viewer::plot_run_busy(); }, 4'000'000)) << "the plot never ended";
+        run.rt.run_for(kSettle);
+        EXPECT_EQ(sender_reads, c.saved_before_read) << "no read after the one that met the other version";
+        ended_short_of_its_own_file(run, plot, path + " changed while it was plotted: it is kept");
+        EXPECT_TRUE(run.rt.host.messages().empty());
     }
 }
 
