@@ -7,7 +7,9 @@
 
 #include "core/settings.h"
 #include "platform/convert.h"
+#include "platform/clock.h"
 #include "platform/files.h"
+#include "viewer/set_aside_files.h"
 
 namespace files = platform::files;
 
@@ -69,14 +71,29 @@ StampedFiles read_copies_list() { return read_stamped_list(copies_list_path(), l
 
 }  // namespace
 
-void copy_into_last_plotted(const std::string& source, const std::string& name) {
-    files::make_folders(cfg().user_files_folder);
+namespace {
+// The copy is used now, and listed as the program's.
+void list_copy(const std::string& name) {
     const std::string copy = last_plotted_path(name);
-    files::copy_file(source, copy);
     files::mark_accessed(copy);
     auto copies = read_copies_list();
     copies[files::file_name_of(name)] = stamp_of(copy);
     write_stamped_list(copies_list_path(), copies, last_plotted_path);
+}
+
+// The file itself becomes the copy, where the two folders are on one file system (true then).
+bool move_into_last_plotted(const std::string& source, const std::string& name) {
+    files::make_folders(cfg().user_files_folder);
+    if (!files::move_file(source, last_plotted_path(name))) return false;
+    list_copy(name);
+    return true;
+}
+}  // namespace
+
+void copy_into_last_plotted(const std::string& source, const std::string& name) {
+    files::make_folders(cfg().user_files_folder);
+    files::copy_file(source, last_plotted_path(name));
+    list_copy(name);
 }
 
 std::set<std::string> plotted_copies() {
@@ -125,42 +142,6 @@ void say_not_deleted(const std::string& path, const platform::RuntimeError& e, c
     say_once(delete_kind(path) + ": " + e.what(), "Could not delete " + path + ": " + e.what(), status);
 }
 
-// "a (older).plt", then "a (older 2).plt" ...: beside the new save, a name that says what it is,
-// within the 255 bytes the file system takes.
-std::string older_name(const std::string& path, int n) {
-    constexpr size_t kMostNameBytes = 255;
-    const std::string name = files::file_name_of(path);
-    const size_t dot = name.rfind('.');
-    const bool has_extension = dot != std::string::npos && dot > 0 && name.size() - dot < kMostNameBytes / 2;
-    const std::string extension = has_extension ? name.substr(dot) : "";
-    const std::string mark = n == 1 ? " (older)" : " (older " + std::to_string(n) + ")";
-    std::string stem = has_extension ? name.substr(0, dot) : name;
-    stem.resize(std::min(stem.size(), kMostNameBytes - mark.size() - extension.size()));
-    return files::join(files::folder_of(path), stem + mark + extension);
-}
-
-// A file set aside goes back under its name; where a new file has taken the name meanwhile, under a
-// name of its own beside it. Its path when that is not its own name.
-std::string put_back(const std::string& aside, const std::string& path) {
-    constexpr int kMostOlder = 99;
-    auto taken = [](const platform::RuntimeError& e) { return e.number() == platform::kErrFileExists; };
-    try {
-        files::rename_no_replace(aside, path);
-        return "";
-    } catch (const platform::RuntimeError& e) {
-        if (!taken(e)) return aside;  // it stays under the temporary name: nothing is lost
-    }
-    for (int n = 1; n <= kMostOlder; ++n) {
-        const std::string older = older_name(path, n);
-        try {
-            files::rename_no_replace(aside, older);
-            return older;
-        } catch (const platform::RuntimeError& e) {
-            if (!taken(e)) break;
-        }
-    }
-    return aside;
-}
 }  // namespace
 
 TakenOut take_out_of_folder(const std::string& path, const FileStamp& seen, bool keep_copy, const StatusSink& status) {
@@ -179,12 +160,27 @@ TakenOut take_out_of_folder(const std::string& path, const FileStamp& seen, bool
     }
     auto put_back_as = [&](SourceFate fate) {
         out.fate = fate;
-        out.older_kept_as = put_back(aside, path);
+        const PutBack back = put_back(aside, path);
+        out.older_kept_as = back.kept_as;
+        out.not_put_back = back.failure;
         return out;
     };
     if (!(stamp_of(aside) == seen)) return put_back_as(SourceFate::kChanged);
-    out.held_open = files::held_open_for_writing(aside);
+    const files::Writers writers = files::writers_of(aside);
+    out.held_open = writers == files::Writers::kSome;
     if (out.held_open) return put_back_as(SourceFate::kKept);
+    if (writers == files::Writers::kUnknown) {
+        try {
+            if (move_into_last_plotted(aside, files::file_name_of(path))) {
+                succeeded(copy_kind());
+                out.fate = SourceFate::kDeleted;
+                return out;
+            }
+        } catch (const platform::RuntimeError& e) {
+            if (status) say_not_copied(path, e, status);
+            return put_back_as(SourceFate::kKept);
+        }
+    }
     if (keep_copy) {
         try {
             copy_into_last_plotted(aside, files::file_name_of(path));
@@ -193,6 +189,11 @@ TakenOut take_out_of_folder(const std::string& path, const FileStamp& seen, bool
             if (status) say_not_copied(path, e, status);
             return put_back_as(SourceFate::kKept);
         }
+    }
+    if (writers == files::Writers::kUnknown) {
+        set_aside_files().wait_before_delete(aside, path, seen, platform::now_ms());
+        out.fate = SourceFate::kDeleted;
+        return out;
     }
     try {
         files::remove_file(aside);
