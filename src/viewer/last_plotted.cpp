@@ -72,10 +72,14 @@ StampedFiles read_copies_list() { return read_stamped_list(copies_list_path(), l
 }  // namespace
 
 namespace {
-// The copy is used now, and listed as the program's.
+// The copy is listed as the program's, and used now where the program may say so: a file moved
+// there keeps its owner, who may be another user.
 void list_copy(const std::string& name) {
     const std::string copy = last_plotted_path(name);
-    files::mark_accessed(copy);
+    try {
+        files::mark_accessed(copy);
+    } catch (const platform::RuntimeError&) {
+    }
     auto copies = read_copies_list();
     copies[files::file_name_of(name)] = stamp_of(copy);
     write_stamped_list(copies_list_path(), copies, last_plotted_path);

@@ -5,6 +5,7 @@
 
 #include "platform/convert.h"
 #include "platform/files.h"
+#include "support/other_users.h"
 #include "support/test_runtime.h"
 
 using namespace platform;
@@ -188,6 +189,26 @@ TEST(Files, AFileIsHeldOpenForWritingWhileADescriptorMayWriteIt) {
         files::rename_no_replace(aside, "C:\\f\\a.plt");
     }
     EXPECT_EQ(files::writers_of("C:\\f\\a.plt"), files::Writers::kNone);
+}
+
+// Another user's writer: the program may take no lease on that user's file and may not see that
+// user's descriptors, so whether the file is written to cannot be told, held open or not.
+TEST(Files, WhetherAnotherUsersWriterHoldsAFileCannotBeTold) {
+    REQUIRE_OTHER_USERS();
+    other_users::Writer cad;
+    other_users::as_program_user([&] {
+        TestRuntime rt;
+        files::make_folders("C:\\shared");
+        fs::permissions(rt.host_path("C:\\shared"), fs::perms::all);
+        ASSERT_TRUE(cad.create(rt.host_path("C:\\shared\\a.plt"), "PU0,0;"));
+        EXPECT_EQ(files::writers_of("C:\\shared\\a.plt"), files::Writers::kUnknown) << "held open";
+        ASSERT_TRUE(cad.close());
+        rt.clock.advance(60000);
+        EXPECT_EQ(files::writers_of("C:\\shared\\a.plt"), files::Writers::kUnknown) << "closed";
+        rt.write_file("C:\\shared\\own.plt", "PU0,0;");
+        std::ofstream writing(rt.host_path("C:\\shared\\own.plt"), std::ios::app);
+        EXPECT_EQ(files::writers_of("C:\\shared\\own.plt"), files::Writers::kSome) << "its own writer";
+    });
 }
 
 // A file set aside is neither listed nor taken for the temporary file of a write: the clean-up of

@@ -4,11 +4,13 @@
 // ends its plot. Each case runs the real folder watch on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 
 #include "core/form1.h"
 #include "platform/clock.h"
+#include "support/other_users.h"
 #include "viewer/watched_run.h"
 
 namespace plot_run_test {
@@ -283,6 +285,73 @@ TEST(KeptSaves, APieceSavedAnewJustBeforeItIsReadIsNeverSent) {
         ended_short_of_its_own_file(run, plot, path + " changed while it was plotted: it is kept");
         EXPECT_TRUE(run.rt.host.messages().empty());
     }
+}
+
+// A kill between the rename that sets a file aside and its delete or put-back leaves it under its
+// set-aside name. As the queue window loads, it goes back under its own name, or, where a new save
+// has taken that, under a name of its own, named, and left alone. A temporary file of a write that a
+// kill cut short is no save: it stays out of sight.
+TEST(KeptSaves, AFileAKillLeftSetAsideIsPutBackAsTheQueueWindowLoads) {
+    const auto left_by_a_kill = [](TestRuntime& rt) {
+        platform::files::make_folders(kPlotFolder);
+        rt.write_file(in_folder(kPlotFolder, "a.plt.tmp~aside4242_1"), marker(100, 50));
+        rt.write_file(in_folder(kPlotFolder, "b.plt"), marker(250, 65));
+        rt.write_file(in_folder(kPlotFolder, "b.plt.tmp~aside4242_2"), marker(200, 60));
+        rt.write_file(in_folder(kPlotFolder, "c.plt.tmp~4242_3"), "IN;SP1;PU0,0;PD40");
+    };
+    PlotRun run(1, unattended, {}, left_by_a_kill);
+    run.rt.host.expect_message(in_folder(kPlotFolder, "b.plt") + " was saved anew meanwhile: the older version is kept as " +
+                               in_folder(kPlotFolder, "b (older).plt"));
+    run.event([&] { run.queue.show(); });
+    run.rt.run_for(kSettle);
+    EXPECT_EQ(run.rt.read_file(in_folder(kPlotFolder, "a.plt")), marker(100, 50));
+    EXPECT_EQ(run.rt.read_file(in_folder(kPlotFolder, "b.plt")), marker(250, 65)) << "the new save";
+    EXPECT_EQ(run.rt.read_file(in_folder(kPlotFolder, "b (older).plt")), marker(200, 60));
+    EXPECT_TRUE(platform::files::list_set_aside(kPlotFolder).empty());
+    EXPECT_TRUE(run.exists(in_folder(kPlotFolder, "c.plt.tmp~4242_3")));
+    EXPECT_EQ(queued(run), (std::vector<std::string>{"a.plt", "b.plt"})) << "the older version is left alone";
+}
+
+// A put-back that fails for another reason than a new save (the folder's rights changed while the
+// file was out of it) names the file with that reason, and says no new save took its name. The file
+// goes back once the folder lets it, at the next start.
+TEST(KeptSaves, AFileThatCannotBePutBackIsNamedWithTheTrueReasonAndGoesBackLater) {
+    REQUIRE_OTHER_USERS();  // the rights of a folder bind only an ordinary user
+    other_users::as_program_user([] {
+        KeptDrive drive;
+        std::string aside;
+        {
+            PlotRun run(1, unattended);
+            run.rt.host.allow_ok_messages(true);
+            const std::filesystem::path folder = run.rt.host_path(kPlotFolder);
+            platform::files::testing::ScopedHook rights_taken(platform::files::testing::refuse_remove,
+                                                              [&](const std::filesystem::path& f) {
+                if (aside.empty() && f.parent_path() == folder && f.filename().string().rfind("a.plt.tmp~aside", 0) == 0) {
+                    aside = in_folder(kPlotFolder, f.filename().string());
+                    std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+                }
+                return false;
+            });
+            watch_minimized(run);
+            run.plot_file("a.plt", marker(100, 50));
+            ASSERT_TRUE(plotted(run, 1));
+            run.rt.run_for(3000);
+            ASSERT_FALSE(aside.empty());
+            const std::vector<std::string> said = run.rt.host.messages();
+            EXPECT_NE(std::find(said.begin(), said.end(),
+                                in_folder(kPlotFolder, "a.plt") + " could not be put back under its name: it is kept as " +
+                                    aside + ": Path/File access error"),
+                      said.end());
+            for (const std::string& text : said) EXPECT_EQ(text.find("saved anew"), std::string::npos) << text;
+            EXPECT_EQ(run.rt.read_file(aside), marker(100, 50));
+            std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+            drive.take(run.rt);
+        }
+        PlotRun run(1, unattended, {}, [&](TestRuntime& rt) { drive.put_back(rt); });
+        run.event([&] { run.queue.show(); });
+        EXPECT_EQ(run.rt.read_file(in_folder(kPlotFolder, "a.plt")), marker(100, 50));
+        EXPECT_TRUE(platform::files::list_set_aside(kPlotFolder).empty());
+    });
 }
 
 // Copies made on a machine whose clock runs ahead were all used later than the copy just made:
