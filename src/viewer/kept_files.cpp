@@ -4,9 +4,9 @@
 #include <set>
 
 #include "core/settings.h"
+#include "platform/clock.h"
 #include "platform/convert.h"
 #include "platform/files.h"
-#include "platform/clock.h"
 #include "viewer/form8.h"
 #include "viewer/plot_run.h"
 #include "viewer/set_aside_files.h"

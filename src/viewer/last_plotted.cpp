@@ -148,6 +148,48 @@ void say_not_deleted(const std::string& path, const platform::RuntimeError& e, c
 
 }  // namespace
 
+namespace {
+// Where a writer the program cannot see may still hold the file open: the file itself becomes the
+// kept copy, so that what the writer adds lands there; on another file system it is copied (with
+// keep_copy) and waits set aside before it is deleted. False when it could not be kept.
+bool leave_for_unseen_writer(const std::string& aside, const std::string& path, const FileStamp& seen, bool keep_copy,
+                             const StatusSink& status) {
+    const std::string name = files::file_name_of(path);
+    try {
+        if (!move_into_last_plotted(aside, name)) {
+            if (keep_copy) copy_into_last_plotted(aside, name);
+            set_aside_files().wait_before_delete(aside, path, seen, platform::now_ms());
+        }
+        succeeded(copy_kind());
+        return true;
+    } catch (const platform::RuntimeError& e) {
+        if (status) say_not_copied(path, e, status);
+        return false;
+    }
+}
+
+// Copied with keep_copy, then deleted. False when it could not be.
+bool copy_and_delete(const std::string& aside, const std::string& path, bool keep_copy, const StatusSink& status) {
+    if (keep_copy) {
+        try {
+            copy_into_last_plotted(aside, files::file_name_of(path));
+            succeeded(copy_kind());
+        } catch (const platform::RuntimeError& e) {
+            if (status) say_not_copied(path, e, status);
+            return false;
+        }
+    }
+    try {
+        files::remove_file(aside);
+        succeeded(delete_kind(path));
+        return true;
+    } catch (const platform::RuntimeError& e) {
+        if (status) say_not_deleted(path, e, status);
+        return false;
+    }
+}
+}  // namespace
+
 TakenOut take_out_of_folder(const std::string& path, const FileStamp& seen, bool keep_copy, const StatusSink& status) {
     TakenOut out;
     std::string aside;
@@ -173,39 +215,9 @@ TakenOut take_out_of_folder(const std::string& path, const FileStamp& seen, bool
     const files::Writers writers = files::writers_of(aside);
     out.held_open = writers == files::Writers::kSome;
     if (out.held_open) return put_back_as(SourceFate::kKept);
-    if (writers == files::Writers::kUnknown) {
-        try {
-            if (move_into_last_plotted(aside, files::file_name_of(path))) {
-                succeeded(copy_kind());
-                out.fate = SourceFate::kDeleted;
-                return out;
-            }
-        } catch (const platform::RuntimeError& e) {
-            if (status) say_not_copied(path, e, status);
-            return put_back_as(SourceFate::kKept);
-        }
-    }
-    if (keep_copy) {
-        try {
-            copy_into_last_plotted(aside, files::file_name_of(path));
-            succeeded(copy_kind());
-        } catch (const platform::RuntimeError& e) {
-            if (status) say_not_copied(path, e, status);
-            return put_back_as(SourceFate::kKept);
-        }
-    }
-    if (writers == files::Writers::kUnknown) {
-        set_aside_files().wait_before_delete(aside, path, seen, platform::now_ms());
-        out.fate = SourceFate::kDeleted;
-        return out;
-    }
-    try {
-        files::remove_file(aside);
-        succeeded(delete_kind(path));
-    } catch (const platform::RuntimeError& e) {
-        if (status) say_not_deleted(path, e, status);
-        return put_back_as(SourceFate::kKept);
-    }
+    const bool gone = writers == files::Writers::kUnknown ? leave_for_unseen_writer(aside, path, seen, keep_copy, status)
+                                                          : copy_and_delete(aside, path, keep_copy, status);
+    if (!gone) return put_back_as(SourceFate::kKept);
     out.fate = SourceFate::kDeleted;
     return out;
 }
