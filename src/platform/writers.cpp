@@ -1,14 +1,16 @@
 // Whether a file is held open for writing. The system says it of one file in a few calls, through a
 // read lease, where the program may take one. Elsewhere only the descriptors under /proc tell, and
 // reading them is a pass over every process of the machine: that look is made for a whole folder at
-// once and serves the files it covered for a while; the writers it saw are looked at again one by
-// one, which costs a few calls each.
+// once and serves it for a while (a file the system says is being written, by a writer not yet
+// seen, is looked for at once); the writers it saw are looked at again one by one, which costs a
+// few calls each.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -29,19 +31,25 @@ namespace platform::files {
 
 namespace {
 
-// A read lease is granted only while no process holds the file open for writing, whoever's it is.
-// Only the file's owner may take one, and a network file system may refuse one for reasons of its
-// own: only a lease granted says anything.
-bool read_lease_granted(const fs::path& file) {
+// A read lease is granted only while no process holds the file open for writing, whoever's it is;
+// refused for that reason, it says a writer is at work. Only the file's owner may take one, and a
+// network file system may refuse one for reasons of its own (one refuses it as if a writer were at
+// work): only a lease granted says anything for certain.
+enum class Lease { kGranted, kWriterAtWork, kRefused };
+
+Lease read_lease(const fs::path& file) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return Lease::kRefused;
     // A writer opening the file in the instant the lease is held breaks it with this signal, which
     // is ignored, rather than with SIGIO, which would end the program.
     ::fcntl(fd, F_SETSIG, SIGURG);
-    const bool granted = ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
-    if (granted) ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    Lease lease = Lease::kGranted;
+    if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0)
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    else
+        lease = errno == EAGAIN ? Lease::kWriterAtWork : Lease::kRefused;
     ::close(fd);
-    return granted;
+    return lease;
 }
 
 struct FileId {
@@ -130,14 +138,15 @@ FolderLook look_in(const fs::path& folder) {
     return look;
 }
 
-bool seen_writing(const fs::path& folder, const FileId& file) {
+bool seen_writing(const fs::path& folder, const FileId& file, Lease lease) {
     if (!has_runtime()) return look_in(folder).writers.count(file) > 0;
     FolderLook& look = instance<WriterLooks>().folders[folder];
     std::vector<Descriptor>& known = look.writers[file];
     std::erase_if(known, [&](const Descriptor& d) { return !still_writes(d, file); });
     if (!known.empty()) return true;
     const int64_t now = now_ms();
-    if (look.at_ms && now >= *look.at_ms && now - *look.at_ms < kLookServesMs && look.covered.count(file)) return false;
+    const bool serves = look.at_ms && now >= *look.at_ms && now - *look.at_ms < kLookServesMs;
+    if (serves && (lease != Lease::kWriterAtWork || look.covered.count(file))) return false;
     look = look_in(folder);
     look.at_ms = now;
     return look.writers.count(file) > 0;
@@ -149,8 +158,9 @@ Writers writers_of(std::string_view windows_path) {
     const fs::path file = host_path(windows_path);
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0) return Writers::kUnknown;
-    if (read_lease_granted(file)) return Writers::kNone;
-    return seen_writing(file.parent_path(), id_of(st)) ? Writers::kSome : Writers::kUnknown;
+    const Lease lease = read_lease(file);
+    if (lease == Lease::kGranted) return Writers::kNone;
+    return seen_writing(file.parent_path(), id_of(st), lease) ? Writers::kSome : Writers::kUnknown;
 }
 
 }  // namespace platform::files

@@ -133,6 +133,12 @@ inline void as_program_user(const std::function<void()>& program) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         become(kProgramUser);
+        // The program's folder is filled from the sources: they must be open to every user.
+        if (::access(MARLO_SOURCE_DIR "/lang", R_OK | X_OK) != 0) {
+            ADD_FAILURE() << MARLO_SOURCE_DIR << " is out of reach of the program's user " << kProgramUser;
+            std::fflush(nullptr);
+            std::_Exit(1);
+        }
         program();
         std::fflush(nullptr);
         std::_Exit(failures_so_far() > failed_before ? 1 : 0);
