@@ -6,8 +6,8 @@
 #include <map>
 
 #include "core/settings.h"
-#include "platform/convert.h"
 #include "platform/clock.h"
+#include "platform/convert.h"
 #include "platform/files.h"
 #include "viewer/set_aside_files.h"
 
@@ -146,9 +146,6 @@ void say_not_deleted(const std::string& path, const platform::RuntimeError& e, c
     say_once(delete_kind(path) + ": " + e.what(), "Could not delete " + path + ": " + e.what(), status);
 }
 
-}  // namespace
-
-namespace {
 // Where a writer the program cannot see may still hold the file open: the file itself becomes the
 // kept copy, so that what the writer adds lands there; on another file system it is copied (with
 // keep_copy) and waits set aside before it is deleted. False when it could not be kept.

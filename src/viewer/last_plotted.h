@@ -41,8 +41,8 @@ std::set<std::string> plotted_copies();
 // and never when it is that copy itself.
 bool may_delete_source(const std::string& source, const std::string& name, bool copied);
 
-// How a file left its folder (deleted, or moved into the last-plotted folder, or set aside to be
-// deleted once it has stayed as it is for quiet_ms), or why it stays there.
+// How a file left its folder (deleted, moved into the last-plotted folder, or set aside to be
+// deleted once it has stayed as it is for the quiet time), or why it stays there.
 enum class SourceFate { kDeleted, kChanged, kKept };
 struct TakenOut {
     SourceFate fate = SourceFate::kKept;
@@ -55,7 +55,7 @@ struct TakenOut {
 // writers that still hold it open; then, with keep_copy, copied into the last-plotted folder; and
 // only then deleted. Where the program cannot tell whether a writer still holds it open, it is moved
 // into the last-plotted folder instead (what the writer adds lands in the kept copy), or, on another
-// file system, deleted only once it has stayed as it is for quiet_ms (set_aside_files). Anything
+// file system, deleted only once it has stayed as it is for the quiet time (set_aside_files). Anything
 // amiss puts it back, never over a new save. A failure is said once on `status` (nothing is said
 // without one).
 TakenOut take_out_of_folder(const std::string& path, const FileStamp& seen, bool keep_copy, const StatusSink& status);
