@@ -23,18 +23,29 @@ namespace fs = std::filesystem;
 // What the CAD writes into the file it still holds open after the plot: one more line.
 const std::string kLate = "SP1;PU0,0;PD8000,4000;PU0,0;SP0;";
 
-// The last-plotted folder on a file system of its own, where the machine has one the program's user
-// may write (memory); empty where it has none.
-fs::path other_file_system(const fs::path& beside) {
-    const fs::path shm = "/dev/shm";
-    std::error_code ec;
-    if (!fs::is_directory(shm, ec) || fs::equivalent(shm, beside, ec)) return {};
-    struct stat a {}, b {};
-    if (::stat(shm.c_str(), &a) != 0 || ::stat(beside.c_str(), &b) != 0 || a.st_dev == b.st_dev) return {};
-    const fs::path folder = shm / ("marlo_last_plotted_" + std::to_string(::getpid()));
-    fs::create_directories(folder, ec);
-    return ec ? fs::path() : folder;
-}
+// A folder on a file system of its own, where the machine has one the program's user may write
+// (memory), for as long as it lives; empty where there is none.
+class OtherFileSystem {
+public:
+    explicit OtherFileSystem(const fs::path& beside) {
+        const fs::path shm = "/dev/shm";
+        struct stat a {}, b {};
+        if (::stat(shm.c_str(), &a) != 0 || ::stat(beside.c_str(), &b) != 0 || a.st_dev == b.st_dev) return;
+        std::error_code ec;
+        folder_ = shm / ("marlo_last_plotted_" + std::to_string(::getpid()));
+        if (!fs::create_directories(folder_, ec)) folder_.clear();
+    }
+    ~OtherFileSystem() {
+        std::error_code ec;
+        if (!folder_.empty()) fs::remove_all(folder_, ec);
+    }
+    OtherFileSystem(const OtherFileSystem&) = delete;
+    OtherFileSystem& operator=(const OtherFileSystem&) = delete;
+    const fs::path& folder() const { return folder_; }
+
+private:
+    fs::path folder_;
+};
 
 TEST(OtherUsersWriter, WhatTheWriterAddsAfterThePlotIsNeverLost) {
     REQUIRE_OTHER_USERS();
@@ -46,15 +57,14 @@ TEST(OtherUsersWriter, WhatTheWriterAddsAfterThePlotIsNeverLost) {
             forms::get<Form1>().tamra = 1;
             const fs::path folder = run.rt.host_path(kPlotFolder);
             fs::permissions(folder, fs::perms::all);
-            fs::path elsewhere;
+            const OtherFileSystem elsewhere(folder);
             if (!same_file_system) {
-                elsewhere = other_file_system(folder);
-                if (elsewhere.empty()) {
+                if (elsewhere.folder().empty()) {
                     if (other_users::on_ci()) FAIL() << "no second file system to put the last-plotted folder on";
                     return;
                 }
                 fs::remove_all(run.rt.host_path(kLastPlotted));
-                fs::create_directory_symlink(elsewhere, run.rt.host_path(kLastPlotted));
+                fs::create_directory_symlink(elsewhere.folder(), run.rt.host_path(kLastPlotted));
             }
             watch_minimized(run);
             const std::string first = marker(100, 50);
@@ -79,7 +89,6 @@ TEST(OtherUsersWriter, WhatTheWriterAddsAfterThePlotIsNeverLost) {
             EXPECT_EQ(run.rt.read_file(in_folder(kLastPlotted, "a.plt")), whole) << "the late bytes are kept";
             EXPECT_FALSE(run.exists(in_folder(kPlotFolder, "a.plt")));
             EXPECT_EQ(run.rt.host.messages(), std::vector<std::string>{});
-            if (!elsewhere.empty()) fs::remove_all(elsewhere);
         });
     }
 }
