@@ -42,10 +42,10 @@ const char* const kHeldNote = "Plotter has taken nothing for 30 seconds: paused 
 const char* const kStillStopped = "Plot stopped: the plotter took nothing for 30 seconds";
 
 // The plot file being sent, read a piece at a time as it goes out: a file dropped for the plot-only
-// window is sent as it stands, however large, without being held whole. Its size is fixed when the
-// send begins: a file that turns out shorter or is written to before its last piece is read (what
-// is left belongs to another version of it), or a read that fails, stops the reading, and the plot
-// ends short.
+// window is sent as it stands, however large, without being held whole. Its size is the opened
+// file's when the send begins: a file that turns out shorter, or is written to before its last
+// piece has been read (what is read belongs to another version of it, or to two), or a read that
+// fails, stops the reading, and the plot ends short.
 struct PlotInput {
     static constexpr size_t kPiece = 1 << 20;
     std::string path;
@@ -69,13 +69,15 @@ struct PlotInput {
         commands.reset();
     }
     // The bytes from `next` on, as far as the piece in memory holds them (a new piece read when
-    // the last is spent); none once the file has stopped short.
+    // the last is spent); none once the file has stopped short. A piece is looked at after it has
+    // been read: a save landing before or while it was read changed the file, and it is dropped.
     std::string_view ahead() {
         if (next >= data_at + data.size() && file && !stopped_short()) {
             const size_t wanted = std::min(kPiece, size - std::min(next, size));
             data.resize(wanted);
             try {
-                data.resize(file->changed_since_open() ? 0 : file->read(data.data(), wanted));
+                data.resize(file->read(data.data(), wanted));
+                if (file->changed_since_open()) data.clear();
             } catch (const RuntimeError& e) {
                 data.clear();
                 read_failure = e.what();
@@ -552,7 +554,7 @@ bool plot_file(const std::string& path) {
     PlotInput& in = input();
     try {
         in.file = std::make_unique<files::InputFile>(path);
-        in.size = static_cast<size_t>(files::file_length(path));
+        in.size = static_cast<size_t>(in.file->size_at_open());
     } catch (const RuntimeError& e) {
         MsgBox(std::string("Open File Read Error ") + e.what());
         s.plot_busy = 0;

@@ -6,12 +6,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
-#include <limits>
 #include <memory>
 #include <sys/stat.h>
 
@@ -25,6 +23,7 @@ std::function<void(const fs::path&)> testing::before_rename;
 std::function<bool(const fs::path&)> testing::refuse_remove;
 std::function<bool(const fs::path&)> testing::refuse_open;
 std::function<bool(const fs::path&)> testing::refuse_read;
+std::function<void(const fs::path&)> testing::before_read;
 
 namespace {
 
@@ -113,14 +112,36 @@ std::string match_name(const fs::path& dir, const std::string& name) {
     return name;
 }
 
-// The file system takes names of up to 255 bytes: a long name is cut to leave room for the mark.
-fs::path temp_beside(const fs::path& target) {
+// "<file>.tmp~<pid>_<n>": a temporary file of a write; "<file>.tmp~aside<pid>_<n>": a file set
+// aside. The file system takes names of up to 255 bytes: a long name is cut to leave room for the
+// mark.
+constexpr std::string_view kTempMark = ".tmp~";
+constexpr std::string_view kAsideMark = "aside";
+
+fs::path temp_beside(const fs::path& target, std::string_view kind = "") {
     constexpr size_t kMostNameBytes = 255;
     static int counter = 0;
-    const std::string mark = ".tmp~" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+    const std::string mark = std::string(kTempMark) + std::string(kind) + std::to_string(::getpid()) + "_" +
+                             std::to_string(++counter);
     std::string name = target.filename().string();
     name.resize(std::min(name.size(), kMostNameBytes - mark.size()));
     return target.parent_path() / (name + mark);
+}
+
+bool digits(std::string_view t) {
+    return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Where the mark of that kind begins in the name; npos when the name carries none.
+size_t temp_mark_at(const std::string& name, std::string_view kind) {
+    const size_t mark = name.rfind(kTempMark);
+    if (mark == std::string::npos) return mark;
+    std::string_view rest = std::string_view(name).substr(mark + kTempMark.size());
+    if (!rest.starts_with(kind)) return std::string::npos;
+    rest.remove_prefix(kind.size());
+    const size_t bar = rest.find('_');
+    return bar != std::string_view::npos && digits(rest.substr(0, bar)) && digits(rest.substr(bar + 1)) ? mark
+                                                                                                         : std::string::npos;
 }
 
 // Writes the file from what `each_piece` hands out (it calls its argument once a piece) and,
@@ -159,17 +180,9 @@ void sync_folder(const fs::path& folder) {
     ::close(fd);
 }
 
-// "<file>.tmp~<pid>_<n>": a temporary file of an atomic write.
-bool is_write_temporary(const std::string& name) {
-    size_t mark = name.rfind(".tmp~");
-    if (mark == std::string::npos) return false;
-    std::string_view rest = std::string_view(name).substr(mark + 5);
-    size_t bar = rest.find('_');
-    auto digits = [](std::string_view t) {
-        return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    return bar != std::string_view::npos && digits(rest.substr(0, bar)) && digits(rest.substr(bar + 1));
-}
+bool is_write_temporary(const std::string& name) { return temp_mark_at(name, "") != std::string::npos; }
+
+bool is_set_aside(const std::string& name) { return temp_mark_at(name, kAsideMark) != std::string::npos; }
 
 void write_file(const fs::path& p, std::string_view bytes, std::ios::openmode mode) {
     errno = 0;
@@ -304,10 +317,31 @@ std::string set_aside(std::string_view p) {
     const fs::path from = host_path(p);
     std::error_code ec;
     if (!fs::exists(from, ec)) fail(kErrFileNotFound, "File not found");
-    const fs::path aside = temp_beside(from);
+    const fs::path aside = temp_beside(from, kAsideMark);
     fs::rename(from, aside, ec);
     if (ec) fail_from_errno(ec.value());
     return join(folder_of(p), aside.filename().string());
+}
+
+std::vector<SetAside> list_set_aside(std::string_view folder) {
+    std::vector<SetAside> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(host_path(folder), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string n = it->path().filename().string();
+        std::error_code kind;
+        if (const size_t mark = temp_mark_at(n, kAsideMark); mark != std::string::npos && mark > 0 && it->is_regular_file(kind))
+            out.push_back({n, n.substr(0, mark)});
+    }
+    return out;
+}
+
+bool move_file(std::string_view from, std::string_view to) {
+    const fs::path a = host_path(from);
+    std::error_code ec;
+    if (!fs::exists(a, ec)) fail(kErrFileNotFound, "File not found");
+    if (::rename(a.c_str(), host_path(to).c_str()) == 0) return true;
+    if (errno == EXDEV) return false;
+    fail_from_errno(errno);
 }
 
 
@@ -351,6 +385,11 @@ InputFile::InputFile(std::string_view p) {
     if (fd_ < 0) fail(kErrPathFileAccess, "Path/File access error");
     path_ = h;
     at_open_ = written();
+    if (at_open_.size < 0) {
+        ::close(fd_);
+        fd_ = -1;
+        fail(kErrPathFileAccess, "Path/File access error");
+    }
 }
 
 InputFile::Written InputFile::written() const {
@@ -367,6 +406,7 @@ InputFile::~InputFile() {
 
 size_t InputFile::read(char* into, size_t most) {
     if (testing::refuse_read && testing::refuse_read(path_)) fail(kErrDeviceIO, "Device I/O error");
+    if (testing::before_read) testing::before_read(path_);
     size_t done = 0;
     while (done < most) {
         const ssize_t n = ::read(fd_, into + done, most - done);
@@ -435,73 +475,12 @@ void append_bytes(std::string_view p, std::string_view bytes) {
     write_file(target, bytes, std::ios::app);
 }
 
-namespace {
-// The open flags of a file descriptor, from its "flags:" line (octal) under /proc.
-int descriptor_flags(const fs::path& fdinfo) {
-    std::ifstream in(fdinfo);
-    std::string key;
-    while (in >> key) {
-        if (key == "flags:") {
-            std::string octal;
-            in >> octal;
-            return static_cast<int>(std::strtol(octal.c_str(), nullptr, 8));
-        }
-        in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-    }
-    return 0;
-}
-}  // namespace
-
-// Every descriptor of every process is looked at once: the cost is one pass, whatever the folder holds.
-std::set<std::string> open_for_writing(std::string_view folder) {
-    std::set<std::string> names;
-    std::error_code ec;
-    const fs::path dir = fs::weakly_canonical(host_path(folder), ec);
-    if (ec) return names;
-    for (fs::directory_iterator proc("/proc", ec), end; !ec && proc != end; proc.increment(ec)) {
-        const std::string pid = proc->path().filename().string();
-        if (pid.empty() || !std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
-        std::error_code fd_ec;
-        for (fs::directory_iterator fd(proc->path() / "fd", fd_ec), fd_end; !fd_ec && fd != fd_end; fd.increment(fd_ec)) {
-            std::error_code link_ec;
-            const fs::path target = fs::read_symlink(fd->path(), link_ec);
-            if (link_ec || target.parent_path() != dir) continue;
-            const int flags = descriptor_flags(proc->path() / "fdinfo" / fd->path().filename());
-            if ((flags & O_ACCMODE) != O_RDONLY) names.insert(target.filename().string());
-        }
-    }
-    return names;
-}
-
-namespace {
-// A read lease is granted only while no process holds the file open for writing: asked of one file
-// it costs a few system calls, where the look through /proc reads every descriptor of every
-// process. Only the file's owner may take one, and a network file system may refuse one for reasons
-// of its own: only a lease granted says anything.
-bool read_lease_granted(const fs::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
-    // A writer opening the file in the instant the lease is held breaks it with this signal, which
-    // is ignored, rather than with SIGIO, which would end the program.
-    ::fcntl(fd, F_SETSIG, SIGURG);
-    const bool granted = ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
-    if (granted) ::fcntl(fd, F_SETLEASE, F_UNLCK);
-    ::close(fd);
-    return granted;
-}
-}  // namespace
-
-bool held_open_for_writing(std::string_view p) {
-    const fs::path h = host_path(p);
-    return !read_lease_granted(h) && open_for_writing(folder_of(p)).count(h.filename().string()) > 0;
-}
-
 std::vector<std::string> list_files(std::string_view folder) {
     std::vector<std::string> out;
     std::error_code ec;
     for (fs::directory_iterator it(host_path(folder), ec), end; !ec && it != end; it.increment(ec)) {
         std::string n = it->path().filename().string();
-        if (it->is_regular_file(ec) && !is_write_temporary(n)) out.push_back(n);
+        if (it->is_regular_file(ec) && !is_write_temporary(n) && !is_set_aside(n)) out.push_back(n);
     }
     return out;
 }

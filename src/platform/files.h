@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -49,8 +48,20 @@ void rename_file(std::string_view from, std::string_view to);
 // Renames a file only where the new name is free: a file that takes the name meanwhile is never
 // replaced. 58 when the name is taken; 75 where the file system can do neither of the two ways.
 void rename_no_replace(std::string_view from, std::string_view to);
-// Renames a file to a temporary name beside it, one the folder listings pass over; its new path.
+// Renames a file to a name beside it that the folder listings pass over and that tells it was set
+// aside (never the name of a temporary file of a write); its new path.
 std::string set_aside(std::string_view windows_path);
+// A file that set_aside left in a folder: its name there, and the name it was set aside from (cut
+// as set_aside cut it where the name was too long to carry the mark).
+struct SetAside {
+    std::string aside;
+    std::string name;
+};
+std::vector<SetAside> list_set_aside(std::string_view folder);
+// Renames a file into another folder, replacing what has that name there: it stays the same file,
+// so what a writer still holding it open writes lands in it. False, and nothing done, where the two
+// folders lie on different file systems.
+bool move_file(std::string_view from, std::string_view to);
 void copy_file(std::string_view from, std::string_view to);
 int64_t file_length(std::string_view windows_path);         // 53 when missing
 std::string read_bytes(std::string_view windows_path);      // 53 when missing, 76 when the folder is
@@ -62,10 +73,12 @@ public:
     ~InputFile();
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
+    // The size of the file opened, as it was when it was opened.
+    int64_t size_at_open() const { return at_open_.size; }
     // Fills `into` with up to `most` bytes, fewer only at the end of the file; the count read.
     size_t read(char* into, size_t most);
-    // Whether the file opened has been written to since it was opened (its size or time differ):
-    // what is read from it now may belong to another version of it.
+    // Whether the file opened has been written to since it was opened (its size or time differ).
+    // Asked after a read: what that read gave belongs to the version opened only when it is not.
     bool changed_since_open() const;
 
 private:
@@ -88,12 +101,12 @@ void write_bytes_replacing(std::string_view windows_path, std::string_view bytes
 // Removes the temporary files that a write killed before its rename left in the folder.
 void remove_write_temporaries(std::string_view windows_folder);
 void append_bytes(std::string_view windows_path, std::string_view bytes);
-// Names of the files of a folder that a process of this machine has open for writing (a writer not
-// yet done with them), as far as the system lets that be seen; empty where it cannot.
-std::set<std::string> open_for_writing(std::string_view folder);
-// Whether a process of this machine holds the file open for writing, as far as the system lets that
-// be seen (the same look as open_for_writing, made cheap where the system can say it of one file).
-bool held_open_for_writing(std::string_view windows_path);
+// Whether a process holds the file open for writing (a writer not yet done with it). kNone only
+// where the system says that nobody does; kSome where a writer of this machine is seen; kUnknown
+// where the program cannot tell: the file is another user's, its file system does not say, or its
+// writer is out of sight (another user's process, another machine).
+enum class Writers { kNone, kSome, kUnknown };
+Writers writers_of(std::string_view windows_path);
 // Names (not paths) of the files or folders in a folder, in no particular order. The files leave
 // out the program's own temporary files.
 std::vector<std::string> list_files(std::string_view folder);
@@ -160,6 +173,9 @@ extern std::function<bool(const std::filesystem::path& file)> refuse_remove;
 extern std::function<bool(const std::filesystem::path& file)> refuse_open;
 // Asked before each read of a file read in pieces; true fails the read as a disk that fails would.
 extern std::function<bool(const std::filesystem::path& file)> refuse_read;
+// Called just before each read of a file read in pieces; a test saves the file anew from it, so
+// that the save lands at the worst moment for the reader.
+extern std::function<void(const std::filesystem::path& file)> before_read;
 
 // Sets a hook for as long as the guard lives: the hook before it comes back however the test ends
 // (a failed assertion leaves the test at once), so no test leaves its hook to the tests after it.

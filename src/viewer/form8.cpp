@@ -105,6 +105,7 @@ void Form8::wire_handlers() {
     add_pause.on_click = [this] { add_pause_Click(); };
     Timer1.on_timer = [this] { Timer1_Timer(); };
     refusals_timer.on_timer = [this] { show_refusals(); };
+    aside_timer.on_timer = [this] { settle_set_aside(); };
     send_hooks().next_one = [this] { next_one(); };
     send_hooks().plot_ended = [this](bool whole) { plot_ended(whole); };
 }

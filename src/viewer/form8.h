@@ -94,6 +94,8 @@ public:
     platform::Timer Timer1{this, "Timer1", 1000, false};  // the folder watch
     // Shows the refusals of dropped files apart from the queue's work: nothing waits for the answer.
     platform::Timer refusals_timer{this, "refusals_timer", 1, false};
+    // Deletes the files set aside that have waited out the quiet time, and puts back those written to.
+    platform::Timer aside_timer{this, "aside_timer", 1000, false};
 
     // The queue list's pop-up menu.
     platform::MenuItem popup{this, "popup", "popup"};
@@ -270,6 +272,13 @@ public:
                                         const viewer::StatusSink& status);
     // The watch leaves the file alone while it stays as it is, also after a restart.
     void keep_in_folder(const std::string& path, const viewer::FileStamp& stamp);
+    // Every file set aside in the folder (a kill, a failed put-back) goes back under its name, or
+    // under one of its own beside a new save that took it, which is named and left alone; one that
+    // cannot be put back is named with the reason. Those waiting to be deleted stay.
+    void put_back_set_aside(const std::string& folder);
+    // The files set aside waiting to be deleted: gone once they have stayed as they were for the
+    // quiet time, back in the folder (a new save) when written to meanwhile.
+    void settle_set_aside();
     // The files kept so when the program last ran, read back as the window loads.
     void recall_kept_files();
     // The entries held when the program last ran come back as the window loads, at the head of the

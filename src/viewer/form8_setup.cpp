@@ -18,6 +18,7 @@
 #include "viewer/form62.h"
 #include "viewer/form63.h"
 #include "viewer/form8.h"
+#include "viewer/set_aside_files.h"
 
 using platform::MsgBox;
 namespace files = platform::files;
@@ -62,6 +63,8 @@ void Form8::Form_Load() {
     set_folders();
     set_file_pattern();
     new_file = old_file = 0;
+    put_back_set_aside(s.plot_folder);
+    aside_timer.set_timer_enabled(!viewer::set_aside_files().empty());
     recall_kept_files();
     recall_held_entries();
     form_loaded_ = 1;

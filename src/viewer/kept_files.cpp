@@ -4,9 +4,12 @@
 #include <set>
 
 #include "core/settings.h"
+#include "platform/clock.h"
 #include "platform/convert.h"
 #include "platform/files.h"
 #include "viewer/form8.h"
+#include "viewer/plot_run.h"
+#include "viewer/set_aside_files.h"
 
 namespace files = platform::files;
 
@@ -81,7 +84,36 @@ viewer::TakenOut Form8::take_out_of_folder(const std::string& path, const viewer
         keep_in_folder(taken.older_kept_as, viewer::stamp_of(taken.older_kept_as));
         tell_refusal(viewer::older_kept_message(path, taken.older_kept_as));
     }
+    if (!taken.not_put_back.empty()) put_back_set_aside(files::folder_of(path));
+    if (!viewer::set_aside_files().empty()) aside_timer.set_timer_enabled(true);
     return taken;
+}
+
+void Form8::put_back_set_aside(const std::string& folder) {
+    for (const viewer::PutBack& back : viewer::put_back_set_aside(folder, viewer::set_aside_files().asides())) {
+        if (!back.failure.empty()) {
+            tell_refusal(viewer::not_put_back_message(back));
+        } else if (!back.kept_as.empty()) {
+            keep_in_folder(back.kept_as, viewer::stamp_of(back.kept_as));
+            tell_refusal(viewer::older_kept_message(back.path, back.kept_as));
+        }
+    }
+}
+
+// A file that could not be deleted stays, as one kept after its plot does.
+void Form8::settle_set_aside() {
+    for (const auto& [back, not_deleted] : viewer::set_aside_files().settle(platform::now_ms(), kQuietMs)) {
+        const std::string where = back.kept_as.empty() ? back.path : back.kept_as;
+        if (!back.failure.empty()) {
+            tell_refusal(viewer::not_put_back_message(back));
+        } else if (!not_deleted.empty()) {
+            keep_in_folder(where, viewer::stamp_of(where));
+            tell_refusal("Could not delete " + back.path + ": " + not_deleted);
+        } else {
+            show_status(viewer::saved_again(where));
+        }
+    }
+    if (viewer::set_aside_files().empty()) aside_timer.set_timer_enabled(false);
 }
 
 void Form8::keep_in_folder(const std::string& path, const viewer::FileStamp& stamp) {

@@ -6,8 +6,10 @@
 #include <map>
 
 #include "core/settings.h"
+#include "platform/clock.h"
 #include "platform/convert.h"
 #include "platform/files.h"
+#include "viewer/set_aside_files.h"
 
 namespace files = platform::files;
 
@@ -69,14 +71,33 @@ StampedFiles read_copies_list() { return read_stamped_list(copies_list_path(), l
 
 }  // namespace
 
-void copy_into_last_plotted(const std::string& source, const std::string& name) {
-    files::make_folders(cfg().user_files_folder);
+namespace {
+// The copy is listed as the program's, and used now where the program may say so: a file moved
+// there keeps its owner, who may be another user.
+void list_copy(const std::string& name) {
     const std::string copy = last_plotted_path(name);
-    files::copy_file(source, copy);
-    files::mark_accessed(copy);
+    try {
+        files::mark_accessed(copy);
+    } catch (const platform::RuntimeError&) {
+    }
     auto copies = read_copies_list();
     copies[files::file_name_of(name)] = stamp_of(copy);
     write_stamped_list(copies_list_path(), copies, last_plotted_path);
+}
+
+// The file itself becomes the copy, where the two folders are on one file system (true then).
+bool move_into_last_plotted(const std::string& source, const std::string& name) {
+    files::make_folders(cfg().user_files_folder);
+    if (!files::move_file(source, last_plotted_path(name))) return false;
+    list_copy(name);
+    return true;
+}
+}  // namespace
+
+void copy_into_last_plotted(const std::string& source, const std::string& name) {
+    files::make_folders(cfg().user_files_folder);
+    files::copy_file(source, last_plotted_path(name));
+    list_copy(name);
 }
 
 std::set<std::string> plotted_copies() {
@@ -125,41 +146,44 @@ void say_not_deleted(const std::string& path, const platform::RuntimeError& e, c
     say_once(delete_kind(path) + ": " + e.what(), "Could not delete " + path + ": " + e.what(), status);
 }
 
-// "a (older).plt", then "a (older 2).plt" ...: beside the new save, a name that says what it is,
-// within the 255 bytes the file system takes.
-std::string older_name(const std::string& path, int n) {
-    constexpr size_t kMostNameBytes = 255;
+// Where a writer the program cannot see may still hold the file open: the file itself becomes the
+// kept copy, so that what the writer adds lands there; on another file system it is copied (with
+// keep_copy) and waits set aside before it is deleted. False when it could not be kept.
+bool leave_for_unseen_writer(const std::string& aside, const std::string& path, const FileStamp& seen, bool keep_copy,
+                             const StatusSink& status) {
     const std::string name = files::file_name_of(path);
-    const size_t dot = name.rfind('.');
-    const bool has_extension = dot != std::string::npos && dot > 0 && name.size() - dot < kMostNameBytes / 2;
-    const std::string extension = has_extension ? name.substr(dot) : "";
-    const std::string mark = n == 1 ? " (older)" : " (older " + std::to_string(n) + ")";
-    std::string stem = has_extension ? name.substr(0, dot) : name;
-    stem.resize(std::min(stem.size(), kMostNameBytes - mark.size() - extension.size()));
-    return files::join(files::folder_of(path), stem + mark + extension);
+    try {
+        if (!move_into_last_plotted(aside, name)) {
+            if (keep_copy) copy_into_last_plotted(aside, name);
+            set_aside_files().wait_before_delete(aside, path, seen, platform::now_ms());
+        }
+        succeeded(copy_kind());
+        return true;
+    } catch (const platform::RuntimeError& e) {
+        if (status) say_not_copied(path, e, status);
+        return false;
+    }
 }
 
-// A file set aside goes back under its name; where a new file has taken the name meanwhile, under a
-// name of its own beside it. Its path when that is not its own name.
-std::string put_back(const std::string& aside, const std::string& path) {
-    constexpr int kMostOlder = 99;
-    auto taken = [](const platform::RuntimeError& e) { return e.number() == platform::kErrFileExists; };
-    try {
-        files::rename_no_replace(aside, path);
-        return "";
-    } catch (const platform::RuntimeError& e) {
-        if (!taken(e)) return aside;  // it stays under the temporary name: nothing is lost
-    }
-    for (int n = 1; n <= kMostOlder; ++n) {
-        const std::string older = older_name(path, n);
+// Copied with keep_copy, then deleted. False when it could not be.
+bool copy_and_delete(const std::string& aside, const std::string& path, bool keep_copy, const StatusSink& status) {
+    if (keep_copy) {
         try {
-            files::rename_no_replace(aside, older);
-            return older;
+            copy_into_last_plotted(aside, files::file_name_of(path));
+            succeeded(copy_kind());
         } catch (const platform::RuntimeError& e) {
-            if (!taken(e)) break;
+            if (status) say_not_copied(path, e, status);
+            return false;
         }
     }
-    return aside;
+    try {
+        files::remove_file(aside);
+        succeeded(delete_kind(path));
+        return true;
+    } catch (const platform::RuntimeError& e) {
+        if (status) say_not_deleted(path, e, status);
+        return false;
+    }
 }
 }  // namespace
 
@@ -179,28 +203,18 @@ TakenOut take_out_of_folder(const std::string& path, const FileStamp& seen, bool
     }
     auto put_back_as = [&](SourceFate fate) {
         out.fate = fate;
-        out.older_kept_as = put_back(aside, path);
+        const PutBack back = put_back(aside, path);
+        out.older_kept_as = back.kept_as;
+        out.not_put_back = back.failure;
         return out;
     };
     if (!(stamp_of(aside) == seen)) return put_back_as(SourceFate::kChanged);
-    out.held_open = files::held_open_for_writing(aside);
+    const files::Writers writers = files::writers_of(aside);
+    out.held_open = writers == files::Writers::kSome;
     if (out.held_open) return put_back_as(SourceFate::kKept);
-    if (keep_copy) {
-        try {
-            copy_into_last_plotted(aside, files::file_name_of(path));
-            succeeded(copy_kind());
-        } catch (const platform::RuntimeError& e) {
-            if (status) say_not_copied(path, e, status);
-            return put_back_as(SourceFate::kKept);
-        }
-    }
-    try {
-        files::remove_file(aside);
-        succeeded(delete_kind(path));
-    } catch (const platform::RuntimeError& e) {
-        if (status) say_not_deleted(path, e, status);
-        return put_back_as(SourceFate::kKept);
-    }
+    const bool gone = writers == files::Writers::kUnknown ? leave_for_unseen_writer(aside, path, seen, keep_copy, status)
+                                                          : copy_and_delete(aside, path, keep_copy, status);
+    if (!gone) return put_back_as(SourceFate::kKept);
     out.fate = SourceFate::kDeleted;
     return out;
 }

@@ -41,18 +41,23 @@ std::set<std::string> plotted_copies();
 // and never when it is that copy itself.
 bool may_delete_source(const std::string& source, const std::string& name, bool copied);
 
-// How a file left its folder, or why it stays there.
+// How a file left its folder (deleted, moved into the last-plotted folder, or set aside to be
+// deleted once it has stayed as it is for the quiet time), or why it stays there.
 enum class SourceFate { kDeleted, kChanged, kKept };
 struct TakenOut {
     SourceFate fate = SourceFate::kKept;
     bool held_open = false;     // kept: a program still holds it open for writing
     std::string older_kept_as;  // a new save took its name meanwhile: where it went instead
+    std::string not_put_back;   // why it could not be put back: it stays set aside
 };
 // Takes a file out of its folder only as it was seen. It is first renamed out of the way, so that a
 // save landing meanwhile makes a new file that stays; then checked against `seen` and against
 // writers that still hold it open; then, with keep_copy, copied into the last-plotted folder; and
-// only then deleted. Anything amiss puts it back, never over a new save. A failure is said once on
-// `status` (nothing is said without one).
+// only then deleted. Where the program cannot tell whether a writer still holds it open, it is moved
+// into the last-plotted folder instead (what the writer adds lands in the kept copy), or, on another
+// file system, deleted only once it has stayed as it is for the quiet time (set_aside_files). Anything
+// amiss puts it back, never over a new save. A failure is said once on `status` (nothing is said
+// without one).
 TakenOut take_out_of_folder(const std::string& path, const FileStamp& seen, bool keep_copy, const StatusSink& status);
 // What the operator is told of a file kept because a program still writes it, and of an older
 // version kept under a name of its own because a new save took its name.

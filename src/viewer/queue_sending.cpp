@@ -5,7 +5,6 @@
 #include <fstream>
 #include <sstream>
 #include <limits>
-#include <optional>
 #include <set>
 #include <unordered_set>
 #include <utility>
@@ -489,7 +488,7 @@ void Form8::keep_dropped_files() {
         if (!settling_.count(key) || !settled(key, seen, now)) continue;
         if (!queued) {
             try {
-                if (!files::held_open_for_writing(path)) viewer::copy_into_last_plotted(path, name);
+                if (files::writers_of(path) != files::Writers::kSome) viewer::copy_into_last_plotted(path, name);
             } catch (const platform::RuntimeError&) {
             }
             continue;
@@ -650,8 +649,6 @@ void Form8::Timer1_Timer() {
     std::vector<std::string> refusals;
     std::vector<std::string> held_open;
     bool added = false;
-    // Asked once a tick, and only when a file has settled.
-    std::optional<std::set<std::string>> writing;
     const std::string prefix = viewer::watch_key(folder) + "\\";
     for (int i = 0; i < List4.ListCount(); ++i) {
         const std::string name = List4.List(i);
@@ -662,8 +659,10 @@ void Form8::Timer1_Timer() {
         const viewer::FileStamp stamp = viewer::stamp_in(folder, name);
         if (!settled(key, stamp, now) || plotting(key)) continue;
         if (auto it = not_again_.find(key); it != not_again_.end() && it->second == stamp) continue;
-        if (!writing) writing = files::open_for_writing(folder);
-        if (writing->count(name)) {
+        // Asked only of a file that has settled. One whose writer is out of sight has been left
+        // alone for the quiet time: it is taken, and leaves the folder as one that may still be
+        // written to.
+        if (files::writers_of(files::join(folder, name)) == files::Writers::kSome) {
             held_open.push_back(name);
             continue;
         }

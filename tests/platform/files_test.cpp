@@ -5,6 +5,7 @@
 
 #include "platform/convert.h"
 #include "platform/files.h"
+#include "support/other_users.h"
 #include "support/test_runtime.h"
 
 using namespace platform;
@@ -170,19 +171,61 @@ TEST(Files, ARenameThatMustNotReplaceLeavesATakenNameAlone) {
     EXPECT_FALSE(files::exists("C:\\f\\a.plt.tmp~1_1"));
 }
 
-// A file is held open for writing while any descriptor may write it, whoever opened it.
+// A file is held open for writing while any descriptor may write it, whoever opened it; a writer
+// seen goes on being seen until it closes the file, also under the name it was set aside to.
 TEST(Files, AFileIsHeldOpenForWritingWhileADescriptorMayWriteIt) {
     TestRuntime rt;
     rt.write_file("C:\\f\\a.plt", "PU0,0;");
     const fs::path host = rt.host_path("C:\\f\\a.plt");
-    EXPECT_FALSE(files::held_open_for_writing("C:\\f\\a.plt"));
+    EXPECT_EQ(files::writers_of("C:\\f\\a.plt"), files::Writers::kNone);
     {
         std::ifstream reading(host);
-        EXPECT_FALSE(files::held_open_for_writing("C:\\f\\a.plt"));
+        EXPECT_EQ(files::writers_of("C:\\f\\a.plt"), files::Writers::kNone);
         std::ofstream writing(host, std::ios::app);
-        EXPECT_TRUE(files::held_open_for_writing("C:\\f\\a.plt"));
+        EXPECT_EQ(files::writers_of("C:\\f\\a.plt"), files::Writers::kSome);
+        const std::string aside = files::set_aside("C:\\f\\a.plt");
+        rt.clock.advance(1000);
+        EXPECT_EQ(files::writers_of(aside), files::Writers::kSome);
+        files::rename_no_replace(aside, "C:\\f\\a.plt");
     }
-    EXPECT_FALSE(files::held_open_for_writing("C:\\f\\a.plt"));
+    EXPECT_EQ(files::writers_of("C:\\f\\a.plt"), files::Writers::kNone);
+}
+
+// Another user's writer: the program may take no lease on that user's file and may not see that
+// user's descriptors, so whether the file is written to cannot be told, held open or not.
+TEST(Files, WhetherAnotherUsersWriterHoldsAFileCannotBeTold) {
+    REQUIRE_OTHER_USERS();
+    other_users::Writer cad;
+    other_users::as_program_user([&] {
+        TestRuntime rt;
+        files::make_folders("C:\\shared");
+        fs::permissions(rt.host_path("C:\\shared"), fs::perms::all);
+        ASSERT_TRUE(cad.create(rt.host_path("C:\\shared\\a.plt"), "PU0,0;"));
+        EXPECT_EQ(files::writers_of("C:\\shared\\a.plt"), files::Writers::kUnknown) << "held open";
+        ASSERT_TRUE(cad.close());
+        rt.clock.advance(60000);
+        EXPECT_EQ(files::writers_of("C:\\shared\\a.plt"), files::Writers::kUnknown) << "closed";
+        rt.write_file("C:\\shared\\own.plt", "PU0,0;");
+        std::ofstream writing(rt.host_path("C:\\shared\\own.plt"), std::ios::app);
+        EXPECT_EQ(files::writers_of("C:\\shared\\own.plt"), files::Writers::kSome) << "its own writer";
+    });
+}
+
+// A file set aside is neither listed nor taken for the temporary file of a write: the clean-up of
+// those leaves it, and the folder's set-aside files name the files they were set aside from.
+TEST(Files, AFileSetAsideIsKeptApartFromTheTemporaryFilesOfWrites) {
+    TestRuntime rt;
+    rt.write_file("C:\\f\\a.plt", "PU0,0;");
+    rt.write_file("C:\\f\\b.plt.tmp~12_3", "half a write");
+    const std::string aside = files::set_aside("C:\\f\\a.plt");
+    EXPECT_TRUE(files::list_files("C:\\f").empty());
+    files::remove_write_temporaries("C:\\f");
+    EXPECT_FALSE(files::exists("C:\\f\\b.plt.tmp~12_3"));
+    EXPECT_EQ(rt.read_file(aside), "PU0,0;");
+    const std::vector<files::SetAside> set_aside = files::list_set_aside("C:\\f");
+    ASSERT_EQ(set_aside.size(), 1u);
+    EXPECT_EQ(files::join("C:\\f", set_aside[0].aside), aside);
+    EXPECT_EQ(set_aside[0].name, "a.plt");
 }
 
 namespace {

@@ -4,11 +4,13 @@
 // ends its plot. Each case runs the real folder watch on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 
 #include "core/form1.h"
 #include "platform/clock.h"
+#include "support/other_users.h"
 #include "viewer/watched_run.h"
 
 namespace plot_run_test {
@@ -182,17 +184,34 @@ TEST(KeptSaves, AFilePlottedWholeThatStaysInTheFolderIsNotPlottedAgainAfterARest
     EXPECT_EQ(run.announced(), std::vector<std::string>{"f02"}) << "changed: plotted once more";
 }
 
+// A plot of numbered moves of about that many bytes: each version's moves go to points of its own.
+std::string plot_of(size_t bytes, int step, int modulus) {
+    std::string plot = "PU0,0;";
+    for (int i = 1; plot.size() < bytes; ++i) plot += "PD" + std::to_string(i * step) + "," + std::to_string(i % modulus) + ";";
+    return plot;
+}
+
+// The plot-only window's file went out short and waits with its mark and the note, nothing started
+// it again, and the plotter was sent no move to a point the file did not hold as it was.
+void ended_short_of_its_own_file(PlotRun& run, const std::string& plot, const std::string& note) {
+    const std::string path = in_folder(kPlotFolder, "long.plt");
+    EXPECT_EQ(queued(run), std::vector<std::string>{"<P>long.plt"});
+    EXPECT_EQ(run.queue.Text1.text(), note);
+    EXPECT_TRUE(run.exists(path));
+    EXPECT_EQ(run.announced(), std::vector<std::string>{"long"}) << "nothing started it again";
+    const std::set<std::pair<long, long>> points = points_of(plot);
+    std::vector<std::pair<long, long>> strays;
+    for (const auto& move : moves_of(*run.device))
+        if (!points.count(move)) strays.push_back(move);
+    EXPECT_TRUE(strays.empty()) << strays.size() << " moves to points the file did not hold, the first to "
+                                << strays.front().first << "," << strays.front().second;
+}
+
 // A file of the plot-only window is cut short while it goes out (the CAD saves a shorter version
 // over it), is saved anew over itself before it has been read whole (what is still to go out belongs
 // to another version), or a read of it fails: the plot ends, short, and the entry waits with its
 // mark. The plotter is given only whole commands of the file as it was.
 TEST(KeptSaves, APlotOnlyFileCutShortWhileItGoesOutEndsAsAShortPlot) {
-    auto plot_of = [](size_t bytes, int step, int modulus) {
-        std::string plot = "PU0,0;";
-        for (int i = 1; plot.size() < bytes; ++i)
-            plot += "PD" + std::to_string(i * step) + "," + std::to_string(i % modulus) + ";";
-        return plot;
-    };
     const std::string long_plot = plot_of(2'300'000, 1, 997);
     const std::string path = in_folder(kPlotFolder, "long.plt");
     struct Case {
@@ -229,17 +248,110 @@ TEST(KeptSaves, APlotOnlyFileCutShortWhileItGoesOutEndsAsAShortPlot) {
         }
         ASSERT_TRUE(run.rt.run_until([] { return !viewer::plot_run_busy(); }, 4'000'000)) << "the plot never ended";
         run.rt.run_for(kSettle);
-        EXPECT_EQ(queued(run), std::vector<std::string>{"<P>long.plt"});
-        EXPECT_EQ(run.queue.Text1.text(), c.note);
-        EXPECT_TRUE(run.exists(path));
-        EXPECT_EQ(run.announced(), std::vector<std::string>{"long"}) << "nothing started it again";
-        const std::set<std::pair<long, long>> points = points_of(long_plot);
-        for (const auto& move : moves_of(*run.device))
-            EXPECT_TRUE(points.count(move)) << "a move to " << move.first << "," << move.second << " no file holds";
+        ended_short_of_its_own_file(run, long_plot, c.note);
         if (!c.read_fails) {
             EXPECT_TRUE(run.rt.host.messages().empty());
         }
     }
+}
+
+// The CAD saves the plot-only window's file anew in place just before a piece of it is read, after
+// the reader last found it unchanged: that piece is of the other version and is never sent, whether
+// the file is read in one piece or in several. The plot ends short as for a file cut short.
+TEST(KeptSaves, APieceSavedAnewJustBeforeItIsReadIsNeverSent) {
+    struct Case {
+        const char* name;
+        size_t bytes;
+        int saved_before_read;  // of the sender's reads of the file
+    };
+    const Case cases[] = {{"read in one piece", 300'000, 1}, {"read in pieces, before the second", 2'300'000, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlotRun run(1, unattended);
+        forms::get<Form1>().tamra = 1;
+        const std::string plot = plot_of(c.bytes, 1, 997);
+        const std::string path = in_folder(kPlotFolder, "long.plt");
+        int sender_reads = 0;
+        platform::files::testing::ScopedHook saving(platform::files::testing::before_read, [&](const std::filesystem::path& f) {
+            if (f.filename() != "long.plt" || forms::get<Form1>().now_sending != 1) return;
+            if (++sender_reads == c.saved_before_read) OpenForWriting(f).save(plot_of(c.bytes + 1000, 3, 1009));
+        });
+        watch_minimized(run);
+        run.plot_file("long.plt", plot);
+        ASSERT_TRUE(run.rt.run_until([] { return forms::get<Form1>().now_sending == 1; }, 60'000));
+        ASSERT_TRUE(run.rt.run_until([] { return !viewer::plot_run_busy(); }, 4'000'000)) << "the plot never ended";
+        run.rt.run_for(kSettle);
+        EXPECT_EQ(sender_reads, c.saved_before_read) << "no read after the one that met the other version";
+        ended_short_of_its_own_file(run, plot, path + " changed while it was plotted: it is kept");
+        EXPECT_TRUE(run.rt.host.messages().empty());
+    }
+}
+
+// A kill between the rename that sets a file aside and its delete or put-back leaves it under its
+// set-aside name. As the queue window loads, it goes back under its own name, or, where a new save
+// has taken that, under a name of its own, named, and left alone. A temporary file of a write that a
+// kill cut short is no save: it stays out of sight.
+TEST(KeptSaves, AFileAKillLeftSetAsideIsPutBackAsTheQueueWindowLoads) {
+    const auto left_by_a_kill = [](TestRuntime& rt) {
+        platform::files::make_folders(kPlotFolder);
+        rt.write_file(in_folder(kPlotFolder, "a.plt.tmp~aside4242_1"), marker(100, 50));
+        rt.write_file(in_folder(kPlotFolder, "b.plt"), marker(250, 65));
+        rt.write_file(in_folder(kPlotFolder, "b.plt.tmp~aside4242_2"), marker(200, 60));
+        rt.write_file(in_folder(kPlotFolder, "c.plt.tmp~4242_3"), "IN;SP1;PU0,0;PD40");
+    };
+    PlotRun run(1, unattended, {}, left_by_a_kill);
+    run.rt.host.expect_message(in_folder(kPlotFolder, "b.plt") + " was saved anew meanwhile: the older version is kept as " +
+                               in_folder(kPlotFolder, "b (older).plt"));
+    run.event([&] { run.queue.show(); });
+    run.rt.run_for(kSettle);
+    EXPECT_EQ(run.rt.read_file(in_folder(kPlotFolder, "a.plt")), marker(100, 50));
+    EXPECT_EQ(run.rt.read_file(in_folder(kPlotFolder, "b.plt")), marker(250, 65)) << "the new save";
+    EXPECT_EQ(run.rt.read_file(in_folder(kPlotFolder, "b (older).plt")), marker(200, 60));
+    EXPECT_TRUE(platform::files::list_set_aside(kPlotFolder).empty());
+    EXPECT_TRUE(run.exists(in_folder(kPlotFolder, "c.plt.tmp~4242_3")));
+    EXPECT_EQ(queued(run), (std::vector<std::string>{"a.plt", "b.plt"})) << "the older version is left alone";
+}
+
+// A put-back that fails for another reason than a new save (the folder's rights changed while the
+// file was out of it) names the file with that reason, and says no new save took its name. The file
+// goes back once the folder lets it, at the next start.
+TEST(KeptSaves, AFileThatCannotBePutBackIsNamedWithTheTrueReasonAndGoesBackLater) {
+    REQUIRE_OTHER_USERS();  // the rights of a folder bind only an ordinary user
+    other_users::as_program_user([] {
+        KeptDrive drive;
+        std::string aside;
+        {
+            PlotRun run(1, unattended);
+            run.rt.host.allow_ok_messages(true);
+            const std::filesystem::path folder = run.rt.host_path(kPlotFolder);
+            platform::files::testing::ScopedHook rights_taken(platform::files::testing::refuse_remove,
+                                                              [&](const std::filesystem::path& f) {
+                if (aside.empty() && f.parent_path() == folder && f.filename().string().rfind("a.plt.tmp~aside", 0) == 0) {
+                    aside = in_folder(kPlotFolder, f.filename().string());
+                    std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+                }
+                return false;
+            });
+            watch_minimized(run);
+            run.plot_file("a.plt", marker(100, 50));
+            ASSERT_TRUE(plotted(run, 1));
+            run.rt.run_for(3000);
+            ASSERT_FALSE(aside.empty());
+            const std::vector<std::string> said = run.rt.host.messages();
+            EXPECT_NE(std::find(said.begin(), said.end(),
+                                in_folder(kPlotFolder, "a.plt") + " could not be put back under its name: it is kept as " +
+                                    aside + ": Path/File access error"),
+                      said.end());
+            for (const std::string& text : said) EXPECT_EQ(text.find("saved anew"), std::string::npos) << text;
+            EXPECT_EQ(run.rt.read_file(aside), marker(100, 50));
+            std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+            drive.take(run.rt);
+        }
+        PlotRun run(1, unattended, {}, [&](TestRuntime& rt) { drive.put_back(rt); });
+        run.event([&] { run.queue.show(); });
+        EXPECT_EQ(run.rt.read_file(in_folder(kPlotFolder, "a.plt")), marker(100, 50));
+        EXPECT_TRUE(platform::files::list_set_aside(kPlotFolder).empty());
+    });
 }
 
 // Copies made on a machine whose clock runs ahead were all used later than the copy just made:
