@@ -64,6 +64,7 @@ void Form8::Form_Load() {
     new_file = old_file = 0;
     recall_kept_files();
     recall_held_entries();
+    settle_left_over_plots();
     form_loaded_ = 1;
     if (s.file_order_date == 1) load_date_order();
 }
