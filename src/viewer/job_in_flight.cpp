@@ -20,8 +20,12 @@ namespace {
 std::string record_path() { return files::join(files::folder_of(cfg().user_files_folder), "job_in_flight.lst"); }
 // Far more than the few lines the program writes.
 constexpr int64_t kMostRecordBytes = 1 << 20;
-// How often the progress of a plot is put on disk: each time costs a wait for the disk.
-constexpr int64_t kProgressEveryMs = 5000;
+// How often at most the progress of a plot is put on disk: each time costs a wait for the disk.
+constexpr int64_t kProgressEveryMs = 1000;
+
+int64_t percent_sent(const JobRecord& job) {
+    return job.size > 0 ? std::clamp<int64_t>(job.sent, 0, job.size) * 100 / job.size : 0;
+}
 }  // namespace
 
 JobInFlight& job_in_flight() { return platform::instance<JobInFlight>(); }
@@ -38,16 +42,22 @@ void JobInFlight::recall() {
         if (job.state != JobRecord::State::kWhole) ports_to_clear_.insert(job.port);
 }
 
-// A record that cannot be written leaves a restart as unknowing as before it was kept.
-void JobInFlight::keep() {
+// A record that cannot be written leaves a restart as unknowing as before it was kept. What only
+// says that a plot's end is settled need not wait for the disk: lost to a power cut, it settles the
+// same end once more.
+void JobInFlight::keep(bool to_disk) {
     std::string text;
     for (const JobRecord& job : left_) text += job_record_line(job);
     if (now_) text += job_record_line(*now_);
     try {
-        files::write_bytes_atomic(record_path(), text);
+        if (to_disk)
+            files::write_bytes_atomic(record_path(), text);
+        else
+            files::write_bytes_replacing(record_path(), text);
     } catch (const platform::RuntimeError&) {
     }
     kept_at_ms_ = platform::now_ms();
+    kept_percent_ = now_ ? percent_sent(*now_) : 0;
 }
 
 void JobInFlight::starting(const JobRecord& job) {
@@ -59,7 +69,7 @@ void JobInFlight::starting(const JobRecord& job) {
 void JobInFlight::went_out(int64_t sent) {
     if (!now_ || now_->state != JobRecord::State::kSending) return;
     now_->sent = sent;
-    if (platform::now_ms() - kept_at_ms_ >= kProgressEveryMs) keep();
+    if (platform::now_ms() - kept_at_ms_ >= kProgressEveryMs && percent_sent(*now_) != kept_percent_) keep();
 }
 
 void JobInFlight::sent_whole() {
@@ -72,7 +82,7 @@ void JobInFlight::sent_whole() {
 void JobInFlight::settled() {
     if (!now_) return;
     now_.reset();
-    keep();
+    keep(false);
 }
 
 std::vector<JobRecord> JobInFlight::left_over() {
@@ -130,9 +140,8 @@ void follow_the_sender() {
 }
 
 std::string stopped_while_plotted(const std::string& name, const JobRecord& job) {
-    const int64_t percent = job.size > 0 ? std::clamp<int64_t>(job.sent, 0, job.size) * 100 / job.size : 0;
     return name + " did not go out whole: the program stopped while it was plotted, after" +
-           platform::Str(static_cast<double>(percent)) +
+           platform::Str(static_cast<double>(percent_sent(job))) +
            "% had gone out; it waits in the queue for you";
 }
 

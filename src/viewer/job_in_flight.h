@@ -34,12 +34,13 @@ public:
 
 private:
     void recall();
-    void keep();
+    void keep(bool to_disk = true);
     bool recalled_ = false;
     std::vector<JobRecord> left_;     // what the last run left, until settled and cleared
     std::set<int> ports_to_clear_;    // ports whose plotter may hold the start of a command
     std::optional<JobRecord> now_;    // the plot of this run going out
-    int64_t kept_at_ms_ = 0;          // when the record was last put on disk
+    int64_t kept_at_ms_ = 0;          // when the record was last written
+    int64_t kept_percent_ = 0;        // how far it said the plot had gone
 };
 
 JobInFlight& job_in_flight();
