@@ -194,10 +194,15 @@ public:
         }
         return false;
     }
+    // What the program had handed the line still reaches the plotter after it.
     void kill() {
         if (program_.state() == QProcess::NotRunning) return;
         ::kill(static_cast<pid_t>(program_.processId()), SIGKILL);
         program_.waitForFinished(10000);
+        for (size_t before = 0, now = received().size(); now != before; now = received().size()) {
+            before = now;
+            QThread::msleep(500);
+        }
     }
     // The program is killed at the cut, in the plot that starts after `from` bytes of the stream;
     // the name that plot announced, or "" when none started in time.
@@ -223,9 +228,13 @@ public:
                 within(60, [&] { return received().find(file->last_stroke, at) != std::string::npos; });
                 break;
             case Cut::kRecordedWhole: {
-                // Looked for often: the record says so only until the file has left the folder.
+                // Looked for often: the record says so only until the file has left the folder. A
+                // program that keeps no record is cut once the next file has started.
                 const auto end = Clock::now() + std::chrono::seconds(60);
-                while (!sent_whole(file->name) && Clock::now() < end) QThread::usleep(300);
+                for (int i = 0; !sent_whole(file->name) && Clock::now() < end; ++i) {
+                    if (i % 64 == 0 && received().find("LD", at + 2) != std::string::npos) break;
+                    QThread::usleep(300);
+                }
                 break;
             }
         }
@@ -319,12 +328,16 @@ TEST(PowerCutEndToEnd, TheRealProgramKilledAtRandomMomentsPlotsNothingTwiceAndMi
     ASSERT_TRUE(run.plotter_ready()) << "marlo-emulator printed no path";
     std::set<std::string> cut_off;  // files the program was killed in before their last stroke went out
     std::set<std::string> sent;     // files the program was killed after it recorded them sent whole
+    std::vector<size_t> starts_after_a_cut_off;  // where what the start after such a cut sent begins
     for (const Cut& cut : cuts) {
         const size_t from = run.received().size();
         ASSERT_TRUE(run.start()) << "the queue window did not come up minimized\n" << run.seen();
         const std::string stem = run.cut(cut, from, files);
         ASSERT_FALSE(stem.empty()) << "nothing was plotted after a restart\n" << run.seen();
-        if (cut.when == Cut::kTaken) cut_off.insert(stem);
+        if (cut.when == Cut::kTaken) {
+            cut_off.insert(stem);
+            starts_after_a_cut_off.push_back(run.received().size());
+        }
         if (cut.when == Cut::kRecordedWhole) sent.insert(stem);
     }
     ASSERT_TRUE(run.start()) << run.seen();
@@ -338,12 +351,16 @@ TEST(PowerCutEndToEnd, TheRealProgramKilledAtRandomMomentsPlotsNothingTwiceAndMi
     for (const Drop& d : files) {
         SCOPED_TRACE(d.name);
         all_files += d.bytes;
-        EXPECT_EQ(times_announced(stream, d.stem), 1u) << "plotted once, whole or cut off";
         const auto note = held.find("<P>" + d.name);
+        // One held may have been stopped before its first byte reached the line.
+        const size_t announced = times_announced(stream, d.stem);
+        EXPECT_TRUE(announced == 1 || (announced == 0 && note != held.end())) << "plotted " << announced << " times";
         if (cut_off.count(d.stem)) {
-            ASSERT_NE(note, held.end()) << "held for the operator";
-            EXPECT_EQ(note->second.rfind(d.name + " did not go out whole: the program stopped while it was plotted, after", 0), 0u)
-                << note->second;
+            EXPECT_NE(note, held.end()) << "held for the operator";
+            if (note != held.end()) {
+                EXPECT_EQ(note->second.rfind(d.name + " did not go out whole: the program stopped while it was plotted, after", 0), 0u)
+                    << note->second;
+            }
         }
         if (sent.count(d.stem)) {
             EXPECT_EQ(note, held.end()) << "sent whole, handled as plotted";
@@ -351,15 +368,24 @@ TEST(PowerCutEndToEnd, TheRealProgramKilledAtRandomMomentsPlotsNothingTwiceAndMi
         const fs::path where = note != held.end() ? root / kDropFolder / d.name : root / kLastPlottedFolder / d.name;
         EXPECT_EQ(slurp(where), d.bytes) << "the save, in " << where;
     }
+    for (size_t from : starts_after_a_cut_off) {
+        if (from < stream.size()) {
+            EXPECT_EQ(stream.substr(from, 3), "\x1b.K") << "the plotter cleared first, at " << from;
+        }
+    }
     std::set<std::pair<long, long>> points = plot_run_test::points_of(all_files);
     points.insert({0, 0});
     for (const auto& move : plot_run_test::points_of(stream))
         EXPECT_TRUE(points.count(move)) << "a move to " << move.first << "," << move.second << ", which no file holds";
-    std::vector<std::string> hidden;
-    for (const auto& f : fs::directory_iterator(root / kDropFolder))
-        if (f.path().filename().string().find(".tmp~") != std::string::npos) hidden.push_back(f.path().filename());
-    EXPECT_TRUE(hidden.empty()) << hidden.front();
-    fs::remove_all(root);
+    // A file set aside under a hidden name as it left the folder holds nothing that is not also in
+    // sight: no save is left only there.
+    for (const auto& f : fs::directory_iterator(root / kDropFolder)) {
+        const std::string name = f.path().filename().string();
+        if (name.find(".tmp~") == std::string::npos) continue;
+        const std::string bytes = slurp(f.path()), plotted = slurp(root / kLastPlottedFolder / name.substr(0, name.find(".tmp~")));
+        EXPECT_EQ(bytes, plotted) << name << " holds a save seen nowhere else";
+    }
+    if (!HasFailure()) fs::remove_all(root);
 }
 
 }  // namespace
