@@ -1,7 +1,7 @@
 // What the plot run reads that comes from outside: the plotter's answers to the status query, and
 // the plotting log as it stands on disk (it may have been edited or grown by hand), the list of the
-// copies the program put into the last-plotted folder, and the list of the entries it holds for the
-// operator.
+// copies the program put into the last-plotted folder, the list of the entries it holds for the
+// operator, and the record of the plot in flight.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -39,7 +39,9 @@ struct Restart {
         cut_ms = platform::now_ms();
         drive.take(run.rt);
     }
-    std::unique_ptr<PlotRun> start(bool plot_only) {
+    // The queue window opened and minimized to watch its folder, unless the operator first does
+    // something else.
+    std::unique_ptr<PlotRun> start(bool plot_only, bool watching = true) {
         auto run = std::make_unique<PlotRun>(1, unattended, nullptr, [&](TestRuntime& rt) {
             drive.put_back(rt);
             platform::rt().clock().sleep_ms(cut_ms + kRestartMs);
@@ -47,7 +49,7 @@ struct Restart {
         emulator::connect(1, plotter, run->line);
         run->device = plotter;
         forms::get<Form1>().tamra = plot_only ? 1 : 0;
-        watch_minimized(*run);
+        if (watching) watch_minimized(*run);
         return run;
     }
     std::string after_the_cut() const { return plotter->received().substr(cut_at); }
@@ -102,6 +104,29 @@ TEST(PowerCut, APlotCutOffComesBackHeldAndItsPlotterIsClearedFirst) {
         EXPECT_TRUE(queued(*run).empty());
         EXPECT_EQ(run->queue.Text1.text().find(kStoppedNote), std::string::npos);
     }
+}
+
+// After the restart the operator first plots a demo from the main window, before the queue window
+// opens: that plot clears the plotter first, and a.plt, cut off before the restart, is still known
+// when the queue window opens after a second stop.
+TEST(PowerCut, APlotCutOffIsStillKnownAfterAPlotMadeBeforeTheQueueWindowOpens) {
+    Restart restart;
+    {
+        PlotRun run(1, unattended);
+        sending_dropped_marker(run, false);
+        restart.cut(run);
+    }
+    {
+        std::unique_ptr<PlotRun> run = restart.start(false, false);
+        run->event([] { forms::get<Form1>().small_plot.click(); });
+        ASSERT_TRUE(run->rt.run_until([] { return forms::get<Form1>().now_sending == 0; }));
+        EXPECT_EQ(restart.after_the_cut().substr(0, 3), kEsc + ".K");
+        EXPECT_EQ(run->announced().back(), "kemto");
+        restart.cut(*run);
+    }
+    std::unique_ptr<PlotRun> run = restart.start(false);
+    EXPECT_EQ(queued(*run), Entries{"<P>a.plt"});
+    EXPECT_NE(run->queue.Text1.text().find(kStoppedNote), std::string::npos) << run->queue.Text1.text();
 }
 
 // The program stops the moment the last byte of a.plt has gone to the line, before its file has
