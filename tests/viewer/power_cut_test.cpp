@@ -24,8 +24,8 @@ namespace {
 using Entries = std::vector<std::string>;
 
 // The program started again on the drive the last run left, its plotter the one the last run
-// plotted on, holding whatever the last run left it.
-// The restart takes a minute: the plotter has drawn what its buffer held meanwhile.
+// plotted on, holding whatever the last run left it. The clock goes on from the stop, and the
+// restart takes a minute: the plotter has drawn what its buffer held meanwhile.
 struct Restart {
     static constexpr int64_t kRestartMs = 60000;
     KeptDrive drive;
