@@ -32,6 +32,7 @@
 #include "plotter_controls/form7.h"
 #include "plotter_controls/form9.h"
 #include "viewer/form8.h"
+#include "viewer/job_in_flight.h"
 #include "viewer/plot_run.h"
 
 Form1::Form1() : Form("Form1", "Halvard Systems") {
@@ -53,6 +54,8 @@ Form1::Form1() : Form("Form1", "Halvard Systems") {
     // The menu's timed plot is the button's, so that the entry does what it says.
     Timed_plot.on_click = [this] { Command11_Click(); };
     send_hooks().test_plots = [this] { test_plots(); };
+    // A plot on the port is kept on disk while it goes out, for a restart after a power cut.
+    viewer::follow_the_sender();
     plotter_controls.on_click = [this] { plotter_controls_Click(); };
     Command7.on_click = [this] { Command7_Click(); };
     Plotter_w.on_click = [this] { Command7_Click(); };

@@ -127,6 +127,8 @@ void refuse(const char* message) {
 
 Link& link() { return platform::instance<Link>(); }
 
+LinkHooks& link_hooks() { return platform::instance<LinkHooks>(); }
+
 bool read_plotter_settings(const std::function<void()>& reading) {
     struct Depth {
         Depth() { ++link().reading_settings; }
@@ -191,6 +193,7 @@ void open_port() {
         port.set_InBufferCount(0);
         port.set_OutBufferCount(0);
         port.set_PortOpen(true);
+        if (link_hooks().port_opened) link_hooks().port_opened();
     } catch (const platform::RuntimeError&) {
         l.port_open = 0;
         const std::string& why = plotter_port().open_failure();
@@ -223,6 +226,7 @@ void reopen_port() {
         l.port_open = 0;  // the flag never claims a port that did not open
         throw;
     }
+    if (link_hooks().port_opened) link_hooks().port_opened();
 }
 
 void port_output(const std::string& text) {

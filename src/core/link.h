@@ -32,6 +32,14 @@ struct Link {
 
 Link& link();
 
+// What the link hands on to the windows: the plotter port has just opened, before anything has been
+// sent on it.
+struct LinkHooks {
+    std::function<void()> port_opened;
+};
+
+LinkHooks& link_hooks();
+
 // The store command: the plotter keeps its working values over a power cycle.
 inline const std::string kStoreCommand = "!&6595;";
 

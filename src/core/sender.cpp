@@ -400,6 +400,7 @@ void time_the_plot(platform::MSComm& port) {
 
 // The tick that read the last character ends the plot.
 void finish_file() {
+    if (send_hooks().plot_sent_whole) send_hooks().plot_sent_whole();
     Sender& s = sender();
     s.plot_busy = 0;
     if (forms::get<Form13>().run_entries_started()) s.queue_run = 0;
@@ -574,6 +575,7 @@ bool plot_file(const std::string& path) {
     s.file_size = static_cast<double>(in.size);
     progress().Text2.set_text(platform::Str(platform::Int(s.file_size / 100) / 10) + " KB");
     if (file_port()) return write_output_copy();
+    call(send_hooks().plot_starting);
     if (!on_port([] {
             reopen_port();
             announce_file();
@@ -623,6 +625,7 @@ void send_next_chunk() {
         double p = 100 / sender().file_size * sender().bytes_sent;
         if (p < 1000) show_progress(p);
     }
+    call(send_hooks().plot_went_out);
     // The plot is complete once the line has taken its last character, not when the port has.
     if (in.at_end() && on_the_line) finish_file();
 }

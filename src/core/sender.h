@@ -38,6 +38,11 @@ struct SendHooks {
     // Queue window: the plot of a queued file has ended, sent whole or not (an abort, a port that
     // failed, an output file that could not be written). Called before the next plot starts.
     std::function<void(bool sent_whole)> plot_ended;
+    // A plot on a port: before its first byte goes out, as its bytes go out, and once its last byte
+    // has gone to the line (before anything else of its end).
+    std::function<void()> plot_starting;
+    std::function<void()> plot_went_out;
+    std::function<void()> plot_sent_whole;
 };
 
 SendHooks& send_hooks();

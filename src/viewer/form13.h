@@ -267,8 +267,8 @@ public:
     void run_plot_ended(bool whole);
     // True while the run waits between two of its files (the idle wait, a pause).
     bool waiting() const { return waiting_ > 0; }
-    // The file whose plot has started and not yet ended; empty when none.
-    std::string plotting_source() const { return started_.active ? started_.source : std::string(); }
+    // The queued file whose plot has started and not yet ended; inactive when none.
+    const viewer::StartedPlot& plot_started() const { return started_; }
     // True once the run has nothing more to start: the end of its stream ends the run. A run over
     // the queue asks the queue as it stands now (what the operator or the folder watch put in
     // meanwhile joins it); a run of the file on show has its one entry.

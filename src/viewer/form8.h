@@ -284,6 +284,13 @@ public:
     // The entries held when the program last ran come back as the window loads, at the head of the
     // queue, marked, with their notes, while their files are still there.
     void recall_held_entries();
+    // What the last run left going out, as the window loads: a plot cut off by the program's stop
+    // waits held for the operator, named with how far it went; a file sent whole is handled as a
+    // plotted file, never plotted again.
+    void settle_left_over_plots();
+    // The queued file whose plot is starting or going out (the plot-only mode's or the Vizor
+    // window's run); none for a plot of no queued file.
+    const viewer::StartedPlot* plot_going_out() const;
     // A file a run passed over (refused, or holding nothing to plot) is left in the folder and not
     // read again while it stays as it was read; with the watch on, a file the reader said nothing
     // about is said to hold nothing to plot. told_before: refusals_told() before it was read.

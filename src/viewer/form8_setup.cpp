@@ -67,6 +67,7 @@ void Form8::Form_Load() {
     aside_timer.set_timer_enabled(!viewer::set_aside_files().empty());
     recall_kept_files();
     recall_held_entries();
+    settle_left_over_plots();
     form_loaded_ = 1;
     if (s.file_order_date == 1) load_date_order();
 }

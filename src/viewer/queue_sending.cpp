@@ -26,6 +26,7 @@
 #include "viewer/form41.h"
 #include "viewer/form63.h"
 #include "viewer/form8.h"
+#include "viewer/job_in_flight.h"
 #include "viewer/kept_files.h"
 #include "viewer/plot_run.h"
 
@@ -258,6 +259,7 @@ void Form8::plot_ended(bool sent_whole) {
         forms::get<Form13>().run_plot_ended(sent_whole);
     }
     show_held_notes();
+    viewer::job_in_flight().settled();
 }
 
 // A plot that did not finish: its entry (put back when the run had taken it off) waits at the head
@@ -568,9 +570,14 @@ bool Form8::settled(const std::string& key, const viewer::FileStamp& stamp, int6
 // The file whose plot is going out is not queued again while it goes: what changes it meanwhile is
 // settled by the end of its plot.
 bool Form8::plotting(const std::string& key) const {
-    if (direct_.active && viewer::watch_key(direct_.source) == key) return true;
-    const std::string source = forms::get<Form13>().plotting_source();
-    return !source.empty() && viewer::watch_key(source) == key;
+    const viewer::StartedPlot* plot = plot_going_out();
+    return plot && viewer::watch_key(plot->source) == key;
+}
+
+const viewer::StartedPlot* Form8::plot_going_out() const {
+    if (direct_.active) return &direct_;
+    const viewer::StartedPlot& run = forms::get<Form13>().plot_started();
+    return run.active ? &run : nullptr;
 }
 
 // An entry whose file has gone (moved, renamed or deleted by the CAD) leaves the queue; the status

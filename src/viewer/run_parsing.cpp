@@ -140,4 +140,53 @@ std::vector<HeldEntry> parse_held_list(std::string_view text) {
 
 std::string held_list_line(const HeldEntry& held) { return escaped(held.entry) + '\t' + escaped(held.note) + "\r\n"; }
 
+namespace {
+
+constexpr std::pair<JobRecord::State, std::string_view> kJobStates[] = {
+    {JobRecord::State::kSending, "sending"}, {JobRecord::State::kWhole, "whole"}, {JobRecord::State::kHeld, "held"}};
+
+template <class T>
+bool number_of(std::string_view text, T& value) {
+    const char* end = text.data() + text.size();
+    const auto [at, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && at == end;
+}
+
+bool job_of(std::string_view line, JobRecord& job) {
+    std::vector<std::string_view> fields;
+    for (size_t start = 0;;) {
+        const size_t tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab == std::string_view::npos ? tab : tab - start));
+        if (tab == std::string_view::npos) break;
+        start = tab + 1;
+    }
+    if (fields.size() != 8) return false;
+    const auto* state = std::find_if(std::begin(kJobStates), std::end(kJobStates),
+                                     [&](const auto& s) { return s.second == fields[0]; });
+    if (state == std::end(kJobStates)) return false;
+    job.state = state->first;
+    return number_of(fields[1], job.port) && number_of(fields[2], job.sent) && number_of(fields[3], job.size) &&
+           number_of(fields[4], job.read.size) && number_of(fields[5], job.read.modified_ns) &&
+           unescaped(fields[6], job.entry) && unescaped(fields[7], job.source);
+}
+
+}  // namespace
+
+std::vector<JobRecord> parse_job_records(std::string_view text) {
+    std::vector<JobRecord> jobs;
+    for_each_line(text, [&](std::string_view line) {
+        JobRecord job;
+        if (job_of(line, job)) jobs.push_back(std::move(job));
+    });
+    return jobs;
+}
+
+std::string job_record_line(const JobRecord& job) {
+    const auto* state = std::find_if(std::begin(kJobStates), std::end(kJobStates),
+                                     [&](const auto& s) { return s.first == job.state; });
+    return std::string(state->second) + '\t' + std::to_string(job.port) + '\t' + std::to_string(job.sent) + '\t' +
+           std::to_string(job.size) + '\t' + std::to_string(job.read.size) + '\t' +
+           std::to_string(job.read.modified_ns) + '\t' + escaped(job.entry) + '\t' + escaped(job.source) + "\r\n";
+}
+
 }  // namespace viewer

@@ -1,7 +1,7 @@
 // What the plot run reads that comes from outside: the plotter's answers to the status query, and
 // the plotting log as it stands on disk (it may have been edited or grown by hand), the list of the
-// copies the program put into the last-plotted folder, and the list of the entries it holds for the
-// operator.
+// copies the program put into the last-plotted folder, the list of the entries it holds for the
+// operator, and the record of the plot in flight.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -45,5 +45,25 @@ struct HeldEntry {
 };
 std::vector<HeldEntry> parse_held_list(std::string_view text);
 std::string held_list_line(const HeldEntry& held);
+
+// A plot on its way to the plotter, as the program keeps it on disk until its end is settled, one a
+// line: state TAB port TAB bytes sent TAB bytes of the stream TAB file size TAB file time TAB entry
+// TAB file, the entry and the file written as in the held list. A line that does not read so is
+// passed over.
+struct JobRecord {
+    // Going out; gone out whole; cut off by a stop of the program, its entry held since, the
+    // plotter still to be cleared.
+    enum class State { kSending, kWhole, kHeld };
+    State state = State::kSending;
+    int port = 0;
+    int64_t sent = 0;
+    int64_t size = 0;
+    FileStamp read;      // the queued file as it was read for the plot
+    std::string entry;   // its queue entry; empty for a plot of no queued file
+    std::string source;  // the queued file's path
+    bool operator==(const JobRecord&) const = default;
+};
+std::vector<JobRecord> parse_job_records(std::string_view text);
+std::string job_record_line(const JobRecord& job);
 
 }  // namespace viewer

@@ -1,9 +1,10 @@
 // libFuzzer target: any bytes as the plotter's answers to the status query, taken in pieces of the
 // sizes the input's first byte says, as a plotting log found on disk, as the list of the copies in
-// the last-plotted folder and as the list of the entries held for the operator. The status read
-// keeps only what follows the last whole answer; the log keeps at most its last lines, each ended;
-// each copy and each held entry read from its list is written back as it was, and any entry and
-// note (the input cut in two) are read back as they were written.
+// the last-plotted folder, as the list of the entries held for the operator and as the record of the
+// plot in flight. The status read keeps only what follows the last whole answer; the log keeps at
+// most its last lines, each ended; each copy, each held entry and each plot read from its list is
+// written back as it was, and any entry and note (the input cut in two) are read back as they were
+// written.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -33,6 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (const viewer::HeldEntry& held : viewer::parse_held_list(bytes)) {
         if (held.entry.empty() || viewer::parse_held_list(viewer::held_list_line(held)) != std::vector{held}) std::abort();
+    }
+    for (const viewer::JobRecord& job : viewer::parse_job_records(bytes)) {
+        if (viewer::parse_job_records(viewer::job_record_line(job)) != std::vector{job}) std::abort();
     }
     const size_t cut = bytes.empty() ? 0 : piece % bytes.size();
     const viewer::HeldEntry written{std::string(bytes.substr(cut)), std::string(bytes.substr(0, cut))};

@@ -1,0 +1,179 @@
+#include "viewer/job_in_flight.h"
+
+#include <algorithm>
+
+#include "core/link.h"
+#include "core/sender.h"
+#include "core/settings.h"
+#include "platform/clock.h"
+#include "platform/convert.h"
+#include "platform/files.h"
+#include "platform/runtime.h"
+#include "viewer/form8.h"
+#include "viewer/queue_entries.h"
+
+namespace files = platform::files;
+
+namespace viewer {
+
+namespace {
+std::string record_path() { return files::join(files::folder_of(cfg().user_files_folder), "job_in_flight.lst"); }
+// Far more than the few lines the program writes.
+constexpr int64_t kMostRecordBytes = 1 << 20;
+// How often at most the progress of a plot is put on disk: each time costs a wait for the disk.
+constexpr int64_t kProgressEveryMs = 1000;
+
+int64_t percent_sent(const JobRecord& job) {
+    return job.size > 0 ? std::clamp<int64_t>(job.sent, 0, job.size) * 100 / job.size : 0;
+}
+}  // namespace
+
+JobInFlight& job_in_flight() { return platform::instance<JobInFlight>(); }
+
+void JobInFlight::recall() {
+    if (recalled_) return;
+    recalled_ = true;
+    try {
+        if (files::file_length(record_path()) <= kMostRecordBytes) left_ = parse_job_records(files::read_bytes(record_path()));
+    } catch (const platform::RuntimeError&) {
+        return;  // none written yet
+    }
+    for (const JobRecord& job : left_)
+        if (job.state != JobRecord::State::kWhole) ports_to_clear_.insert(job.port);
+}
+
+// A record that cannot be written leaves a restart as unknowing as before it was kept. What only
+// says that a plot's end is settled need not wait for the disk: lost to a power cut, it settles the
+// same end once more.
+void JobInFlight::keep(bool to_disk) {
+    std::string text;
+    for (const JobRecord& job : left_) text += job_record_line(job);
+    if (now_) text += job_record_line(*now_);
+    try {
+        if (to_disk)
+            files::write_bytes_atomic(record_path(), text);
+        else
+            files::write_bytes_replacing(record_path(), text);
+    } catch (const platform::RuntimeError&) {
+    }
+    kept_at_ms_ = platform::now_ms();
+    kept_percent_ = now_ ? percent_sent(*now_) : 0;
+}
+
+void JobInFlight::starting(const JobRecord& job) {
+    recall();
+    now_ = job;
+    keep();
+}
+
+void JobInFlight::went_out(int64_t sent) {
+    if (!now_ || now_->state != JobRecord::State::kSending) return;
+    now_->sent = sent;
+    if (platform::now_ms() - kept_at_ms_ >= kProgressEveryMs && percent_sent(*now_) != kept_percent_) keep();
+}
+
+void JobInFlight::sent_whole() {
+    if (!now_) return;
+    now_->state = JobRecord::State::kWhole;
+    now_->sent = now_->size;
+    keep();
+}
+
+void JobInFlight::settled() {
+    if (!now_) return;
+    now_.reset();
+    keep(false);
+}
+
+std::vector<JobRecord> JobInFlight::left_over() {
+    recall();
+    std::vector<JobRecord> unsettled;
+    for (const JobRecord& job : left_)
+        if (job.state != JobRecord::State::kHeld) unsettled.push_back(job);
+    return unsettled;
+}
+
+// A plot cut off stays on the record, held, until its plotter has been cleared.
+void JobInFlight::left_over_settled() {
+    recall();
+    std::erase_if(left_, [this](JobRecord& job) {
+        if (job.state == JobRecord::State::kWhole || !ports_to_clear_.count(job.port)) return true;
+        job.state = JobRecord::State::kHeld;
+        return false;
+    });
+    keep();
+}
+
+// ESC ".K" throws the start of a command away, as the abort does: nothing the program sends next
+// completes it into a move to a point no file holds.
+void JobInFlight::port_opened() {
+    recall();
+    const int port = cfg().com_port;
+    if (!ports_to_clear_.count(port)) return;
+    port_output("\x1b.K");
+    ports_to_clear_.erase(port);
+    std::erase_if(left_, [port](const JobRecord& job) { return job.state == JobRecord::State::kHeld && job.port == port; });
+    keep();
+}
+
+namespace {
+// The queued file whose plot is starting, when it is one.
+JobRecord job_starting() {
+    JobRecord job;
+    job.port = cfg().com_port;
+    job.size = static_cast<int64_t>(sender().file_size);
+    if (const StartedPlot* plot = forms::get<Form8>().plot_going_out()) {
+        job.entry = plot->entry;
+        job.source = plot->source;
+        job.read = plot->read;
+    }
+    return job;
+}
+}  // namespace
+
+void follow_the_sender() {
+    SendHooks& hooks = send_hooks();
+    hooks.plot_starting = [] { job_in_flight().starting(job_starting()); };
+    hooks.plot_went_out = [] { job_in_flight().went_out(static_cast<int64_t>(sender().bytes_sent)); };
+    hooks.plot_sent_whole = [] { job_in_flight().sent_whole(); };
+    link_hooks().port_opened = [] { job_in_flight().port_opened(); };
+}
+
+std::string stopped_while_plotted(const std::string& name, const JobRecord& job) {
+    return name + " did not go out whole: the program stopped while it was plotted, after" +
+           platform::Str(static_cast<double>(percent_sent(job))) +
+           "% had gone out; it waits in the queue for you";
+}
+
+}  // namespace viewer
+
+// ---- What the last run left going out -------------------------------------------------------------
+
+// A plot cut off comes back held at the head of the queue, named with how far it went; a file sent
+// whole, as it was read for its plot, is handled as a plotted file and never plotted again. A plot
+// of a file outside the queue folder leaves nothing to hold.
+void Form8::settle_left_over_plots() {
+    viewer::JobInFlight& jobs = viewer::job_in_flight();
+    for (const viewer::JobRecord& job : jobs.left_over()) {
+        const std::string name = viewer::file_of_entry(job.entry);
+        if (job.entry.empty() || files::normalize(path_of(name)) != files::normalize(job.source)) continue;
+        const viewer::FileStamp now = viewer::stamp_of(job.source);
+        const bool whole = job.state == viewer::JobRecord::State::kWhole;
+        if (now.size < 0 || (whole && !(now == job.read))) continue;
+        for (int i = 0; !List1.List(i).empty();) {
+            if (viewer::same_file(viewer::file_of_entry(List1.List(i)), name))
+                remove_queue_entry(i);
+            else
+                ++i;
+        }
+        if (!whole) {
+            hold_entry(job.entry, true, viewer::stopped_while_plotted(name, job));
+            continue;
+        }
+        note_plotted(job.source, job.read);
+        if (cfg().delete_after_plot == 1)
+            take_plotted_source(job.source, job.read, viewer::copy_to_last_plotted(job.source, name, status_sink()));
+    }
+    jobs.left_over_settled();
+    show_held_notes();
+}

@@ -1,0 +1,186 @@
+// A program stopped at a bad moment (a power cut, a kill) and started again on the same disk and the
+// same plotter: a plot it stopped in comes back held and named, and its plotter is cleared before
+// anything else reaches it; a file whose last byte had gone out is never plotted again. Each case
+// runs the real folder watch on the virtual clock.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/form1.h"
+#include "core/sender.h"
+#include "platform/clock.h"
+#include "platform/runtime.h"
+#include "viewer/job_in_flight.h"
+#include "viewer/watched_run.h"
+
+namespace plot_run_test {
+namespace {
+
+using Entries = std::vector<std::string>;
+
+// The program started again on the drive the last run left, its plotter the one the last run
+// plotted on, holding whatever the last run left it. The clock goes on from the stop, and the
+// restart takes a minute: the plotter has drawn what its buffer held meanwhile.
+struct Restart {
+    static constexpr int64_t kRestartMs = 60000;
+    KeptDrive drive;
+    std::shared_ptr<emulator::Device> plotter;
+    size_t cut_at = 0;  // what the plotter had taken when the program stopped
+    int64_t cut_ms = 0;
+
+    void cut(PlotRun& run) {
+        plotter = run.device;
+        cut_at = plotter->received().size();
+        cut_ms = platform::now_ms();
+        drive.take(run.rt);
+    }
+    // The queue window opened and minimized to watch its folder, unless the operator first does
+    // something else.
+    std::unique_ptr<PlotRun> start(bool plot_only, bool watching = true) {
+        auto run = std::make_unique<PlotRun>(1, unattended, nullptr, [&](TestRuntime& rt) {
+            drive.put_back(rt);
+            platform::rt().clock().sleep_ms(cut_ms + kRestartMs);
+        });
+        emulator::connect(1, plotter, run->line);
+        run->device = plotter;
+        forms::get<Form1>().tamra = plot_only ? 1 : 0;
+        if (watching) watch_minimized(*run);
+        return run;
+    }
+    std::string after_the_cut() const { return plotter->received().substr(cut_at); }
+};
+
+// Every point the plotter moved to is one its files hold: no command made of bytes from both sides
+// of the cut.
+void moved_only_to(const emulator::Device& plotter, const std::set<std::pair<long, long>>& points) {
+    for (const auto& move : moves_of(plotter))
+        ASSERT_TRUE(points.count(move)) << "a move to " << move.first << "," << move.second << ", which no file holds";
+}
+
+const char* const kStoppedNote = "a.plt did not go out whole: the program stopped while it was plotted, after";
+
+// The plotter has taken part of a command of a.plt when the program stops. After the restart the
+// plotter's buffer is cleared before anything else goes to it, so that nothing completes that
+// command; a.plt waits held at the head of the queue, named with how far it went, and is not
+// plotted again by itself; a file dropped after the restart is plotted. The operator takes a.plt
+// off the queue: a second restart brings nothing back.
+TEST(PowerCut, APlotCutOffComesBackHeldAndItsPlotterIsClearedFirst) {
+    for (bool plot_only : {false, true}) {
+        SCOPED_TRACE(plot_only ? "plot-only" : "Vizor");
+        Restart restart;
+        {
+            PlotRun run(1, unattended);
+            sending_dropped_marker(run, plot_only);
+            ASSERT_TRUE(run.rt.run_until([&] { return std::isdigit(static_cast<unsigned char>(run.device->received().back())); }));
+            restart.cut(run);
+        }
+        std::set<std::pair<long, long>> points = points_of(long_marker() + marker(200, 60));
+        points.insert({0, 0});
+        {
+            std::unique_ptr<PlotRun> run = restart.start(plot_only);
+            EXPECT_EQ(queued(*run), Entries{"<P>a.plt"});
+            const std::string status = run->queue.Text1.text();
+            EXPECT_NE(status.find(kStoppedNote), std::string::npos) << status;
+            EXPECT_NE(status.find("% had gone out; it waits in the queue for you"), std::string::npos) << status;
+            run->plot_file("b.plt", marker(200, 60));
+            ASSERT_TRUE(plotted(*run, 2));
+            run->rt.run_for(kSettle);
+            EXPECT_EQ(restart.after_the_cut().substr(0, 3), kEsc + ".K") << "the first bytes after the restart";
+            EXPECT_EQ(run->announced(), (Entries{"a", "b"}));
+            moved_only_to(*restart.plotter, points);
+            EXPECT_EQ(queued(*run), Entries{"<P>a.plt"});
+            EXPECT_TRUE(run->exists(in_folder(kPlotFolder, "a.plt")));
+            run->event([&] { run->queue.set_window_state(platform::WindowState::Normal); });
+            run->choose(0, "Cut");
+            EXPECT_TRUE(run->rt.host.messages().empty());
+            restart.cut(*run);
+        }
+        std::unique_ptr<PlotRun> run = restart.start(plot_only);
+        EXPECT_TRUE(queued(*run).empty());
+        EXPECT_EQ(run->queue.Text1.text().find(kStoppedNote), std::string::npos);
+    }
+}
+
+// After the restart the operator first plots a demo from the main window, before the queue window
+// opens: that plot clears the plotter first, and a.plt, cut off before the restart, is still known
+// when the queue window opens after a second stop.
+TEST(PowerCut, APlotCutOffIsStillKnownAfterAPlotMadeBeforeTheQueueWindowOpens) {
+    Restart restart;
+    {
+        PlotRun run(1, unattended);
+        sending_dropped_marker(run, false);
+        restart.cut(run);
+    }
+    {
+        std::unique_ptr<PlotRun> run = restart.start(false, false);
+        run->event([] { forms::get<Form1>().small_plot.click(); });
+        ASSERT_TRUE(run->rt.run_until([] { return forms::get<Form1>().now_sending == 0; }));
+        EXPECT_EQ(restart.after_the_cut().substr(0, 3), kEsc + ".K");
+        EXPECT_EQ(run->announced().back(), "kemto");
+        restart.cut(*run);
+    }
+    std::unique_ptr<PlotRun> run = restart.start(false);
+    EXPECT_EQ(queued(*run), Entries{"<P>a.plt"});
+    EXPECT_NE(run->queue.Text1.text().find(kStoppedNote), std::string::npos) << run->queue.Text1.text();
+}
+
+// The program stops the moment the last byte of a.plt has gone to the line, before its file has
+// left the folder. After the restart a.plt is handled as a plotted file: it leaves the folder, its
+// copy in the last-plotted folder, and is not plotted again; the plotter, still drawing the end of
+// a.plt from its buffer, is not cleared.
+TEST(PowerCut, AFileWhoseLastByteHadGoneOutIsNotPlottedAgain) {
+    for (bool plot_only : {false, true}) {
+        SCOPED_TRACE(plot_only ? "plot-only" : "Vizor");
+        Restart restart;
+        {
+            PlotRun run(1, unattended);
+            const auto whole = send_hooks().plot_sent_whole;
+            bool cut = false;
+            send_hooks().plot_sent_whole = [&] {
+                whole();
+                if (!std::exchange(cut, true)) restart.cut(run);
+            };
+            sending_dropped_marker(run, plot_only);
+            ASSERT_TRUE(run.rt.run_until([&] { return cut; }));
+        }
+        std::unique_ptr<PlotRun> run = restart.start(plot_only);
+        EXPECT_FALSE(run->exists(in_folder(kPlotFolder, "a.plt")));
+        EXPECT_EQ(run->rt.read_file(in_folder(kLastPlotted, "a.plt")), long_marker());
+        run->plot_file("b.plt", marker(200, 60));
+        ASSERT_TRUE(plotted(*run, 2));
+        run->rt.run_for(kSettle);
+        EXPECT_EQ(run->announced(), (Entries{"a", "b"}));
+        EXPECT_EQ(restart.after_the_cut().find(kEsc + ".K"), std::string::npos);
+        EXPECT_TRUE(queued(*run).empty());
+        EXPECT_TRUE(run->rt.host.messages().empty());
+    }
+}
+
+// The record lies on disk where anything may have touched it: only whole lines are read, and
+// whatever the program writes there is read back as it was.
+TEST(PowerCut, TheRecordOfThePlotInFlightReadsOnlyWholeLines) {
+    using Jobs = std::vector<viewer::JobRecord>;
+    using State = viewer::JobRecord::State;
+    const viewer::JobRecord a{State::kSending, 1, 2000, 60000, {60000, 17}, "a.plt", "C:\\marlo_plot_files\\a.plt"};
+    const viewer::JobRecord demo{State::kWhole, 3, 10, 10, {}, "", ""};
+    const struct {
+        std::string text;
+        Jobs jobs;
+    } cases[] = {
+        {"sending\t1\t2000\t60000\t60000\t17\ta.plt\tC:\\marlo_plot_files\\a.plt\r\nwhole\t3\t10\t10\t-1\t0\t\t", {a, demo}},
+        {"sending\t1\t2000\t60000\t60000\t17\ta.plt\r\nsent\t1\t2\t3\t4\t5\ta\tb\r\nwhole\tx\t1\t1\t1\t1\ta\tb\r\n"
+         "held\t1\t1\t1\t1\t1\ta%zz\tb\r\nwhole\t1\t1\t1\t1\t1\ta\tb\tc\r\n\x01\xff",
+         {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(viewer::parse_job_records(c.text), c.jobs) << c.text;
+    const viewer::JobRecord odd{State::kHeld, 2, 5, 9, {9, -3}, "<P>\"a\tb%.plt\"", "C:\\marlo_plot_files\\a\tb%\r\n.plt"};
+    EXPECT_EQ(viewer::parse_job_records(viewer::job_record_line(odd)), Jobs{odd});
+}
+
+}  // namespace
+}  // namespace plot_run_test
