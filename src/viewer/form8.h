@@ -112,7 +112,7 @@ public:
     // "Exit": the queue kept as the recall string, the settings saved, the queue window and the
     // viewer closed, the main window shown.
     void Command6_Click();
-    // "Exit All": "Exit", except while a queue is plotting: then the window only goes out of sight.
+    // "Exit All": "Exit", which while a plot goes out only takes the window out of sight.
     void Command13_Click();
 
     // ---- Loading and viewing ----------------------------------------------------------------------
@@ -365,7 +365,8 @@ private:
     void set_folders();
     void set_file_pattern();
     void leave_window();
-    // The plot-only sending walks this window's queue: the window stays (minimized) while it runs.
+    // While a plot goes out (the plot-only sending, which walks this window's queue, or a run the
+    // watch started) the window stays, minimized, and so does the watch: said, and true.
     bool kept_while_sending();
     bool refuse_folder_change();
     bool refuse_while_busy() const;

@@ -34,11 +34,14 @@
 #include "gui/qt_host.h"
 #include "gui/test_app.h"
 #include "gui/window_tour.h"
+#include "platform/files.h"
 #include "plotfiles/form15.h"
 #include "scanner/form32.h"
 #include "scanner/form36.h"
 #include "viewer/form13.h"
 #include "viewer/form18.h"
+#include "viewer/form8.h"
+#include "viewer/plot_run.h"
 
 extern char** environ;
 
@@ -581,6 +584,61 @@ TEST_F(DesktopWindows, MeasureStaysOverTheScanWindowAndItsButtonBringsItBack) {
     ASSERT_TRUE(on_top(main));
     static_cast<QAbstractButton*>(measure_button)->click();  // "Measure" again
     EXPECT_TRUE(settle([&] { return on_top(measure); })) << "Measure brought its window to the front";
+}
+
+// The watch, left to itself, plots the last file it queued: the Vizor's run has taken it off the
+// queue. The operator brings the queue window up and clicks its "Exit" (the "Exit All" of the
+// watch): refused with its word, the window goes out of sight, the plot goes out whole and the
+// watch goes on, plotting the file dropped next.
+TEST_F(DesktopWindows, ExitWhileTheWatchPlotsItsLastFileIsRefusedAndTheWatchGoesOn) {
+    const std::string folder = "C:\\marlo_plot_files\\";
+    tour::State state = tour::state_named("pen-plotter");
+    state.settings = [earlier = state.settings, folder](Settings& s) {
+        if (earlier) earlier(s);
+        s.auto_detect_files = 1;
+        s.pause_on_new_file = 0;
+        s.not_first_run = 1;
+        s.recall_queue = ";";
+        for (const char* name : {"front.plt", "back.plt"}) platform::files::remove_file(folder + name);
+    };
+    tour::Run run(state);
+    run.let_time_run();
+    Form8& queue = forms::get<Form8>();
+    gui::FormWindow* queue_window = run.open("Form8").front();
+    ASSERT_EQ(&queue_window->form(), &queue);
+    ASSERT_TRUE(settle([&] { return managed(queue_window); })) << management_of(queue_window);
+    gui::run_handler([&] { queue.set_window_state(platform::WindowState::Minimized); });
+    std::string long_plot = "IN;SP1;PU0,0;", last_move;
+    for (int i = 1; long_plot.size() < 6000; ++i) {
+        last_move = "PD" + std::to_string(i * 3) + "," + std::to_string(i % 97 * 40) + ";";
+        long_plot += last_move;
+    }
+    platform::files::write_bytes_atomic(folder + "long.plt", long_plot + "PU0,0;SP0;");
+    auto received = [&](const std::string& part) { return run.device().received().find(part) != std::string::npos; };
+    ASSERT_TRUE(settle([&] { return received("LDlong") && viewer::plot_run_busy(); }, 60000));
+    ASSERT_EQ(queue.List1.ListCount(), 0) << "the file going out has left the queue";
+
+    gui::run_handler([&] { queue.set_window_state(platform::WindowState::Normal); });
+    ASSERT_TRUE(settle([&] { return managed(queue_window); })) << management_of(queue_window);
+    auto* exit = qobject_cast<QAbstractButton*>(queue_window->widget_of("Command13"));
+    ASSERT_TRUE(exit && exit->isVisible());
+    EXPECT_EQ(exit->text().toStdString(), "Exit");
+    ASSERT_TRUE(viewer::plot_run_busy()) << "the click comes while the file goes out";
+    ASSERT_TRUE(click(exit));
+    std::vector<std::string> prompts;
+    ASSERT_TRUE(settle([&] {
+        for (const std::string& p : run.take_prompts()) prompts.push_back(p);
+        return !prompts.empty();
+    }));
+    EXPECT_EQ(prompts, std::vector<std::string>{"Can not 'Exit' while Plotting screen will Minimize"});
+    EXPECT_TRUE(queue.loaded());
+    EXPECT_EQ(queue.window_state(), platform::WindowState::Minimized);
+    EXPECT_TRUE(queue.Timer1.timer_enabled()) << "still watching";
+
+    ASSERT_TRUE(settle([] { return !viewer::plot_run_busy(); }, 60000));
+    EXPECT_TRUE(received(last_move)) << "the plot went out whole";
+    platform::files::write_bytes_atomic(folder + "next.plt", "IN;SP1;PU0,0;PD4000,0,4000,2000;PU0,0;SP0;");
+    EXPECT_TRUE(settle([&] { return received("LDnext"); }, 60000)) << "the file dropped next is plotted";
 }
 
 // The Progress window placed over the Vizor's drawing once, then opened from the main window by

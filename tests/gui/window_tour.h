@@ -95,6 +95,8 @@ public:
     Run& operator=(const Run&) = delete;
 
     gui::QtHost& host() { return *host_; }
+    // The emulated device on COM1.
+    const emulator::Device& device() const { return *device_; }
     platform::Runtime& runtime() { return *runtime_; }
     // Opens a window on one of its roads ("Form13", "Form13 scanning") as the operator would, then
     // waits until Qt has laid everything out; the windows on screen afterwards, the opened one first.
