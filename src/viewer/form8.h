@@ -255,9 +255,14 @@ public:
     // while it stays as it is.
     void note_plotted(const std::string& path, const viewer::FileStamp& stamp);
     void forget_plotted(const std::string& path);
-    // A file the watch will not plot (it cannot be opened, is empty, cannot be plotted) is said in
-    // one box with the others of the moment, while the queue goes on; and on the status line.
+    // A message of the queue's own work, which nothing waits for: at once on the status line and in
+    // the plotting log, and in a box shown apart from the work, with the others of the moment; what
+    // comes while a box stands is in the next box.
+    void tell(const std::string& text);
+    // A file the watch will not plot (it cannot be opened, is empty, cannot be plotted) is told so.
     void tell_refusal(const std::string& text);
+    // A message of a plot: told so while the folder watch runs the queue, else in a box at once.
+    void tell_operator(const std::string& text);
     size_t refusals_told() const { return refusals_told_; }
     // After a whole plot with auto delete: the source leaves the folder only as it was read. With
     // the watch on, a source that stays (its copy or its delete failed, a program still writes it)
@@ -287,8 +292,12 @@ public:
     // The status line shows the notes of the entries still held, and of no other: an entry the
     // operator has plotted, taken off the queue or unmarked is held no more.
     void show_held_notes();
-    // The status box, for failures said once.
+    // Where failures said once go: news is told, the rest only shown on the status line.
     viewer::StatusSink status_sink();
+    // Where the failures of the copy and the delete of a plotted file go. With the watch on they
+    // are kept, to be said in one message with what becomes of the file (a file its writer has
+    // deleted or saved anew since it was read is a new drop: nothing failed for it).
+    viewer::StatusSink plot_sink(const std::string& source);
     // The status line ("Status :-" and its box) is on screen whenever it says something, and
     // always in the plot-only mode.
     void follow_status();
@@ -350,6 +359,8 @@ private:
     void say_held_open(const std::vector<std::string>& names);
     void keep_dropped_files();
     void kept_after_plot(const std::string& source, const viewer::FileStamp& read, bool held_open);
+    static std::string with_failure(const std::string& text,
+                                    const std::map<std::string, std::string>::node_type& failed);
     void start_watched_queue();
     void show_refusals();
     std::string path_of(const std::string& entry) const;
@@ -394,7 +405,8 @@ private:
     std::pair<std::string, viewer::FileStamp> last_read_;  // what open_file read last
     std::map<std::string, viewer::FileStamp> not_again_;   // files the watch leaves alone, by key
     viewer::StampedFiles kept_in_folder_;  // of those, the ones left alone over a restart
-    std::vector<std::string> refusals_;  // refusals not yet shown
+    std::vector<std::string> refusals_;  // messages told and not yet shown in a box
+    std::map<std::string, std::string> plot_failures_;  // by watch key: what failed for a plotted file
     void keep_held_entries();
     // The entries held for the operator, by file: each as the queue holds it, with its note.
     std::map<std::string, viewer::HeldEntry> held_;

@@ -124,9 +124,9 @@ void Form8::next_one() {
         direct_.entry = Pl;
         direct_.source = fname;
         direct_.read = viewer::stamp_of(fname);
-        direct_.copied = viewer::copy_to_last_plotted(fname, current_file, status_sink());
-        direct_.bookkept = true;
         note_plotted(fname, direct_.read);
+        direct_.copied = viewer::copy_to_last_plotted(fname, current_file, plot_sink(fname));
+        direct_.bookkept = true;
         // Kept to its newest files at each copy: a long queue does not pile up copies to list.
         remove_last_file(direct_.copied ? current_file : std::string());
         s.output_appends = file_port() && direct_started_ > 0 ? 1 : 0;
@@ -327,26 +327,42 @@ viewer::FileStamp Form8::read_stamp(const std::string& path) const {
     return files::normalize(path) == last_read_.first ? last_read_.second : viewer::FileStamp{};
 }
 
-void Form8::note_plotted(const std::string& path, const viewer::FileStamp& stamp) { not_again_[viewer::watch_key(path)] = stamp; }
+// What failed for an earlier plot of the file is old news.
+void Form8::note_plotted(const std::string& path, const viewer::FileStamp& stamp) {
+    not_again_[viewer::watch_key(path)] = stamp;
+    plot_failures_.erase(viewer::watch_key(path));
+}
 
 void Form8::forget_plotted(const std::string& path) { not_again_.erase(viewer::watch_key(path)); }
 
 // A file read twice for one start (shown, then plotted) is named once.
-void Form8::tell_refusal(const std::string& text) {
-    ++refusals_told_;
-    if (std::find(refusals_.begin(), refusals_.end(), text) == refusals_.end()) refusals_.push_back(text);
+void Form8::tell(const std::string& text) {
+    if (std::find(refusals_.begin(), refusals_.end(), text) == refusals_.end()) {
+        refusals_.push_back(text);
+        forms::get<Form41>().plotting_note(text);
+    }
     show_status(text);
     refusals_timer.set_timer_enabled(true);
 }
 
-// All refusals of the moment in one box. The box is shown from this timer alone: the watch, the
-// run and the sending go on under it. It names the first few and says how many more, so that it
-// fits the screen; the plotting log names every one.
+void Form8::tell_refusal(const std::string& text) {
+    ++refusals_told_;
+    tell(text);
+}
+
+void Form8::tell_operator(const std::string& text) {
+    if (loaded() && cfg().auto_detect_files == 1) return tell(text);
+    MsgBox(text);
+}
+
+// All messages of the moment in one box. The box is shown from this timer alone: the watch, the
+// run and the sending go on under it, and what they tell meanwhile comes in the next box. It names
+// the first few and says how many more, so that it fits the screen; the plotting log names every
+// one.
 void Form8::show_refusals() {
     refusals_timer.set_timer_enabled(false);
     const std::vector<std::string> refused = std::exchange(refusals_, {});
     if (refused.empty()) return;
-    forms::get<Form41>().plotting_notes(refused);
     std::string text;
     for (size_t i = 0; i < refused.size() && i < kRefusalsNamed; ++i) text += (i == 0 ? "" : "\r") + refused[i];
     if (refused.size() > kRefusalsNamed)
@@ -368,7 +384,15 @@ void Form8::follow_status() {
 }
 
 viewer::StatusSink Form8::status_sink() {
-    return [this](const std::string& text) { show_status(text); };
+    return [this](const std::string& text, bool news) {
+        if (news) return tell(text);
+        show_status(text);
+    };
+}
+
+viewer::StatusSink Form8::plot_sink(const std::string& source) {
+    if (cfg().auto_detect_files != 1) return status_sink();
+    return [this, key = viewer::watch_key(source)](const std::string& text, bool) { plot_failures_[key] = text; };
 }
 
 void Form8::show_status(const std::string& text) {
