@@ -46,7 +46,7 @@ Form8::Form8() : Form("Form8", "Marlo File Control") {
     // While the folder watch plots on its own, a refused file holds nothing up.
     links.tell_refusal = [this](const std::string& text) {
         if (!loaded() || cfg().auto_detect_files != 1) return false;
-        tell_refusal(text);
+        tell_refusal(text, fname);
         return true;
     };
     // An option dialog changed how files are read: the file on show is read and drawn again.

@@ -55,7 +55,7 @@ public:
     platform::CommandButton Command6{this, "Command6", "Exit"};
     platform::CommandButton Command13{this, "Command13", "Exit All"};
     platform::Label Label7{this, "Label7", "Status :-"};
-    platform::TextBox Text1{this, "Text1"};
+    platform::TextBox Text1{this, "Text1", "", true};  // the status line, wrapped onto a second line
     platform::Label Label14{this, "Label14", "Transfer"};
     platform::ProgressBar ProgressBar1{this, "ProgressBar1"};
     platform::Label Label15{this, "Label15", "Plotting"};
@@ -258,9 +258,10 @@ public:
     // A message of the queue's own work, which nothing waits for: at once on the status line and in
     // the plotting log, and in a box shown apart from the work, with the others of the moment; what
     // comes while a box stands is in the next box.
-    void tell(const std::string& text);
+    // `about`: the file the message names, whose going takes the message off the status line.
+    void tell(const std::string& text, const std::string& about = {});
     // A file the watch will not plot (it cannot be opened, is empty, cannot be plotted) is told so.
-    void tell_refusal(const std::string& text);
+    void tell_refusal(const std::string& text, const std::string& about = {});
     // A message of a plot: told so while the folder watch runs the queue, else in a box at once.
     void tell_operator(const std::string& text);
     size_t refusals_told() const { return refusals_told_; }
@@ -285,8 +286,9 @@ public:
     // about is said to hold nothing to plot. told_before: refusals_told() before it was read.
     void passed_over(const std::string& path, size_t told_before);
     // A line on the status box, when the window is there, followed by the notes of the entries
-    // held for the operator.
-    void show_status(const std::string& text);
+    // held for the operator. `about`: the file it names; the watch takes the line off once that file
+    // has gone from the folder.
+    void show_status(const std::string& text, const std::string& about = {});
     // The line the status box shows, without the notes of the held entries after it.
     std::string status_message() const;
     // The status line shows the notes of the entries still held, and of no other: an entry the
@@ -355,8 +357,9 @@ private:
     void drop_vanished_entries(const std::unordered_set<std::string>& listed_names);
     std::string listed_key(const std::string& prefix, const std::string& name) const;
     void pass_over_other_entries(const std::string& prefix, int64_t now, std::set<std::string>& listed,
-                                 std::vector<std::string>& refusals);
+                                 std::vector<std::pair<std::string, std::string>>& refusals);
     void say_held_open(const std::vector<std::string>& names);
+    void forget_notes_of_gone_files();
     void keep_dropped_files();
     void kept_after_plot(const std::string& source, const viewer::FileStamp& read, bool held_open);
     static std::string with_failure(const std::string& text,
@@ -413,6 +416,8 @@ private:
     std::vector<viewer::HeldEntry> held_kept_;  // as the held list on disk was last written
     std::string held_shown_;      // the notes the status line shows after its message
     std::string held_open_note_;  // the files the watch waits for while others write them
+    std::string status_about_;    // the file the status line's message names
+    bool status_until_run_ = false;  // the message names entries gone: it stays until the next run
     bool starting_by_watch_ = false;  // the folder watch is starting the queue
     bool direct_passes_held_ = false;  // the plot-only sending passes over held entries
     size_t refusals_told_ = 0;

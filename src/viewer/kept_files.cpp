@@ -73,7 +73,7 @@ void Form8::kept_after_plot(const std::string& source, const viewer::FileStamp& 
     if (cfg().auto_detect_files != 1) return;
     keep_in_folder(source, read);
     if (held_open) return;
-    tell(with_failure(viewer::kept_after_plot_message(source), failed));
+    tell(with_failure(viewer::kept_after_plot_message(source), failed), source);
 }
 
 std::string Form8::with_failure(const std::string& text, const std::map<std::string, std::string>::node_type& failed) {
@@ -88,7 +88,7 @@ viewer::TakenOut Form8::take_out_of_folder(const std::string& path, const viewer
     if (!taken.older_kept_as.empty()) {
         keep_in_folder(taken.older_kept_as, viewer::stamp_of(taken.older_kept_as));
         const auto failed = plot_failures_.extract(viewer::watch_key(path));
-        tell(with_failure(viewer::older_kept_message(path, taken.older_kept_as), failed));
+        tell(with_failure(viewer::older_kept_message(path, taken.older_kept_as), failed), taken.older_kept_as);
     }
     return taken;
 }

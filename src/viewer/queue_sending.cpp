@@ -210,7 +210,7 @@ bool Form8::refused_directly(const std::string& path) {
         why = "File " + path + " is a DXF drawing, not a plot file: plot it from the Vizor";
     if (why.empty()) return false;
     if (stamp.size >= 0) note_plotted(path, stamp);
-    tell_refusal(why);
+    tell_refusal(why, path);
     return true;
 }
 
@@ -336,18 +336,18 @@ void Form8::note_plotted(const std::string& path, const viewer::FileStamp& stamp
 void Form8::forget_plotted(const std::string& path) { not_again_.erase(viewer::watch_key(path)); }
 
 // A file read twice for one start (shown, then plotted) is named once.
-void Form8::tell(const std::string& text) {
+void Form8::tell(const std::string& text, const std::string& about) {
     if (std::find(refusals_.begin(), refusals_.end(), text) == refusals_.end()) {
         refusals_.push_back(text);
         forms::get<Form41>().plotting_note(text);
     }
-    show_status(text);
+    show_status(text, about);
     refusals_timer.set_timer_enabled(true);
 }
 
-void Form8::tell_refusal(const std::string& text) {
+void Form8::tell_refusal(const std::string& text, const std::string& about) {
     ++refusals_told_;
-    tell(text);
+    tell(text, about);
 }
 
 void Form8::tell_operator(const std::string& text) {
@@ -374,7 +374,8 @@ void Form8::passed_over(const std::string& path, size_t told_before) {
     const viewer::FileStamp stamp = read_stamp(path);
     if (stamp.size < 0) return;
     note_plotted(path, stamp);
-    if (refusals_told_ == told_before && cfg().auto_detect_files == 1) tell_refusal("File " + path + " holds nothing to plot");
+    if (refusals_told_ == told_before && cfg().auto_detect_files == 1)
+        tell_refusal("File " + path + " holds nothing to plot", path);
 }
 
 void Form8::follow_status() {
@@ -395,11 +396,19 @@ viewer::StatusSink Form8::plot_sink(const std::string& source) {
     return [this, key = viewer::watch_key(source)](const std::string& text, bool) { plot_failures_[key] = text; };
 }
 
-void Form8::show_status(const std::string& text) {
+void Form8::show_status(const std::string& text, const std::string& about) {
     if (!loaded()) return;
     Text1.set_text(text);
+    status_about_ = about;
+    status_until_run_ = false;
     held_shown_.clear();
     show_held_notes();
+}
+
+// A message about a file of the folder goes once the file has gone (the operator has seen to it);
+// one about entries that had gone goes as the watch starts the queue again.
+void Form8::forget_notes_of_gone_files() {
+    if (!status_about_.empty() && viewer::stamp_of(status_about_).size < 0) show_status("");
 }
 
 // ---- "Plot all in Queue" -------------------------------------------------------------------------
@@ -601,12 +610,13 @@ bool Form8::plotting(const std::string& key) const {
 // An entry whose file has gone (moved, renamed or deleted by the CAD) leaves the queue; the status
 // line names it, and nothing stops on a box.
 namespace {
-std::string gone_message(const std::string& names) { return "Not in the folder any more, taken off the queue: " + names; }
+std::string gone_message(const std::string& names) { return names + ": not in the folder any more, taken off the queue"; }
 }  // namespace
 
 bool Form8::gone_from_watched_folder(const std::string& name) {
     if (cfg().auto_detect_files != 1 || viewer::stamp_of(path_of(name)).size >= 0) return false;
     show_status(gone_message(name));
+    status_until_run_ = true;
     return true;
 }
 
@@ -617,7 +627,7 @@ bool Form8::saved_since_queued(const std::string& entry) {
     const std::string path = path_of(name);
     auto it = settling_.find(viewer::watch_key(path));
     if (it == settling_.end() || viewer::stamp_of(path) == it->second.stamp) return false;
-    show_status(name + " was saved again after it was queued: it is queued again once it has settled");
+    show_status(name + " was saved again after it was queued: it is queued again once it has settled", path);
     return true;
 }
 
@@ -634,7 +644,9 @@ void Form8::drop_vanished_entries(const std::unordered_set<std::string>& listed_
         remove_queue_entry(i);
         gone += (gone.empty() ? "" : ", ") + name;
     }
-    if (!gone.empty()) show_status(gone_message(gone));
+    if (gone.empty()) return;
+    show_status(gone_message(gone));
+    status_until_run_ = true;
 }
 
 // How the watch knows a name its folder listing gives: by the folder's key and the name, unless the
@@ -671,7 +683,7 @@ void Form8::Timer1_Timer() {
     const std::string folder = Dir1.path();
     const int64_t now = platform::now_ms();
     std::set<std::string> listed;
-    std::vector<std::string> refusals;
+    std::vector<std::pair<std::string, std::string>> refusals;  // what is said, of which file
     std::vector<std::string> held_open;
     bool added = false;
     // Asked once a tick, and only when a file has settled.
@@ -694,7 +706,7 @@ void Form8::Timer1_Timer() {
         not_again_.erase(key);
         if (const std::string why = refusal_of(folder, name, stamp); !why.empty()) {
             not_again_[key] = stamp;
-            refusals.push_back(why);
+            refusals.emplace_back(why, files::join(folder, name));
             continue;
         }
         List1.AddItem(viewer::entry_for(name));
@@ -720,14 +732,15 @@ void Form8::Timer1_Timer() {
         start_waiting_ = false;  // the operator has the window: the files wait in the queue
     }
     timer_done = 1;
-    for (const std::string& text : refusals) tell_refusal(text);
+    forget_notes_of_gone_files();
+    for (const auto& [text, about] : refusals) tell_refusal(text, about);
     show_held_notes();
 }
 
 // What the folder holds that is no file (a pipe, a device, a link to nothing) is named once, as a
 // link is, once it has stayed as it is; nothing is ever read from it.
 void Form8::pass_over_other_entries(const std::string& prefix, int64_t now, std::set<std::string>& listed,
-                                    std::vector<std::string>& refusals) {
+                                    std::vector<std::pair<std::string, std::string>>& refusals) {
     const std::string folder = Dir1.path();
     for (const std::string& name : files::list_other_entries(folder)) {
         const std::string key = listed_key(prefix, name);
@@ -736,12 +749,13 @@ void Form8::pass_over_other_entries(const std::string& prefix, int64_t now, std:
         if (!settled(key, stamp, now)) continue;
         if (auto it = not_again_.find(key); it != not_again_.end() && it->second == stamp) continue;
         not_again_[key] = stamp;
+        const std::string path = files::join(folder, name);
         if (!viewer::addressable(name))
-            refusals.push_back(viewer::unaddressable_message(folder, name));
-        else if (files::is_link(files::join(folder, name)))
-            refusals.push_back(link_message(folder, name));
+            refusals.emplace_back(viewer::unaddressable_message(folder, name), path);
+        else if (files::is_link(path))
+            refusals.emplace_back(link_message(folder, name), path);
         else
-            refusals.push_back("The file " + name + " in " + folder + " is a pipe or a device, not a file: it can not be plotted");
+            refusals.emplace_back("The file " + name + " in " + folder + " is a pipe or a device, not a file: it can not be plotted", path);
     }
 }
 
@@ -765,6 +779,7 @@ void Form8::start_watched_queue() {
     }
     start_waiting_ = false;
     if (List1.List(0).empty()) return;
+    if (status_until_run_) show_status("");
     const bool plot_only = forms::get<Form1>().tamra != 0;
     starting_by_watch_ = true;
     if (plot_only) {

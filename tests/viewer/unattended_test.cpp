@@ -226,7 +226,7 @@ TEST(Unattended, AbortAllAndFilesThatVanishLeaveNoDeadEntryInTheQueue) {
     std::filesystem::rename(run.rt.host_path(in_folder(kPlotFolder, "c.plt")), run.rt.host_path("C:\\marlo\\c.plt"));
     run.rt.run_for(1000);
     EXPECT_TRUE(queued(run).empty());
-    EXPECT_EQ(run.queue.Text1.text(), "Not in the folder any more, taken off the queue: c.plt");
+    EXPECT_EQ(run.queue.Text1.text(), "c.plt: not in the folder any more, taken off the queue");
 
     // The next file dropped plots without a box.
     run.event([&] { run.queue.set_window_state(platform::WindowState::Minimized); });
@@ -252,7 +252,7 @@ TEST(Unattended, AFileThatGoesBeforeItsTurnInARunIsPassedOverWithoutABox) {
         EXPECT_TRUE(queued(run).empty());
         EXPECT_TRUE(run.rt.host.messages().empty());
         if (!plot_only) {
-            EXPECT_EQ(run.queue.Text1.text(), "Not in the folder any more, taken off the queue: b.plt");
+            EXPECT_EQ(run.queue.Text1.text(), "b.plt: not in the folder any more, taken off the queue");
         }
     }
 }
