@@ -58,7 +58,8 @@ inline void save_whole(const std::filesystem::path& file, const std::string& byt
 class Program {
 public:
     // The inkjet plotter at 38,400 baud; the settings as an earlier run left them, changed as asked.
-    Program(const std::filesystem::path& root, const std::function<void(Settings&)>& change)
+    Program(const std::filesystem::path& root, const std::function<void(Settings&)>& change,
+            const std::string& program = MARLO_PROGRAM)
         : root_(made(root)), plotter_(root, {"--com", "1", "--model", "4", "--firmware", "52.1", "--baud", "38400",
                                        "--line-rate"},
                                 1) {
@@ -83,7 +84,7 @@ public:
         program_.setProcessEnvironment(env);
         program_.setStandardOutputFile(QString::fromStdString((root / "marlo.out").string()));
         program_.setStandardErrorFile(QString::fromStdString((root / "marlo.out").string()), QIODevice::Append);
-        program_.start(MARLO_PROGRAM, {});
+        program_.start(QString::fromStdString(program), {});
         program_.waitForStarted(5000);
     }
     ~Program() {
@@ -95,7 +96,12 @@ public:
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
-    bool running() { return program_.state() == QProcess::Running; }
+    // Alive, as the system has it: no event loop need serve the process object.
+    bool running() const {
+        const std::string stat = pid() > 0 ? read_whole("/proc/" + std::to_string(pid()) + "/stat") : "";
+        const size_t name_end = stat.rfind(')');
+        return name_end != std::string::npos && name_end + 2 < stat.size() && stat[name_end + 2] != 'Z';
+    }
     long long pid() const { return program_.processId(); }
     void stop() {
         if (program_.state() == QProcess::NotRunning) return;
@@ -108,6 +114,7 @@ public:
     std::filesystem::path last_plotted() const { return drive() / "marlo_config" / "marlo_user_files"; }
     std::string plotting_log() const { return read_whole(drive() / "marlo_config" / "plotter log.doc"); }
     std::string received() const { return plotter_.what_it_received(); }
+    const std::filesystem::path& received_file() const { return plotter_.received; }
 
     // The windows of the program on show with that title, as the X server lists them.
     std::vector<std::string> windows_titled(const std::string& title) const {
