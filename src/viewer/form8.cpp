@@ -104,7 +104,7 @@ void Form8::wire_handlers() {
     Paste.on_click = [this] { Paste_Click(); };
     add_pause.on_click = [this] { add_pause_Click(); };
     Timer1.on_timer = [this] { Timer1_Timer(); };
-    refusals_timer.on_timer = [this] { show_refusals(); };
+    messages_timer.on_timer = [this] { show_messages(); };
     send_hooks().next_one = [this] { next_one(); };
     send_hooks().plot_ended = [this](bool whole) { plot_ended(whole); };
 }

@@ -92,8 +92,8 @@ public:
 
     platform::FileListBox File3{this, "File3"};     // hidden: the watched folder, read by "Abort All"
     platform::Timer Timer1{this, "Timer1", 1000, false};  // the folder watch
-    // Shows the refusals of dropped files apart from the queue's work: nothing waits for the answer.
-    platform::Timer refusals_timer{this, "refusals_timer", 1, false};
+    // Shows the queue's messages apart from its work: nothing waits for the answer.
+    platform::Timer messages_timer{this, "messages_timer", 1, false};
 
     // The queue list's pop-up menu.
     platform::MenuItem popup{this, "popup", "popup"};
@@ -342,8 +342,8 @@ public:
     static constexpr int kDateOrderAsksAbove = 500;
     // How long a dropped file must stay as it is before the watch takes it as written.
     static constexpr int64_t kQuietMs = 10000;
-    // The refusals one box names; it says how many more there are.
-    static constexpr size_t kRefusalsNamed = 10;
+    // The messages one box names; it says how many more there are.
+    static constexpr size_t kMessagesNamed = 10;
 
 private:
     void send_queue_directly();
@@ -365,7 +365,7 @@ private:
     static std::string with_failure(const std::string& text,
                                     const std::map<std::string, std::string>::node_type& failed);
     void start_watched_queue();
-    void show_refusals();
+    void show_messages();
     std::string path_of(const std::string& entry) const;
     void start_showing();
     void prepare_for_showing();
@@ -408,7 +408,7 @@ private:
     std::pair<std::string, viewer::FileStamp> last_read_;  // what open_file read last
     std::map<std::string, viewer::FileStamp> not_again_;   // files the watch leaves alone, by key
     viewer::StampedFiles kept_in_folder_;  // of those, the ones left alone over a restart
-    std::vector<std::string> refusals_;  // messages told and not yet shown in a box
+    std::vector<std::string> unshown_;  // messages told and not yet shown in a box
     std::map<std::string, std::string> plot_failures_;  // by watch key: what failed for a plotted file
     void keep_held_entries();
     // The entries held for the operator, by file: each as the queue holds it, with its note.

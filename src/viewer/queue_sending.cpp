@@ -337,12 +337,12 @@ void Form8::forget_plotted(const std::string& path) { not_again_.erase(viewer::w
 
 // A file read twice for one start (shown, then plotted) is named once.
 void Form8::tell(const std::string& text, const std::string& about) {
-    if (std::find(refusals_.begin(), refusals_.end(), text) == refusals_.end()) {
-        refusals_.push_back(text);
+    if (std::find(unshown_.begin(), unshown_.end(), text) == unshown_.end()) {
+        unshown_.push_back(text);
         forms::get<Form41>().plotting_note(text);
     }
     show_status(text, about);
-    refusals_timer.set_timer_enabled(true);
+    messages_timer.set_timer_enabled(true);
 }
 
 void Form8::tell_refusal(const std::string& text, const std::string& about) {
@@ -359,14 +359,14 @@ void Form8::tell_operator(const std::string& text) {
 // run and the sending go on under it, and what they tell meanwhile comes in the next box. It names
 // the first few and says how many more, so that it fits the screen; the plotting log names every
 // one.
-void Form8::show_refusals() {
-    refusals_timer.set_timer_enabled(false);
-    const std::vector<std::string> refused = std::exchange(refusals_, {});
-    if (refused.empty()) return;
+void Form8::show_messages() {
+    messages_timer.set_timer_enabled(false);
+    const std::vector<std::string> told = std::exchange(unshown_, {});
+    if (told.empty()) return;
     std::string text;
-    for (size_t i = 0; i < refused.size() && i < kRefusalsNamed; ++i) text += (i == 0 ? "" : "\r") + refused[i];
-    if (refused.size() > kRefusalsNamed)
-        text += "\rand" + platform::Str(static_cast<double>(refused.size() - kRefusalsNamed)) + " more";
+    for (size_t i = 0; i < told.size() && i < kMessagesNamed; ++i) text += (i == 0 ? "" : "\r") + told[i];
+    if (told.size() > kMessagesNamed)
+        text += "\rand" + platform::Str(static_cast<double>(told.size() - kMessagesNamed)) + " more";
     MsgBox(text);
 }
 
