@@ -208,6 +208,18 @@ private:
         v.ready = now_s();
     }
 
+    // A new version of the name after a while, and the writer is done with it.
+    void save_later(const std::string& name, double seconds, bool in_place = false) {
+        later(seconds, [this, name, in_place] {
+            if (in_place) {
+                save_in_place(name);
+            } else {
+                save_whole(name);
+            }
+            done_with(name);
+        });
+    }
+
     // A name no writer is at work on.
     std::string free_name() {
         for (int tries = 0; tries < 50; ++tries) {
@@ -230,10 +242,7 @@ private:
         } else if (kind < 60) {
             ++jobs_["saved again"];
             save_whole(name);
-            later(pick(3, 40), [this, name] {
-                save_whole(name);
-                done_with(name);
-            });
+            save_later(name, pick(3, 40));
         } else if (kind < 75) {
             ++jobs_["deleted and saved anew"];
             save_whole(name);
@@ -241,10 +250,7 @@ private:
                 std::error_code ec;
                 fs::remove(path_of(name), ec);
                 deleted(name);
-                later(pick(0, 3), [this, name] {
-                    save_whole(name);
-                    done_with(name);
-                });
+                save_later(name, pick(0, 3));
             });
         } else if (kind < 85) {
             ++jobs_["written in pieces"];
@@ -255,10 +261,7 @@ private:
         } else {
             ++jobs_["saved over itself"];
             save_whole(name);
-            later(pick(3, 40), [this, name] {
-                save_in_place(name);
-                done_with(name);
-            });
+            save_later(name, pick(3, 40), true);
         }
     }
 
@@ -385,17 +388,6 @@ private:
     int plots_received_ = 0;
 };
 
-// The watch left to itself: "Always Run" opens the Vizor and the queue window at start, the watch
-// is on and plots each new file while the queue window is an icon.
-void watching(Settings& s) {
-    s.always_run_vizor = 255;
-    s.auto_detect_files = 1;
-    s.pause_on_new_file = 0;
-    s.not_first_run = 1;
-    s.delete_after_plot = 1;
-    s.show_progress_popup = 0;
-    s.recall_queue = ";";
-}
 
 }  // namespace
 
@@ -425,7 +417,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     int failures = 0;
     {
-        Program marlo(root, watching, program);
+        Program marlo(root, real_program::watching, program);
         if (!marlo.running() || !marlo.minimize("Marlo File Control")) {
             std::fprintf(stderr, "watch_soak: the program did not start its queue window\n%s",
                          real_program::read_whole(root / "marlo.out").c_str());

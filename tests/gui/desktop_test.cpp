@@ -34,6 +34,7 @@
 #include "core/form11.h"
 #include "gui/form_window.h"
 #include "gui/qt_host.h"
+#include "gui/real_program.h"
 #include "gui/test_app.h"
 #include "gui/window_tour.h"
 #include "platform/files.h"
@@ -70,16 +71,7 @@ pid_t spawn(const std::vector<std::string>& argv, posix_spawn_file_actions_t* ac
     return ::posix_spawn(&pid, args[0], actions, nullptr, args.data(), environ) == 0 ? pid : 0;
 }
 
-// What a command prints, or "" when it fails.
-std::string output_of(const std::string& command) {
-    std::string out;
-    if (FILE* p = ::popen((command + " 2>/dev/null").c_str(), "r")) {
-        char buf[4096];
-        for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
+using real_program::output_of;
 
 // The virtual display and its window manager, started once for the whole program, before Qt
 // connects to the display.
@@ -598,16 +590,9 @@ TEST_F(DesktopWindows, MeasureStaysOverTheScanWindowAndItsButtonBringsItBack) {
 // watch goes on, plotting the file dropped next.
 TEST_F(DesktopWindows, ExitWhileTheWatchPlotsItsLastFileIsRefusedAndTheWatchGoesOn) {
     const std::string folder = "C:\\marlo_plot_files\\";
-    tour::State state = tour::state_named("pen-plotter");
-    state.settings = [earlier = state.settings, folder](Settings& s) {
-        if (earlier) earlier(s);
-        s.auto_detect_files = 1;
-        s.pause_on_new_file = 0;
-        s.not_first_run = 1;
-        s.recall_queue = ";";
+    tour::Run run(tour::watching([folder](Settings&) {
         for (const char* name : {"front.plt", "back.plt"}) platform::files::remove_file(folder + name);
-    };
-    tour::Run run(state);
+    }));
     run.let_time_run();
     Form8& queue = forms::get<Form8>();
     gui::FormWindow* queue_window = run.open("Form8").front();
@@ -684,15 +669,7 @@ TEST_F(DesktopWindows, EveryMessageOfTheWatchReadsWholeOnTheStatusLine) {
         "Plot stopped: the plotter took nothing for 30 seconds",
         "Could not remove an old file from C:\\marlo_config\\marlo_user_files: Path/File access error",
     };
-    tour::State state = tour::state_named("pen-plotter");
-    state.settings = [earlier = state.settings](Settings& s) {
-        if (earlier) earlier(s);
-        s.auto_detect_files = 1;
-        s.pause_on_new_file = 0;
-        s.not_first_run = 1;
-        s.recall_queue = ";";
-    };
-    tour::Run run(state);
+    tour::Run run(tour::watching());
     Form8& queue = forms::get<Form8>();
     gui::FormWindow* queue_window = run.open("Form8").front();
     ASSERT_TRUE(settle([&] { return managed(queue_window); })) << management_of(queue_window);

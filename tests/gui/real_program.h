@@ -55,6 +55,18 @@ inline void save_whole(const std::filesystem::path& file, const std::string& byt
     std::filesystem::rename(temp, file);
 }
 
+// The watch left to itself: "Always Run" opens the Vizor and the queue window at start, the watch
+// is on and plots each new file while the queue window is an icon, deleting it once plotted.
+inline void watching(Settings& s) {
+    s.always_run_vizor = 255;
+    s.auto_detect_files = 1;
+    s.pause_on_new_file = 0;
+    s.not_first_run = 1;
+    s.delete_after_plot = 1;
+    s.show_progress_popup = 0;
+    s.recall_queue = ";";
+}
+
 class Program {
 public:
     // The inkjet plotter at 38,400 baud; the settings as an earlier run left them, changed as asked.

@@ -24,17 +24,6 @@ bool on_ci() {
     return !ci.empty() && ci != "0" && ci != "false";
 }
 
-// The watch left to itself: "Always Run" opens the Vizor and the queue window at start, the watch
-// is on and plots each new file while the queue window is an icon.
-void watching(Settings& s) {
-    s.always_run_vizor = 255;
-    s.auto_detect_files = 1;
-    s.pause_on_new_file = 0;
-    s.not_first_run = 1;
-    s.delete_after_plot = 1;
-    s.show_progress_popup = 0;
-    s.recall_queue = ";";
-}
 
 std::string marker(int n) {
     std::string plot = "IN;SP1;PU0,0;";
@@ -53,7 +42,7 @@ TEST(RealProgram, NoBoxHoldsUpTheWatchedQueue) {
     }
     app();
     real_program::Program marlo(std::filesystem::temp_directory_path() / ("marlo_real_" + std::to_string(::getpid())),
-                                watching);
+                                real_program::watching);
     std::ofstream(marlo.last_plotted(), std::ios::binary) << "a file where the folder belongs";
     ASSERT_TRUE(marlo.running()) << real_program::read_whole(marlo.drive().parent_path() / "marlo.out");
     ASSERT_TRUE(marlo.minimize("Marlo File Control")) << "the queue window never showed";

@@ -36,18 +36,7 @@ bool serve_until(const std::function<bool()>& done, int max_ms = 30000) {
     return done();
 }
 
-// The pen plotter with the folder watch on, left to itself.
-tour::State watching() {
-    tour::State state = tour::state_named("pen-plotter");
-    state.settings = [earlier = state.settings](Settings& s) {
-        if (earlier) earlier(s);
-        s.auto_detect_files = 1;
-        s.pause_on_new_file = 0;
-        s.not_first_run = 1;
-        s.recall_queue = ";";
-    };
-    return state;
-}
+using tour::watching;
 
 bool queued(const std::string& entry) {
     const Form8& queue = forms::get<Form8>();

@@ -327,6 +327,19 @@ const State& state_named(const std::string& name) {
     throw std::runtime_error("no state " + name);
 }
 
+State watching(const std::function<void(Settings&)>& then) {
+    State state = state_named("pen-plotter");
+    state.settings = [earlier = state.settings, then](Settings& s) {
+        if (earlier) earlier(s);
+        s.auto_detect_files = 1;
+        s.pause_on_new_file = 0;
+        s.not_first_run = 1;
+        s.recall_queue = ";";
+        if (then) then(s);
+    };
+    return state;
+}
+
 QRect on_screen(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
 
 std::vector<std::pair<std::string, QWidget*>> visible_controls(gui::FormWindow& w) {

@@ -44,6 +44,9 @@ const std::vector<State>& states();
 // The state of that name; throws when there is none.
 const State& state_named(const std::string& name);
 
+// The pen plotter with the folder watch on, left to itself; `then` changes the settings further.
+State watching(const std::function<void(Settings&)>& then = {});
+
 // Every window of the program that can be opened, by form name, in tour order.
 const std::vector<std::string>& window_names();
 
