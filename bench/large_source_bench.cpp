@@ -66,7 +66,7 @@ void run_case(const Case& c) {
     const auto start = bench::Clock::now();
     std::string outcome;
     if (std::string(c.name).rfind("copy", 0) == 0) {
-        const bool copied = viewer::copy_to_last_plotted(path, "large.plt", [&](const std::string& t) { outcome = t; });
+        const bool copied = viewer::copy_to_last_plotted(path, "large.plt", [&](const std::string& t, bool) { outcome = t; });
         if (copied) outcome = "copied, " + std::to_string(platform::files::file_length(viewer::last_plotted_path("large.plt"))) + " bytes";
     } else {
         bench::start_fresh_plot();

@@ -471,7 +471,7 @@ void end_short_plot() {
     s.plot_busy = 0;
     clear_send_progress();
     end_plot();
-    if (!failure.empty()) MsgBox(note);
+    if (!failure.empty()) forms::get<Form8>().tell_operator(note);
     if (main_window().now_sending != 1 && forms::get<Form13>().more_than_one != 1) close_port();
 }
 
@@ -557,7 +557,7 @@ bool plot_file(const std::string& path) {
         in.file = std::make_unique<files::InputFile>(path);
         in.size = static_cast<size_t>(in.file->size_at_open());
     } catch (const RuntimeError& e) {
-        MsgBox(std::string("Open File Read Error ") + e.what());
+        forms::get<Form8>().tell_operator(std::string("Open File Read Error ") + e.what());
         s.plot_busy = 0;
         progress().hide();
         return false;

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 
 #include "gui/design_binding.h"
 #include "gui/designs.h"
@@ -408,12 +409,20 @@ bool FormWindow::bind_design(QWidget* content) {
             p.setRetainSizeWhenHidden(true);
             w->setSizePolicy(p);
         }
+        if (auto* box = qobject_cast<QPlainTextEdit*>(w); box && box->property("lines").toInt() > 0)
+            fit_lines(box, box->property("lines").toInt());
         widgets_[c] = w;
         wire(*c, w);
     }
     joined_ = std::move(binding.joined);
     design_captions_ = std::move(binding.captions);
     return true;
+}
+
+// A box the design gives a number of lines is as tall as they are in its font.
+void FormWindow::fit_lines(QPlainTextEdit* box, int lines) {
+    const int margins = 2 * static_cast<int>(std::ceil(box->document()->documentMargin())) + 2 * box->frameWidth();
+    box->setFixedHeight(lines * box->fontMetrics().lineSpacing() + margins + 2);
 }
 
 // A form without a design of its own: its controls in one column in declaration order, each frame
@@ -566,14 +575,20 @@ void FormWindow::sync(Control& c) {
             break;
         }
         case ControlKind::TextBox: {
+            // A box the operator only reads shows the start of what it says, and all of it in its
+            // tooltip.
             auto& t = static_cast<TextBox&>(c);
             if (auto* e = qobject_cast<QLineEdit*>(w)) {
-                set_if_changed_text(e, q(t.text()));
+                if (e->text() != q(t.text())) {
+                    e->setText(q(t.text()));
+                    if (t.locked()) e->setCursorPosition(0);
+                }
                 e->setReadOnly(t.locked());
             } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
                 if (p->toPlainText() != q(t.text())) p->setPlainText(q(t.text()));
                 p->setReadOnly(t.locked());
             }
+            if (t.locked()) w->setToolTip(q(t.text()));
             break;
         }
         case ControlKind::ComboBox: {

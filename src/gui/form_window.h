@@ -15,6 +15,7 @@
 
 class QAbstractButton;
 class QLabel;
+class QPlainTextEdit;
 class QScrollArea;
 
 namespace gui {
@@ -75,6 +76,7 @@ private:
     void wire_list(QWidget* w, L& list);
     bool bind_design(QWidget* content);
     void build_column(QWidget* content);
+    static void fit_lines(QPlainTextEdit* box, int lines);
     void build_menus();
     void sync(platform::Control& c);
     void sync_form();

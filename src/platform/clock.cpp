@@ -110,10 +110,18 @@ int TimerScheduler::fire_due() {
     return fired;
 }
 
+// A timer inside its handler is left out: were its due time, long past, counted, the front end
+// would wake at once again and again for as long as the handler waits.
 int64_t TimerScheduler::next_due() {
     int64_t best = -1;
-    for (Timer* t : timers_)
-        if (t->running() && (best < 0 || t->due_at() < best)) best = t->due_at();
+    for (Timer* t : timers_) {
+        if (!t->running()) continue;
+        if (t->in_handler()) {
+            t->passed_over_in_handler();
+            continue;
+        }
+        if (best < 0 || t->due_at() < best) best = t->due_at();
+    }
     return best;
 }
 

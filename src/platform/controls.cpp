@@ -1,6 +1,7 @@
 #include "platform/controls.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/convert.h"
 #include "platform/files.h"
@@ -516,13 +517,14 @@ void Timer::fire() {
     if (in_handler_ || !running()) return;
     in_handler_ = true;
     due_at_ = rt().clock().now_ms() + s_.interval;
-    try {
-        run(on_timer);
-    } catch (...) {
-        in_handler_ = false;
-        throw;
-    }
-    in_handler_ = false;
+    struct Leave {
+        Timer& t;
+        ~Leave() {
+            t.in_handler_ = false;
+            if (std::exchange(t.passed_over_, false) && has_runtime()) rt().timers().changed();
+        }
+    } leave{*this};
+    run(on_timer);
 }
 
 // Progress bar.

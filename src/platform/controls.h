@@ -287,6 +287,11 @@ public:
     // Scheduler side.
     bool running() const;
     int64_t due_at() const { return due_at_; }
+    // Inside its own handler: it cannot fire until the handler returns (a message box it shows may
+    // wait for hours), so it is due to nothing meanwhile.
+    bool in_handler() const { return in_handler_; }
+    // The front end was told of no due time for it while it was in its handler: told again after.
+    void passed_over_in_handler() { passed_over_ = true; }
     void fire();
     void form_loaded_changed();
     void reset_to_design() override;
@@ -295,6 +300,7 @@ private:
     void reschedule();
     int64_t due_at_ = 0;
     bool in_handler_ = false;
+    bool passed_over_ = false;
     bool registered_ = false;
 };
 

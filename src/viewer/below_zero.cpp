@@ -34,10 +34,7 @@ void tell_below_zero(const std::string& name) {
     if (note.empty()) return;
     const std::string text = name + ": " + note;
     Form8& queue = forms::get<Form8>();
-    if (!(queue.loaded() && queue.window_state() == platform::WindowState::Minimized)) {
-        platform::MsgBox(text);
-        return;
-    }
+    if (!(queue.loaded() && queue.window_state() == platform::WindowState::Minimized)) return queue.tell_operator(text);
     queue.show_status(text);
     forms::get<Form41>().plotting_note(text);
 }

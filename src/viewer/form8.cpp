@@ -46,7 +46,7 @@ Form8::Form8() : Form("Form8", "Marlo File Control") {
     // While the folder watch plots on its own, a refused file holds nothing up.
     links.tell_refusal = [this](const std::string& text) {
         if (!loaded() || cfg().auto_detect_files != 1) return false;
-        tell_refusal(text);
+        tell_refusal(text, fname);
         return true;
     };
     // An option dialog changed how files are read: the file on show is read and drawn again.
@@ -104,7 +104,7 @@ void Form8::wire_handlers() {
     Paste.on_click = [this] { Paste_Click(); };
     add_pause.on_click = [this] { add_pause_Click(); };
     Timer1.on_timer = [this] { Timer1_Timer(); };
-    refusals_timer.on_timer = [this] { show_refusals(); };
+    messages_timer.on_timer = [this] { show_messages(); };
     aside_timer.on_timer = [this] { settle_set_aside(); };
     send_hooks().next_one = [this] { next_one(); };
     send_hooks().plot_ended = [this](bool whole) { plot_ended(whole); };

@@ -55,7 +55,7 @@ public:
     platform::CommandButton Command6{this, "Command6", "Exit"};
     platform::CommandButton Command13{this, "Command13", "Exit All"};
     platform::Label Label7{this, "Label7", "Status :-"};
-    platform::TextBox Text1{this, "Text1"};
+    platform::TextBox Text1{this, "Text1", "", true};  // the status line, wrapped onto a second line
     platform::Label Label14{this, "Label14", "Transfer"};
     platform::ProgressBar ProgressBar1{this, "ProgressBar1"};
     platform::Label Label15{this, "Label15", "Plotting"};
@@ -92,8 +92,8 @@ public:
 
     platform::FileListBox File3{this, "File3"};     // hidden: the watched folder, read by "Abort All"
     platform::Timer Timer1{this, "Timer1", 1000, false};  // the folder watch
-    // Shows the refusals of dropped files apart from the queue's work: nothing waits for the answer.
-    platform::Timer refusals_timer{this, "refusals_timer", 1, false};
+    // Shows the queue's messages apart from its work: nothing waits for the answer.
+    platform::Timer messages_timer{this, "messages_timer", 1, false};
     // Deletes the files set aside that have waited out the quiet time, and puts back those written to.
     platform::Timer aside_timer{this, "aside_timer", 1000, false};
 
@@ -114,7 +114,7 @@ public:
     // "Exit": the queue kept as the recall string, the settings saved, the queue window and the
     // viewer closed, the main window shown.
     void Command6_Click();
-    // "Exit All": "Exit", except while a queue is plotting: then the window only goes out of sight.
+    // "Exit All": "Exit", which while a plot goes out only takes the window out of sight.
     void Command13_Click();
 
     // ---- Loading and viewing ----------------------------------------------------------------------
@@ -257,9 +257,15 @@ public:
     // while it stays as it is.
     void note_plotted(const std::string& path, const viewer::FileStamp& stamp);
     void forget_plotted(const std::string& path);
-    // A file the watch will not plot (it cannot be opened, is empty, cannot be plotted) is said in
-    // one box with the others of the moment, while the queue goes on; and on the status line.
-    void tell_refusal(const std::string& text);
+    // A message of the queue's own work, which nothing waits for: at once on the status line and in
+    // the plotting log, and in a box shown apart from the work, with the others of the moment; what
+    // comes while a box stands is in the next box.
+    // `about`: the file the message names, whose going takes the message off the status line.
+    void tell(const std::string& text, const std::string& about = {});
+    // A file the watch will not plot (it cannot be opened, is empty, cannot be plotted) is told so.
+    void tell_refusal(const std::string& text, const std::string& about = {});
+    // A message of a plot: told so while the folder watch runs the queue, else in a box at once.
+    void tell_operator(const std::string& text);
     size_t refusals_told() const { return refusals_told_; }
     // After a whole plot with auto delete: the source leaves the folder only as it was read. With
     // the watch on, a source that stays (its copy or its delete failed, a program still writes it)
@@ -296,15 +302,20 @@ public:
     // about is said to hold nothing to plot. told_before: refusals_told() before it was read.
     void passed_over(const std::string& path, size_t told_before);
     // A line on the status box, when the window is there, followed by the notes of the entries
-    // held for the operator.
-    void show_status(const std::string& text);
+    // held for the operator. `about`: the file it names; the watch takes the line off once that file
+    // has gone from the folder.
+    void show_status(const std::string& text, const std::string& about = {});
     // The line the status box shows, without the notes of the held entries after it.
     std::string status_message() const;
     // The status line shows the notes of the entries still held, and of no other: an entry the
     // operator has plotted, taken off the queue or unmarked is held no more.
     void show_held_notes();
-    // The status box, for failures said once.
+    // Where failures said once go: news is told, the rest only shown on the status line.
     viewer::StatusSink status_sink();
+    // Where the failures of the copy and the delete of a plotted file go. With the watch on they
+    // are kept, to be said in one message with what becomes of the file (a file its writer has
+    // deleted or saved anew since it was read is a new drop: nothing failed for it).
+    viewer::StatusSink plot_sink(const std::string& source);
     // The status line ("Status :-" and its box) is on screen whenever it says something, and
     // always in the plot-only mode.
     void follow_status();
@@ -347,8 +358,8 @@ public:
     static constexpr int kDateOrderAsksAbove = 500;
     // How long a dropped file must stay as it is before the watch takes it as written.
     static constexpr int64_t kQuietMs = 10000;
-    // The refusals one box names; it says how many more there are.
-    static constexpr size_t kRefusalsNamed = 10;
+    // The messages one box names; it says how many more there are.
+    static constexpr size_t kMessagesNamed = 10;
 
 private:
     void send_queue_directly();
@@ -362,12 +373,15 @@ private:
     void drop_vanished_entries(const std::unordered_set<std::string>& listed_names);
     std::string listed_key(const std::string& prefix, const std::string& name) const;
     void pass_over_other_entries(const std::string& prefix, int64_t now, std::set<std::string>& listed,
-                                 std::vector<std::string>& refusals);
+                                 std::vector<std::pair<std::string, std::string>>& refusals);
     void say_held_open(const std::vector<std::string>& names);
+    void forget_notes_of_gone_files();
     void keep_dropped_files();
     void kept_after_plot(const std::string& source, const viewer::FileStamp& read, bool held_open);
+    static std::string with_failure(const std::string& text,
+                                    const std::map<std::string, std::string>::node_type& failed);
     void start_watched_queue();
-    void show_refusals();
+    void show_messages();
     std::string path_of(const std::string& entry) const;
     void start_showing();
     void prepare_for_showing();
@@ -381,7 +395,8 @@ private:
     void set_folders();
     void set_file_pattern();
     void leave_window();
-    // The plot-only sending walks this window's queue: the window stays (minimized) while it runs.
+    // While a plot goes out (the plot-only sending, which walks this window's queue, or a run the
+    // watch started) the window stays, minimized, and so does the watch: said, and true.
     bool kept_while_sending();
     bool refuse_folder_change();
     bool refuse_while_busy() const;
@@ -409,13 +424,16 @@ private:
     std::pair<std::string, viewer::FileStamp> last_read_;  // what open_file read last
     std::map<std::string, viewer::FileStamp> not_again_;   // files the watch leaves alone, by key
     viewer::StampedFiles kept_in_folder_;  // of those, the ones left alone over a restart
-    std::vector<std::string> refusals_;  // refusals not yet shown
+    std::vector<std::string> unshown_;  // messages told and not yet shown in a box
+    std::map<std::string, std::string> plot_failures_;  // by watch key: what failed for a plotted file
     void keep_held_entries();
     // The entries held for the operator, by file: each as the queue holds it, with its note.
     std::map<std::string, viewer::HeldEntry> held_;
     std::vector<viewer::HeldEntry> held_kept_;  // as the held list on disk was last written
     std::string held_shown_;      // the notes the status line shows after its message
     std::string held_open_note_;  // the files the watch waits for while others write them
+    std::string status_about_;    // the file the status line's message names
+    bool status_until_run_ = false;  // the message names entries gone: it stays until the next run
     bool starting_by_watch_ = false;  // the folder watch is starting the queue
     bool direct_passes_held_ = false;  // the plot-only sending passes over held entries
     size_t refusals_told_ = 0;

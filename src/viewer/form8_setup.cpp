@@ -184,8 +184,12 @@ void Form8::Command6_Click() {
     unload();
 }
 
+// Whatever the queue holds: the file going out may have left it already. A run the operator started
+// from the Vizor goes on without this window; the watch would not.
 bool Form8::kept_while_sending() {
-    if (forms::get<Form1>().ending_program() || (!direct_.active && sender().queue_send_mode != 255)) return false;
+    const bool sending_queue = direct_.active || sender().queue_send_mode == 255;
+    const bool watch_plotting = cfg().auto_detect_files == 1 && viewer::plot_run_busy();
+    if (forms::get<Form1>().ending_program() || !(sending_queue || watch_plotting)) return false;
     MsgBox("Can not 'Exit' while Plotting screen will Minimize");
     Command18_Click();
     return true;
@@ -204,14 +208,7 @@ void Form8::leave_window() {
     if (!main.ending_program()) main.show();
 }
 
-void Form8::Command13_Click() {
-    if (!List1.List(0).empty() && forms::get<Form1>().now_sending != 0) {
-        MsgBox("Can not 'Exit' while Plotting screen will Minimize");
-        Command18_Click();
-        return;
-    }
-    Command6_Click();
-}
+void Form8::Command13_Click() { Command6_Click(); }
 
 // What the watch queued while the operator had the window starts as new drops do.
 void Form8::Command5_Click() {

@@ -58,31 +58,40 @@ std::string kept_after_plot_message(const std::string& path) {
 
 viewer::SourceFate Form8::take_plotted_source(const std::string& source, const viewer::FileStamp& read, bool copied) {
     if (!viewer::may_delete_source(source, files::file_name_of(source), copied)) {
-        if (!copied) kept_after_plot(source, read, false);  // its copy failed, as has been said
+        if (!copied) kept_after_plot(source, read, false);  // its copy failed
         return viewer::SourceFate::kKept;
     }
-    const viewer::TakenOut taken = take_out_of_folder(source, read, false, status_sink());
+    const viewer::TakenOut taken = take_out_of_folder(source, read, false, plot_sink(source));
     if (taken.older_kept_as.empty() && taken.fate == viewer::SourceFate::kKept) kept_after_plot(source, read, taken.held_open);
     return taken.fate;
 }
 
 // A program that still writes the file is about to save it: only the status line says so, and its
-// save is a new drop.
+// save is a new drop. With the watch on, what failed for the file is said in the one message that
+// names it kept; a file its writer has changed since it was read is a new drop, and nothing failed.
 void Form8::kept_after_plot(const std::string& source, const viewer::FileStamp& read, bool held_open) {
+    const auto failed = plot_failures_.extract(viewer::watch_key(source));
     if (!(viewer::stamp_of(source) == read)) return;
     if (held_open) show_status(viewer::held_open_message(source));
     if (cfg().auto_detect_files != 1) return;
     keep_in_folder(source, read);
-    if (!held_open) tell_refusal(viewer::kept_after_plot_message(source));
+    if (held_open) return;
+    tell(with_failure(viewer::kept_after_plot_message(source), failed), source);
 }
 
-// An older version that a new save pushed aside is named and left alone.
+std::string Form8::with_failure(const std::string& text, const std::map<std::string, std::string>::node_type& failed) {
+    return failed.empty() ? text : text + ". " + failed.mapped();
+}
+
+// An older version that a new save pushed aside is named and left alone, in one message with what
+// failed for it.
 viewer::TakenOut Form8::take_out_of_folder(const std::string& path, const viewer::FileStamp& seen, bool keep_copy,
                                            const viewer::StatusSink& status) {
     const viewer::TakenOut taken = viewer::take_out_of_folder(path, seen, keep_copy, status);
     if (!taken.older_kept_as.empty()) {
         keep_in_folder(taken.older_kept_as, viewer::stamp_of(taken.older_kept_as));
-        tell_refusal(viewer::older_kept_message(path, taken.older_kept_as));
+        const auto failed = plot_failures_.extract(viewer::watch_key(path));
+        tell(with_failure(viewer::older_kept_message(path, taken.older_kept_as), failed), taken.older_kept_as);
     }
     if (!taken.not_put_back.empty()) put_back_set_aside(files::folder_of(path));
     if (!viewer::set_aside_files().empty()) aside_timer.set_timer_enabled(true);

@@ -502,7 +502,7 @@ void Form13::take_off_queue(const std::string& entry) {
 void Form13::after_plot_started(const std::string& name) {
     Form8& queue = forms::get<Form8>();
     forms::get<Form41>().plotting_log(name);
-    started_.copied = viewer::copy_to_last_plotted(started_.source, name, queue.status_sink());
+    started_.copied = viewer::copy_to_last_plotted(started_.source, name, queue.plot_sink(started_.source));
     // Kept to its newest files at each copy: a long run does not pile up copies to list.
     if (queue.loaded()) queue.remove_last_file(started_.copied ? name : std::string());
     if (takes_off_queue_) {

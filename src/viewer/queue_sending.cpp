@@ -124,9 +124,9 @@ void Form8::next_one() {
         direct_.entry = Pl;
         direct_.source = fname;
         direct_.read = viewer::stamp_of(fname);
-        direct_.copied = viewer::copy_to_last_plotted(fname, current_file, status_sink());
-        direct_.bookkept = true;
         note_plotted(fname, direct_.read);
+        direct_.copied = viewer::copy_to_last_plotted(fname, current_file, plot_sink(fname));
+        direct_.bookkept = true;
         // Kept to its newest files at each copy: a long queue does not pile up copies to list.
         remove_last_file(direct_.copied ? current_file : std::string());
         s.output_appends = file_port() && direct_started_ > 0 ? 1 : 0;
@@ -210,7 +210,7 @@ bool Form8::refused_directly(const std::string& path) {
         why = "File " + path + " is a DXF drawing, not a plot file: plot it from the Vizor";
     if (why.empty()) return false;
     if (stamp.size >= 0) note_plotted(path, stamp);
-    tell_refusal(why);
+    tell_refusal(why, path);
     return true;
 }
 
@@ -328,30 +328,46 @@ viewer::FileStamp Form8::read_stamp(const std::string& path) const {
     return files::normalize(path) == last_read_.first ? last_read_.second : viewer::FileStamp{};
 }
 
-void Form8::note_plotted(const std::string& path, const viewer::FileStamp& stamp) { not_again_[viewer::watch_key(path)] = stamp; }
+// What failed for an earlier plot of the file is old news.
+void Form8::note_plotted(const std::string& path, const viewer::FileStamp& stamp) {
+    not_again_[viewer::watch_key(path)] = stamp;
+    plot_failures_.erase(viewer::watch_key(path));
+}
 
 void Form8::forget_plotted(const std::string& path) { not_again_.erase(viewer::watch_key(path)); }
 
 // A file read twice for one start (shown, then plotted) is named once.
-void Form8::tell_refusal(const std::string& text) {
-    ++refusals_told_;
-    if (std::find(refusals_.begin(), refusals_.end(), text) == refusals_.end()) refusals_.push_back(text);
-    show_status(text);
-    refusals_timer.set_timer_enabled(true);
+void Form8::tell(const std::string& text, const std::string& about) {
+    if (std::find(unshown_.begin(), unshown_.end(), text) == unshown_.end()) {
+        unshown_.push_back(text);
+        forms::get<Form41>().plotting_note(text);
+    }
+    show_status(text, about);
+    messages_timer.set_timer_enabled(true);
 }
 
-// All refusals of the moment in one box. The box is shown from this timer alone: the watch, the
-// run and the sending go on under it. It names the first few and says how many more, so that it
-// fits the screen; the plotting log names every one.
-void Form8::show_refusals() {
-    refusals_timer.set_timer_enabled(false);
-    const std::vector<std::string> refused = std::exchange(refusals_, {});
-    if (refused.empty()) return;
-    forms::get<Form41>().plotting_notes(refused);
+void Form8::tell_refusal(const std::string& text, const std::string& about) {
+    ++refusals_told_;
+    tell(text, about);
+}
+
+void Form8::tell_operator(const std::string& text) {
+    if (loaded() && cfg().auto_detect_files == 1) return tell(text);
+    MsgBox(text);
+}
+
+// All messages of the moment in one box. The box is shown from this timer alone: the watch, the
+// run and the sending go on under it, and what they tell meanwhile comes in the next box. It names
+// the first few and says how many more, so that it fits the screen; the plotting log names every
+// one.
+void Form8::show_messages() {
+    messages_timer.set_timer_enabled(false);
+    const std::vector<std::string> told = std::exchange(unshown_, {});
+    if (told.empty()) return;
     std::string text;
-    for (size_t i = 0; i < refused.size() && i < kRefusalsNamed; ++i) text += (i == 0 ? "" : "\r") + refused[i];
-    if (refused.size() > kRefusalsNamed)
-        text += "\rand" + platform::Str(static_cast<double>(refused.size() - kRefusalsNamed)) + " more";
+    for (size_t i = 0; i < told.size() && i < kMessagesNamed; ++i) text += (i == 0 ? "" : "\r") + told[i];
+    if (told.size() > kMessagesNamed)
+        text += "\rand" + platform::Str(static_cast<double>(told.size() - kMessagesNamed)) + " more";
     MsgBox(text);
 }
 
@@ -359,7 +375,8 @@ void Form8::passed_over(const std::string& path, size_t told_before) {
     const viewer::FileStamp stamp = read_stamp(path);
     if (stamp.size < 0) return;
     note_plotted(path, stamp);
-    if (refusals_told_ == told_before && cfg().auto_detect_files == 1) tell_refusal("File " + path + " holds nothing to plot");
+    if (refusals_told_ == told_before && cfg().auto_detect_files == 1)
+        tell_refusal("File " + path + " holds nothing to plot", path);
 }
 
 void Form8::follow_status() {
@@ -369,14 +386,30 @@ void Form8::follow_status() {
 }
 
 viewer::StatusSink Form8::status_sink() {
-    return [this](const std::string& text) { show_status(text); };
+    return [this](const std::string& text, bool news) {
+        if (news) return tell(text);
+        show_status(text);
+    };
 }
 
-void Form8::show_status(const std::string& text) {
+viewer::StatusSink Form8::plot_sink(const std::string& source) {
+    if (cfg().auto_detect_files != 1) return status_sink();
+    return [this, key = viewer::watch_key(source)](const std::string& text, bool) { plot_failures_[key] = text; };
+}
+
+void Form8::show_status(const std::string& text, const std::string& about) {
     if (!loaded()) return;
     Text1.set_text(text);
+    status_about_ = about;
+    status_until_run_ = false;
     held_shown_.clear();
     show_held_notes();
+}
+
+// A message about a file of the folder goes once the file has gone (the operator has seen to it);
+// one about entries that had gone goes as the watch starts the queue again.
+void Form8::forget_notes_of_gone_files() {
+    if (!status_about_.empty() && viewer::stamp_of(status_about_).size < 0) show_status("");
 }
 
 // ---- "Plot all in Queue" -------------------------------------------------------------------------
@@ -583,12 +616,13 @@ const viewer::StartedPlot* Form8::plot_going_out() const {
 // An entry whose file has gone (moved, renamed or deleted by the CAD) leaves the queue; the status
 // line names it, and nothing stops on a box.
 namespace {
-std::string gone_message(const std::string& names) { return "Not in the folder any more, taken off the queue: " + names; }
+std::string gone_message(const std::string& names) { return names + ": not in the folder any more, taken off the queue"; }
 }  // namespace
 
 bool Form8::gone_from_watched_folder(const std::string& name) {
     if (cfg().auto_detect_files != 1 || viewer::stamp_of(path_of(name)).size >= 0) return false;
     show_status(gone_message(name));
+    status_until_run_ = true;
     return true;
 }
 
@@ -599,7 +633,7 @@ bool Form8::saved_since_queued(const std::string& entry) {
     const std::string path = path_of(name);
     auto it = settling_.find(viewer::watch_key(path));
     if (it == settling_.end() || viewer::stamp_of(path) == it->second.stamp) return false;
-    show_status(name + " was saved again after it was queued: it is queued again once it has settled");
+    show_status(name + " was saved again after it was queued: it is queued again once it has settled", path);
     return true;
 }
 
@@ -616,7 +650,9 @@ void Form8::drop_vanished_entries(const std::unordered_set<std::string>& listed_
         remove_queue_entry(i);
         gone += (gone.empty() ? "" : ", ") + name;
     }
-    if (!gone.empty()) show_status(gone_message(gone));
+    if (gone.empty()) return;
+    show_status(gone_message(gone));
+    status_until_run_ = true;
 }
 
 // How the watch knows a name its folder listing gives: by the folder's key and the name, unless the
@@ -653,7 +689,7 @@ void Form8::Timer1_Timer() {
     const std::string folder = Dir1.path();
     const int64_t now = platform::now_ms();
     std::set<std::string> listed;
-    std::vector<std::string> refusals;
+    std::vector<std::pair<std::string, std::string>> refusals;  // what is said, of which file
     std::vector<std::string> held_open;
     bool added = false;
     const std::string prefix = viewer::watch_key(folder) + "\\";
@@ -676,7 +712,7 @@ void Form8::Timer1_Timer() {
         not_again_.erase(key);
         if (const std::string why = refusal_of(folder, name, stamp); !why.empty()) {
             not_again_[key] = stamp;
-            refusals.push_back(why);
+            refusals.emplace_back(why, files::join(folder, name));
             continue;
         }
         List1.AddItem(viewer::entry_for(name));
@@ -702,14 +738,15 @@ void Form8::Timer1_Timer() {
         start_waiting_ = false;  // the operator has the window: the files wait in the queue
     }
     timer_done = 1;
-    for (const std::string& text : refusals) tell_refusal(text);
+    forget_notes_of_gone_files();
+    for (const auto& [text, about] : refusals) tell_refusal(text, about);
     show_held_notes();
 }
 
 // What the folder holds that is no file (a pipe, a device, a link to nothing) is named once, as a
 // link is, once it has stayed as it is; nothing is ever read from it.
 void Form8::pass_over_other_entries(const std::string& prefix, int64_t now, std::set<std::string>& listed,
-                                    std::vector<std::string>& refusals) {
+                                    std::vector<std::pair<std::string, std::string>>& refusals) {
     const std::string folder = Dir1.path();
     for (const std::string& name : files::list_other_entries(folder)) {
         const std::string key = listed_key(prefix, name);
@@ -718,12 +755,13 @@ void Form8::pass_over_other_entries(const std::string& prefix, int64_t now, std:
         if (!settled(key, stamp, now)) continue;
         if (auto it = not_again_.find(key); it != not_again_.end() && it->second == stamp) continue;
         not_again_[key] = stamp;
+        const std::string path = files::join(folder, name);
         if (!viewer::addressable(name))
-            refusals.push_back(viewer::unaddressable_message(folder, name));
-        else if (files::is_link(files::join(folder, name)))
-            refusals.push_back(link_message(folder, name));
+            refusals.emplace_back(viewer::unaddressable_message(folder, name), path);
+        else if (files::is_link(path))
+            refusals.emplace_back(link_message(folder, name), path);
         else
-            refusals.push_back("The file " + name + " in " + folder + " is a pipe or a device, not a file: it can not be plotted");
+            refusals.emplace_back("The file " + name + " in " + folder + " is a pipe or a device, not a file: it can not be plotted", path);
     }
 }
 
@@ -747,6 +785,7 @@ void Form8::start_watched_queue() {
     }
     start_waiting_ = false;
     if (List1.List(0).empty()) return;
+    if (status_until_run_) show_status("");
     const bool plot_only = forms::get<Form1>().tamra != 0;
     starting_by_watch_ = true;
     if (plot_only) {

@@ -15,11 +15,12 @@ struct SaidFailures {
 }  // namespace
 
 void say_once(const std::string& kind, const std::string& text, const StatusSink& status) {
-    if (platform::instance<SaidFailures>().kinds.insert(kind).second) {
+    const bool news = platform::instance<SaidFailures>().kinds.insert(kind).second;
+    if (status) {
+        status(text, news);
+    } else if (news) {
         platform::MsgBox(text);
-        return;
     }
-    if (status) status(text);
 }
 
 // Every reason the work of that kind failed for is forgotten.

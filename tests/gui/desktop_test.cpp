@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QScreen>
 #include <QWindow>
 #include <csignal>
@@ -32,13 +34,21 @@
 #include "core/form11.h"
 #include "gui/form_window.h"
 #include "gui/qt_host.h"
+#include "gui/real_program.h"
 #include "gui/test_app.h"
 #include "gui/window_tour.h"
+#include "platform/files.h"
 #include "plotfiles/form15.h"
+#include "plotfiles/reader.h"
 #include "scanner/form32.h"
 #include "scanner/form36.h"
 #include "viewer/form13.h"
 #include "viewer/form18.h"
+#include "viewer/form8.h"
+#include "viewer/kept_files.h"
+#include "viewer/last_plotted.h"
+#include "viewer/plot_run.h"
+#include "viewer/queue_entries.h"
 
 extern char** environ;
 
@@ -61,16 +71,7 @@ pid_t spawn(const std::vector<std::string>& argv, posix_spawn_file_actions_t* ac
     return ::posix_spawn(&pid, args[0], actions, nullptr, args.data(), environ) == 0 ? pid : 0;
 }
 
-// What a command prints, or "" when it fails.
-std::string output_of(const std::string& command) {
-    std::string out;
-    if (FILE* p = ::popen((command + " 2>/dev/null").c_str(), "r")) {
-        char buf[4096];
-        for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
+using real_program::output_of;
 
 // The virtual display and its window manager, started once for the whole program, before Qt
 // connects to the display.
@@ -581,6 +582,108 @@ TEST_F(DesktopWindows, MeasureStaysOverTheScanWindowAndItsButtonBringsItBack) {
     ASSERT_TRUE(on_top(main));
     static_cast<QAbstractButton*>(measure_button)->click();  // "Measure" again
     EXPECT_TRUE(settle([&] { return on_top(measure); })) << "Measure brought its window to the front";
+}
+
+// The watch, left to itself, plots the last file it queued: the Vizor's run has taken it off the
+// queue. The operator brings the queue window up and clicks its "Exit" (the "Exit All" of the
+// watch): refused with its word, the window goes out of sight, the plot goes out whole and the
+// watch goes on, plotting the file dropped next.
+TEST_F(DesktopWindows, ExitWhileTheWatchPlotsItsLastFileIsRefusedAndTheWatchGoesOn) {
+    const std::string folder = "C:\\marlo_plot_files\\";
+    tour::Run run(tour::watching([folder](Settings&) {
+        for (const char* name : {"front.plt", "back.plt"}) platform::files::remove_file(folder + name);
+    }));
+    run.let_time_run();
+    Form8& queue = forms::get<Form8>();
+    gui::FormWindow* queue_window = run.open("Form8").front();
+    ASSERT_EQ(&queue_window->form(), &queue);
+    ASSERT_TRUE(settle([&] { return managed(queue_window); })) << management_of(queue_window);
+    gui::run_handler([&] { queue.set_window_state(platform::WindowState::Minimized); });
+    std::string long_plot = "IN;SP1;PU0,0;", last_move;
+    for (int i = 1; long_plot.size() < 6000; ++i) {
+        last_move = "PD" + std::to_string(i * 3) + "," + std::to_string(i % 97 * 40) + ";";
+        long_plot += last_move;
+    }
+    platform::files::write_bytes_atomic(folder + "long.plt", long_plot + "PU0,0;SP0;");
+    auto received = [&](const std::string& part) { return run.device().received().find(part) != std::string::npos; };
+    ASSERT_TRUE(settle([&] { return received("LDlong") && viewer::plot_run_busy(); }, 60000));
+    ASSERT_EQ(queue.List1.ListCount(), 0) << "the file going out has left the queue";
+
+    gui::run_handler([&] { queue.set_window_state(platform::WindowState::Normal); });
+    ASSERT_TRUE(settle([&] { return managed(queue_window); })) << management_of(queue_window);
+    auto* exit = qobject_cast<QAbstractButton*>(queue_window->widget_of("Command13"));
+    ASSERT_TRUE(exit && exit->isVisible());
+    EXPECT_EQ(exit->text().toStdString(), "Exit");
+    ASSERT_TRUE(viewer::plot_run_busy()) << "the click comes while the file goes out";
+    ASSERT_TRUE(click(exit));
+    std::vector<std::string> prompts;
+    ASSERT_TRUE(settle([&] {
+        for (const std::string& p : run.take_prompts()) prompts.push_back(p);
+        return !prompts.empty();
+    }));
+    EXPECT_EQ(prompts, std::vector<std::string>{"Can not 'Exit' while Plotting screen will Minimize"});
+    EXPECT_TRUE(queue.loaded());
+    EXPECT_EQ(queue.window_state(), platform::WindowState::Minimized);
+    EXPECT_TRUE(queue.Timer1.timer_enabled()) << "still watching";
+
+    ASSERT_TRUE(settle([] { return !viewer::plot_run_busy(); }, 60000));
+    EXPECT_TRUE(received(last_move)) << "the plot went out whole";
+    platform::files::write_bytes_atomic(folder + "next.plt", "IN;SP1;PU0,0;PD4000,0,4000,2000;PU0,0;SP0;");
+    EXPECT_TRUE(settle([&] { return received("LDnext"); }, 60000)) << "the file dropped next is plotted";
+}
+
+// Every message the folder watch puts on the queue window's status line, with names of the length a
+// CAD program gives its markers, reads whole on the screen: in a box as wide as the window allows,
+// wrapped onto its second line, file name first, and all of it in the box's tooltip.
+TEST_F(DesktopWindows, EveryMessageOfTheWatchReadsWholeOnTheStatusLine) {
+    const std::string folder = "C:\\marlo_plot_files", name = "spring_collection_size_38_front.plt";
+    const std::string path = folder + "\\" + name, other = "spring_collection_size_38_back.plt";
+    const std::string copy_failed = "Could not copy " + path +
+                                    " into the last plotted folder C:\\marlo_config\\marlo_user_files: Path/File access error";
+    const std::string delete_failed = "Could not delete " + path + ": Path/File access error";
+    const std::vector<std::string> messages = {
+        "Sending " + name,
+        "All files sent",
+        name + ", " + other + ": not in the folder any more, taken off the queue",
+        "Waiting for " + name + ", " + other + ": another program still has them open for writing",
+        name + " was saved again after it was queued: it is queued again once it has settled",
+        "File " + path + " is empty",
+        "Cannot read file " + path,
+        "File " + path + " holds nothing to plot",
+        "File " + path + " has coordinates out of range and cannot be plotted",
+        plotfiles::oversized_message(path),
+        viewer::unaddressable_message(folder, "spring_collection_size_38\\front.plt"),
+        "The file " + name + " in " + folder + " is a link to a file elsewhere: only files that lie in the folder are plotted",
+        "The file " + name + " in " + folder + " is a pipe or a device, not a file: it can not be plotted",
+        viewer::kept_after_plot_message(path) + ". " + copy_failed,
+        viewer::kept_after_plot_message(path) + ". " + delete_failed,
+        viewer::older_kept_message(path, folder + "\\spring_collection_size_38_front (older).plt") + ". " + delete_failed,
+        viewer::held_open_message(path),
+        viewer::saved_again(path),
+        viewer::changed_while_plotted(path),
+        viewer::not_plotted_whole(name),
+        name + ": Marker reaches below zero by 12.5 mm in X and 3 mm in Y: it is cut off the paper unless Move Origin "
+               "shifts it",
+        "Plot stopped: Could not read " + path + ": Input/output error",
+        "Plotter has taken nothing for 30 seconds: paused at its panel, or out of paper?",
+        "Plot stopped: the plotter took nothing for 30 seconds",
+        "Could not remove an old file from C:\\marlo_config\\marlo_user_files: Path/File access error",
+    };
+    tour::Run run(tour::watching());
+    Form8& queue = forms::get<Form8>();
+    gui::FormWindow* queue_window = run.open("Form8").front();
+    ASSERT_TRUE(settle([&] { return managed(queue_window); })) << management_of(queue_window);
+    auto* box = qobject_cast<QPlainTextEdit*>(queue_window->widget_of("Text1"));
+    ASSERT_NE(box, nullptr);
+    for (const std::string& text : messages) {
+        SCOPED_TRACE(text);
+        gui::run_handler([&] { queue.show_status(text); });
+        ASSERT_TRUE(settle([&] { return box->toPlainText().toStdString() == text && box->isVisible(); }));
+        EXPECT_EQ(box->verticalScrollBar()->maximum(), 0) << "it needs scrolling";
+        EXPECT_TRUE(frame_on_screen(queue_window).contains(QRect(box->mapToGlobal(QPoint(0, 0)), box->size())));
+        EXPECT_GT(box->width(), queue_window->width() * 9 / 10) << "as wide as the window allows";
+        EXPECT_EQ(box->toolTip().toStdString(), text);
+    }
 }
 
 // The Progress window placed over the Vizor's drawing once, then opened from the main window by

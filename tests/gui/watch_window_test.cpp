@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
-#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -36,18 +36,7 @@ bool serve_until(const std::function<bool()>& done, int max_ms = 30000) {
     return done();
 }
 
-// The pen plotter with the folder watch on, left to itself.
-tour::State watching() {
-    tour::State state = tour::state_named("pen-plotter");
-    state.settings = [earlier = state.settings](Settings& s) {
-        if (earlier) earlier(s);
-        s.auto_detect_files = 1;
-        s.pause_on_new_file = 0;
-        s.not_first_run = 1;
-        s.recall_queue = ";";
-    };
-    return state;
-}
+using tour::watching;
 
 bool queued(const std::string& entry) {
     const Form8& queue = forms::get<Form8>();
@@ -65,7 +54,7 @@ TEST(WatchWindow, TheStatusLineIsOnScreenWheneverItHoldsSomethingForTheOperator)
     ASSERT_FALSE(windows.empty());
     gui::FormWindow* queue_window = windows.front();
     ASSERT_EQ(&queue_window->form(), &forms::get<Form8>());
-    auto* status = qobject_cast<QLineEdit*>(queue_window->widget_of("Text1"));
+    auto* status = qobject_cast<QPlainTextEdit*>(queue_window->widget_of("Text1"));
     QWidget* caption = queue_window->widget_of("Label7");
     ASSERT_NE(status, nullptr);
     ASSERT_NE(caption, nullptr);
@@ -73,8 +62,8 @@ TEST(WatchWindow, TheStatusLineIsOnScreenWheneverItHoldsSomethingForTheOperator)
     platform::files::write_bytes_atomic(kFolder + "\\c.plt", "IN;SP1;PU0,0;PD4000,0,4000,2000;PU;SP0;");
     ASSERT_TRUE(serve_until([] { return queued("c.plt"); })) << "the watch queued it";
     platform::files::rename_file(kFolder + "\\c.plt", "C:\\marlo\\c.plt");
-    const std::string gone = "Not in the folder any more, taken off the queue: c.plt";
-    ASSERT_TRUE(serve_until([&] { return status->text().toStdString() == gone; }));
+    const std::string gone = "c.plt: not in the folder any more, taken off the queue";
+    ASSERT_TRUE(serve_until([&] { return status->toPlainText().toStdString() == gone; }));
     EXPECT_TRUE(status->isVisible()) << "the status line is on screen";
     EXPECT_TRUE(caption->isVisible()) << "\"Status :-\" beside it";
     EXPECT_EQ(run.take_prompts(), std::vector<std::string>{});
@@ -99,13 +88,13 @@ TEST(WatchWindow, TheStatusLineShowsTheHeldNotesAndTheFilesKeptInTheFolder) {
     std::vector<gui::FormWindow*> windows = run.open("Form8");
     ASSERT_FALSE(windows.empty());
     gui::FormWindow* queue_window = windows.front();
-    auto* status = qobject_cast<QLineEdit*>(queue_window->widget_of("Text1"));
+    auto* status = qobject_cast<QPlainTextEdit*>(queue_window->widget_of("Text1"));
     QWidget* caption = queue_window->widget_of("Label7");
     ASSERT_NE(status, nullptr);
     ASSERT_NE(caption, nullptr);
     EXPECT_TRUE(queued("<P>held.plt"));
-    ASSERT_TRUE(serve_until([&] { return status->text().toStdString().find(held_note) != std::string::npos; }))
-        << status->text().toStdString();
+    ASSERT_TRUE(serve_until([&] { return status->toPlainText().toStdString().find(held_note) != std::string::npos; }))
+        << status->toPlainText().toStdString();
     EXPECT_TRUE(status->isVisible());
     EXPECT_TRUE(caption->isVisible());
 
@@ -113,12 +102,12 @@ TEST(WatchWindow, TheStatusLineShowsTheHeldNotesAndTheFilesKeptInTheFolder) {
     gui::run_handler([&] { queue.set_window_state(platform::WindowState::Minimized); });
     const std::string kept = "File " + kFolder + "\\front.plt has been plotted and stays in the folder: it is not "
                              "plotted again until it changes";
-    ASSERT_TRUE(serve_until([&] { return status->text().toStdString().find(kept) != std::string::npos; }))
-        << status->text().toStdString();
+    ASSERT_TRUE(serve_until([&] { return status->toPlainText().toStdString().find(kept) != std::string::npos; }))
+        << status->toPlainText().toStdString();
     gui::run_handler([&] { queue.set_window_state(platform::WindowState::Normal); });
     ASSERT_TRUE(serve_until([&] { return queue_window->isVisible() && !queue_window->isMinimized(); }));
-    EXPECT_NE(status->text().toStdString().find(held_note), std::string::npos) << status->text().toStdString();
-    EXPECT_NE(status->text().toStdString().find("has been plotted and stays in the folder"), std::string::npos);
+    EXPECT_NE(status->toPlainText().toStdString().find(held_note), std::string::npos) << status->toPlainText().toStdString();
+    EXPECT_NE(status->toPlainText().toStdString().find("has been plotted and stays in the folder"), std::string::npos);
     EXPECT_TRUE(status->isVisible());
     EXPECT_TRUE(caption->isVisible());
     EXPECT_TRUE(queued("<P>held.plt")) << "the held file still waits for the operator";

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -47,6 +48,9 @@ constexpr double kBeside = 24;
 // The smallest size a control needs to show what it holds.
 QSize needed(QWidget* w) {
     QSize s = w->minimumSizeHint();
+    // A box its design gives a number of lines needs their height.
+    if (auto* box = qobject_cast<QPlainTextEdit*>(w); box && box->property("lines").toInt() > 0)
+        s.setHeight(box->minimumHeight());
     if (auto* label = qobject_cast<QLabel*>(w); label && label->wordWrap() && !label->text().isEmpty())
         s.setHeight(label->heightForWidth(label->width()));
     return s;
@@ -57,6 +61,9 @@ bool text_fits(QLineEdit* edit, const QString& text) {
     const int room = edit->width() - 2 * edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) - 6;
     return edit->fontMetrics().horizontalAdvance(text) <= room;
 }
+
+// A box the operator only reads, over several lines, shows all it says without scrolling.
+bool shows_whole(QPlainTextEdit* box) { return box->verticalScrollBar()->maximum() == 0; }
 
 // A caption label's control is the nearest thing to it, and close.
 void check_caption(const std::string& name, QLabel* label, const std::vector<std::pair<std::string, QWidget*>>& shown,
@@ -136,6 +143,8 @@ void check_controls(gui::FormWindow& w, std::vector<std::string>& faults) {
         if (auto* label = qobject_cast<QLabel*>(widget)) check_caption(name, label, shown, faults);
         if (auto* edit = qobject_cast<QLineEdit*>(widget); edit && !text_fits(edit, edit->text()))
             faults.push_back(name + " is too narrow for \"" + edit->text().toStdString() + "\"");
+        if (auto* box = qobject_cast<QPlainTextEdit*>(widget); box && box->isReadOnly() && !shows_whole(box))
+            faults.push_back(name + " is too small for \"" + box->toPlainText().toStdString() + "\"");
         if (auto* list = qobject_cast<QComboBox*>(widget); list && list->lineEdit() && !text_fits(list->lineEdit(), list->currentText()))
             faults.push_back(name + " is too narrow for \"" + list->currentText().toStdString() + "\"");
         check_own_words(name, widget, w, faults);

@@ -291,6 +291,24 @@ const std::vector<State>& states() {
         {"autofeed-cutter", 6, 80.0, [](emulator::Profile& p) { p.fields['e'][4] = "3"; },  // knife and inkjet head
          [](Settings& s) { s.autofeed_inkjet_head = 1; },
          {"Form1", "Form3", "Form9", "Form13", "Form23", "Form39", "Form65"}},
+        // The folder watch on, three entries held for the operator from the last run: their notes on
+        // the status line.
+        {"pen-plotter-watching", 1, 15.0, {},
+         [](Settings& s) {
+             s.auto_detect_files = 1;
+             s.pause_on_new_file = 0;
+             s.not_first_run = 1;
+             s.recall_queue = ";";
+             std::string held;
+             for (const char* name : {"spring_collection_size_38_front.plt", "spring_collection_size_38_back.plt",
+                                      "spring_collection_size_38_sleeve.plt"}) {
+                 platform::files::write_bytes_atomic(std::string(kPlotFolder) + "\\" + name, "IN;SP1;PU0,0;PD4000,0;PU;SP0;");
+                 held += std::string("<P>") + name + "\t" + name + " did not go out whole: it waits in the queue for you\r\n";
+             }
+             platform::files::make_folders("C:\\marlo_config");
+             platform::files::write_bytes_atomic("C:\\marlo_config\\held_entries.lst", held);
+         },
+         {"Form8"}},
         {"four-plotters-scanner", 1, 15.0, {},
          [](Settings& s) {
              s.plotter2_port = 2;
@@ -307,6 +325,19 @@ const State& state_named(const std::string& name) {
     for (const State& s : states())
         if (s.name == name) return s;
     throw std::runtime_error("no state " + name);
+}
+
+State watching(const std::function<void(Settings&)>& then) {
+    State state = state_named("pen-plotter");
+    state.settings = [earlier = state.settings, then](Settings& s) {
+        if (earlier) earlier(s);
+        s.auto_detect_files = 1;
+        s.pause_on_new_file = 0;
+        s.not_first_run = 1;
+        s.recall_queue = ";";
+        if (then) then(s);
+    };
+    return state;
 }
 
 QRect on_screen(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }

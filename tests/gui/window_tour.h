@@ -44,6 +44,9 @@ const std::vector<State>& states();
 // The state of that name; throws when there is none.
 const State& state_named(const std::string& name);
 
+// The pen plotter with the folder watch on, left to itself; `then` changes the settings further.
+State watching(const std::function<void(Settings&)>& then = {});
+
 // Every window of the program that can be opened, by form name, in tour order.
 const std::vector<std::string>& window_names();
 
@@ -95,6 +98,8 @@ public:
     Run& operator=(const Run&) = delete;
 
     gui::QtHost& host() { return *host_; }
+    // The emulated device on COM1.
+    const emulator::Device& device() const { return *device_; }
     platform::Runtime& runtime() { return *runtime_; }
     // Opens a window on one of its roads ("Form13", "Form13 scanning") as the operator would, then
     // waits until Qt has laid everything out; the windows on screen afterwards, the opened one first.

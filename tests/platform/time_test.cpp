@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 #include "platform/clock.h"
 #include "platform/controls.h"
@@ -41,6 +42,47 @@ TEST(Timers, HandlerIsNeverReenteredByDoEventsInsideIt) {
     EXPECT_EQ(f.max_depth, 1);
     EXPECT_GT(f.ticks1, 2);
     EXPECT_GT(f.ticks2_inside, 0) << "the other timer is served by the do_events inside the first";
+}
+
+namespace {
+// A timer whose first tick waits inside its handler, as a message box waits for the operator, while
+// the program's other events are served.
+class WaitingForm : public Form {
+public:
+    Timer Timer1{this, "Timer1", 1, false};
+    Timer Timer2{this, "Timer2", 100, false};
+    std::function<void()> wait;
+    int ticks1 = 0, ticks2 = 0;
+    WaitingForm() : Form("WaitingForm", "Waiting") {
+        Timer1.on_timer = [this] {
+            if (++ticks1 == 1 && wait) wait();
+        };
+        Timer2.on_timer = [this] { ++ticks2; };
+    }
+};
+}  // namespace
+
+// Its due time long past, a timer inside its handler would have the front end wake at once, again
+// and again, for as long as the handler waits: it is due to nothing until the handler returns, and
+// then goes on at its interval.
+TEST(Timers, ATimerWaitingInsideItsHandlerIsDueToNothingUntilItReturns) {
+    TestRuntime rt;
+    auto& f = forms::get<WaitingForm>();
+    int64_t earliest_due = -1;
+    f.wait = [&] {
+        rt.clock.advance(50);
+        earliest_due = platform::rt().timers().next_due() - now_ms();
+        if (earliest_due > 0) rt.run_for(950);
+    };
+    f.Timer1.set_timer_enabled(true);
+    f.Timer2.set_timer_enabled(true);
+    rt.run_for(20);
+    EXPECT_EQ(f.ticks1, 1);
+    EXPECT_EQ(f.ticks2, 10) << "the other timer went on while the handler waited";
+    EXPECT_GT(earliest_due, 0) << "nothing was due at once while it waited";
+    const int ticks = f.ticks1;
+    rt.run_for(20);
+    EXPECT_GE(f.ticks1, ticks + 15) << "at its interval again once the handler returned";
 }
 
 TEST(Timers, SleepCostsNoRealTimeAndFiresTimersOnlyWhenEventsAreServed) {

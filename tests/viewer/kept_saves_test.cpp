@@ -115,7 +115,7 @@ TEST(KeptSaves, CuttingAWatchedEntryTakesItsFileOnlyAsItWasSeen) {
 
 // The plotted file cannot be deleted, and the CAD has saved a new one under its name meanwhile: the
 // plotted one goes back under a name of its own, never over the new save, and the operator is told
-// where. The new save is plotted; the older one, plotted already, is not.
+// where, and why, in one message. The new save is plotted; the older one, plotted already, is not.
 TEST(KeptSaves, APlottedFileWhoseNameANewSaveTookIsKeptUnderANameOfItsOwn) {
     for (bool plot_only : {false, true}) {
         SCOPED_TRACE(plot_only);
@@ -131,9 +131,8 @@ TEST(KeptSaves, APlottedFileWhoseNameANewSaveTookIsKeptUnderANameOfItsOwn) {
             return true;
         });
         watch_minimized(run);
-        run.rt.host.expect_message("Could not delete C:\\marlo_plot_files\\a.plt: Path/File access error");
         run.rt.host.expect_message("C:\\marlo_plot_files\\a.plt was saved anew meanwhile: the older version is kept as "
-                                   "C:\\marlo_plot_files\\a (older).plt");
+                                   "C:\\marlo_plot_files\\a (older).plt. " + delete_failed("a.plt"));
         run.plot_file("a.plt", marker(100, 50));
         ASSERT_TRUE(plotted(run, 2));
         run.rt.run_for(kSettle * 2);
@@ -146,7 +145,7 @@ TEST(KeptSaves, APlottedFileWhoseNameANewSaveTookIsKeptUnderANameOfItsOwn) {
 }
 
 // The last-plotted folder refuses its copies, so nothing deletes the plotted files: each is plotted
-// once, each is named, and after a restart none is plotted again until it changes.
+// once, each is named in one message, and after a restart none is plotted again until it changes.
 TEST(KeptSaves, AFilePlottedWholeThatStaysInTheFolderIsNotPlottedAgainAfterARestart) {
     const auto block_last_plotted = [](PlotRun& run) { run.rt.write_file(kLastPlotted, "a file where the folder belongs"); };
     const std::vector<std::string> names = {"f00.plt", "f01.plt", "f02.plt", "f03.plt", "f04.plt"};
@@ -155,9 +154,7 @@ TEST(KeptSaves, AFilePlottedWholeThatStaysInTheFolderIsNotPlottedAgainAfterARest
         PlotRun run(1, unattended);
         block_last_plotted(run);
         watch_minimized(run);
-        run.rt.host.expect_message("Could not copy C:\\marlo_plot_files\\f00.plt into the last plotted folder "
-                                   "C:\\marlo_config\\marlo_user_files: Path/File access error");
-        for (const std::string& name : names) run.rt.host.expect_message(kept_in_folder(name));
+        for (const std::string& name : names) run.rt.host.expect_message(kept_in_folder(name, copy_failed(name)));
         for (size_t i = 0; i < names.size(); ++i) {
             run.plot_file(names[i], marker(100 + 10 * static_cast<int>(i), 50));
             run.rt.run_for(4000);
@@ -175,9 +172,7 @@ TEST(KeptSaves, AFilePlottedWholeThatStaysInTheFolderIsNotPlottedAgainAfterARest
     run.rt.run_for(kSettle * 2);
     EXPECT_TRUE(run.announced().empty()) << "plotted again after the restart";
 
-    run.rt.host.expect_message("Could not copy C:\\marlo_plot_files\\f02.plt into the last plotted folder "
-                               "C:\\marlo_config\\marlo_user_files: Path/File access error");
-    run.rt.host.expect_message(kept_in_folder("f02.plt"));
+    run.rt.host.expect_message(kept_in_folder("f02.plt", copy_failed("f02.plt")));
     run.plot_file("f02.plt", marker(400, 80));
     ASSERT_TRUE(plotted(run, 1));
     run.rt.run_for(kSettle * 2);

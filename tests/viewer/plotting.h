@@ -268,10 +268,21 @@ inline const std::vector<AbortButton>& abort_buttons() {
     return buttons;
 }
 
-// What the operator is told of a file plotted whole that stays in the watched folder.
-inline std::string kept_in_folder(const std::string& name) {
+// What the operator is told of a file plotted whole that stays in the watched folder, in one message
+// with what failed for it.
+inline std::string kept_in_folder(const std::string& name, const std::string& failed = "") {
     return "File " + in_folder(kPlotFolder, name) + " has been plotted and stays in the folder: it is not plotted again "
-           "until it changes";
+           "until it changes" + (failed.empty() ? "" : ". " + failed);
+}
+
+// The failures that keep a plotted file in the watched folder: the folder or the last-plotted folder
+// refuses what is asked of it.
+inline std::string copy_failed(const std::string& name) {
+    return "Could not copy " + in_folder(kPlotFolder, name) + " into the last plotted folder " + kLastPlotted +
+           ": Path/File access error";
+}
+inline std::string delete_failed(const std::string& name) {
+    return "Could not delete " + in_folder(kPlotFolder, name) + ": Path/File access error";
 }
 
 // "Plot all in Queue" is sending a long marker queued as a.plt; b.plt lies beside it, for a plot

@@ -62,6 +62,38 @@ TEST(Stopping, ExitDuringAPlotIsRefusedAndAProgramLeftWatchingKeepsWatching) {
     EXPECT_EQ(run.announced(), (std::vector<std::string>{"a", "b"}));
 }
 
+// The watch plots the last file it queued (in the Vizor's run it has left the queue); the operator
+// brings the window up and leaves it ("Exit All", shown as "Exit" while watching, or its close box).
+// That is refused with its word whatever the queue holds: the window goes out of sight, the plot
+// goes out whole and the watch goes on, plotting the file dropped next.
+TEST(Stopping, LeavingTheWatchWhileItsLastFilePlotsIsRefusedAndTheWatchGoesOn) {
+    const std::pair<const char*, std::function<void(Form8&)>> leaves[] = {
+        {"Exit All", [](Form8& q) { q.Command13.click(); }},
+        {"the close box", [](Form8& q) { q.unload(); }},
+    };
+    for (bool plot_only : {false, true}) {
+        for (const auto& [name, leave] : leaves) {
+            SCOPED_TRACE(std::string(plot_only ? "plot-only, " : "Vizor, ") + name);
+            PlotRun run(1, unattended);
+            const std::string a = sending_dropped_marker(run, plot_only);
+            if (!plot_only) {
+                ASSERT_TRUE(queued(run).empty()) << "the file going out has left the queue";
+            }
+            run.event([&] { run.queue.set_window_state(platform::WindowState::Normal); });
+            run.rt.host.expect_message("Can not 'Exit' while Plotting screen will Minimize");
+            run.event([&] { leave(run.queue); });
+            EXPECT_TRUE(run.queue.loaded());
+            EXPECT_EQ(run.queue.window_state(), platform::WindowState::Minimized);
+            EXPECT_TRUE(run.queue.Timer1.timer_enabled()) << "still watching";
+            ASSERT_TRUE(plotted(run, 1));
+            EXPECT_FALSE(run.exists(a)) << "plotted whole, then deleted";
+            run.plot_file("b.plt", marker(200, 60));
+            ASSERT_TRUE(plotted(run, 2));
+            EXPECT_EQ(run.announced(), (std::vector<std::string>{"a", "b"}));
+        }
+    }
+}
+
 // "Plotter Controls" refused while a plot goes out changes nothing: the firmware version, read once
 // in the run, is not asked again by the next plot.
 TEST(Stopping, APlotterControlsPressRefusedDuringAPlotLeavesTheVersionAsRead) {

@@ -94,25 +94,19 @@ TEST(Unattended, ASaveLandingAfterTheSentVersionWasReadIsANewDropPlottedOnce) {
 }
 
 // The source stays in the folder (a share the program may not change, or no last-plotted copy to
-// delete it against): each file is still plotted once, the failure said once, and each file kept
-// named.
-TEST(Unattended, AFolderThatKeepsItsFilesPlotsEachFileOnceAndSaysSoOnce) {
+// delete it against): each file is still plotted once, and each is named kept in one message that
+// says what failed, at once in the plotting log.
+TEST(Unattended, AFolderThatKeepsItsFilesPlotsEachFileOnceAndNamesEachInOneMessage) {
     struct Case {
         const char* name;
         bool plot_only;
         bool copy_fails;
-        const char* message;
     };
     const Case cases[] = {
-        {"read-only folder", false, false, "Could not delete C:\\marlo_plot_files\\a.plt: Path/File access error"},
-        {"read-only folder, plot-only window", true, false,
-         "Could not delete C:\\marlo_plot_files\\a.plt: Path/File access error"},
-        {"no last-plotted copy", false, true,
-         "Could not copy C:\\marlo_plot_files\\a.plt into the last plotted folder C:\\marlo_config\\marlo_user_files: "
-         "Path/File access error"},
-        {"no last-plotted copy, plot-only window", true, true,
-         "Could not copy C:\\marlo_plot_files\\a.plt into the last plotted folder C:\\marlo_config\\marlo_user_files: "
-         "Path/File access error"},
+        {"read-only folder", false, false},
+        {"read-only folder, plot-only window", true, false},
+        {"no last-plotted copy", false, true},
+        {"no last-plotted copy, plot-only window", true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,14 +117,92 @@ TEST(Unattended, AFolderThatKeepsItsFilesPlotsEachFileOnceAndSaysSoOnce) {
         watch_minimized(run);
         run.plot_file("a.plt", marker(100, 50));
         run.plot_file("b.plt", marker(200, 60));
-        run.rt.host.expect_message(c.message);
-        for (const char* name : {"a.plt", "b.plt"}) run.rt.host.expect_message(kept_in_folder(name));
+        std::vector<std::string> said;
+        for (const char* name : {"a.plt", "b.plt"}) {
+            said.push_back(kept_in_folder(name, c.copy_fails ? copy_failed(name) : delete_failed(name)));
+            run.rt.host.expect_message(said.back());
+        }
         run.rt.run_for(20000);
         EXPECT_EQ(run.announced(), (std::vector<std::string>{"a", "b"}));
         EXPECT_TRUE(queued(run).empty());
         EXPECT_TRUE(run.exists(in_folder(kPlotFolder, "a.plt")));
         EXPECT_TRUE(run.exists(in_folder(kPlotFolder, "b.plt")));
+        std::vector<std::string> logged;
+        for (const std::string& line : run.log_lines())
+            for (const std::string& text : said)
+                if (line.ends_with("    " + text)) logged.push_back(text);
+        EXPECT_EQ(logged, said);
     }
+}
+
+// The last-plotted folder refuses its copies and five files are dropped; nobody answers the first
+// box. The queue never waits on it: each file is plotted once while it stands, and each is named in
+// the plotting log as it is kept, not when the box is answered; what came meanwhile is in the next
+// box, one message a file.
+TEST(Unattended, NoBoxHoldsUpTheQueueAndEveryFileIsNamedInTheLogAtOnce) {
+    for (bool plot_only : {false, true}) {
+        SCOPED_TRACE(plot_only ? "plot-only" : "Vizor");
+        PlotRun run(1, unattended);
+        forms::get<Form1>().tamra = plot_only ? 1 : 0;
+        run.rt.write_file(kLastPlotted, "a file where the folder belongs");
+        watch_minimized(run);
+        const std::vector<std::string> names = {"f00.plt", "f01.plt", "f02.plt", "f03.plt", "f04.plt"};
+        std::vector<std::string> said;
+        for (const std::string& name : names) said.push_back(kept_in_folder(name, copy_failed(name)));
+        std::vector<std::string> plotted_meanwhile;
+        std::vector<std::string> logged_meanwhile;
+        run.rt.host.expect_message_left_open(said[0], [&] {
+            for (size_t i = 1; i < names.size(); ++i) {
+                run.plot_file(names[i], marker(100 + 10 * static_cast<int>(i), 50));
+                run.rt.run_for(4000);
+            }
+            ASSERT_TRUE(plotted(run, names.size()));
+            run.rt.run_for(kSettle);
+            plotted_meanwhile = run.announced();
+            logged_meanwhile = run.log_lines();
+        });
+        run.rt.host.expect_message(said[1] + "\r" + said[2] + "\r" + said[3] + "\r" + said[4]);
+        run.plot_file(names[0], marker(100, 50));
+        ASSERT_TRUE(plotted(run, 1));
+        run.rt.run_for(kSettle);  // the first box stands, and is answered, within it
+        run.rt.run_for(1000);
+        EXPECT_EQ(plotted_meanwhile, (std::vector<std::string>{"f00", "f01", "f02", "f03", "f04"}));
+        EXPECT_EQ(run.announced(), plotted_meanwhile) << "nothing plotted twice";
+        for (const std::string& text : said) {
+            EXPECT_TRUE(std::any_of(logged_meanwhile.begin(), logged_meanwhile.end(),
+                                    [&](const std::string& line) { return line.ends_with("    " + text); }))
+                << text;
+        }
+        EXPECT_TRUE(queued(run).empty());
+    }
+}
+
+// A writer deletes its file just as the watch takes it, and saves it anew a moment later: the
+// version read is plotted and the new save after it, each once, and nothing failed: no word.
+TEST(Unattended, AFileItsWriterDeletesAndSavesAnewAsItIsTakenIsNoFailure) {
+    PlotRun run(1, unattended);
+    const std::filesystem::path file = run.rt.host_path(in_folder(kPlotFolder, "a.plt"));
+    // Deleted as its plot has started: its copy into the last-plotted folder finds it gone.
+    bool deleted_once = false;
+    platform::files::testing::ScopedHook deleted(platform::files::testing::refuse_open, [&](const std::filesystem::path& f) {
+        if (deleted_once || f != file || forms::get<Form1>().now_sending != 1) return false;
+        deleted_once = true;
+        std::filesystem::remove(file);
+        return true;
+    });
+    watch_minimized(run);
+    run.plot_file("a.plt", marker(100, 50));
+    ASSERT_TRUE(plotted(run, 1));
+    EXPECT_FALSE(run.exists(in_folder(kPlotFolder, "a.plt")));
+    run.rt.run_for(2000);
+    run.plot_file("a.plt", marker(300, 70));
+    ASSERT_TRUE(plotted(run, 2));
+    run.rt.run_for(kSettle);
+    EXPECT_EQ(run.announced(), (std::vector<std::string>{"a", "a"}));
+    EXPECT_NE(run.streams()[1].find("PD12000,2800;"), std::string::npos) << "the new save";
+    EXPECT_EQ(run.rt.read_file(in_folder(kLastPlotted, "a.plt")), marker(300, 70));
+    EXPECT_TRUE(run.rt.host.messages().empty());
+    EXPECT_EQ(run.queue.Text1.text(), "");
 }
 
 TEST(Unattended, AbortAllAndFilesThatVanishLeaveNoDeadEntryInTheQueue) {
@@ -154,7 +226,7 @@ TEST(Unattended, AbortAllAndFilesThatVanishLeaveNoDeadEntryInTheQueue) {
     std::filesystem::rename(run.rt.host_path(in_folder(kPlotFolder, "c.plt")), run.rt.host_path("C:\\marlo\\c.plt"));
     run.rt.run_for(1000);
     EXPECT_TRUE(queued(run).empty());
-    EXPECT_EQ(run.queue.Text1.text(), "Not in the folder any more, taken off the queue: c.plt");
+    EXPECT_EQ(run.queue.Text1.text(), "c.plt: not in the folder any more, taken off the queue");
 
     // The next file dropped plots without a box.
     run.event([&] { run.queue.set_window_state(platform::WindowState::Minimized); });
@@ -180,7 +252,7 @@ TEST(Unattended, AFileThatGoesBeforeItsTurnInARunIsPassedOverWithoutABox) {
         EXPECT_TRUE(queued(run).empty());
         EXPECT_TRUE(run.rt.host.messages().empty());
         if (!plot_only) {
-            EXPECT_EQ(run.queue.Text1.text(), "Not in the folder any more, taken off the queue: b.plt");
+            EXPECT_EQ(run.queue.Text1.text(), "b.plt: not in the folder any more, taken off the queue");
         }
     }
 }
@@ -283,34 +355,34 @@ TEST(Unattended, AllFilesInQueueTakesTheQueueAsItStandsWhenPlotIsPressed) {
 // A failure said in a box is said on the status line while it lasts; once the same work has gone
 // well, the next failure is news again and gets its box.
 TEST(Unattended, AFailureIsSaidInABoxAgainAfterTheWorkHasGoneWell) {
-    const auto copy_failed = [](const std::string& name) {
-        return "Could not copy " + in_folder(kPlotFolder, name) + " into the last plotted folder " +
-               std::string(kLastPlotted) + ": Path/File access error";
-    };
     const auto block_last_plotted = [](PlotRun& run) {
         std::filesystem::remove_all(run.rt.host_path(kLastPlotted));
         run.rt.write_file(kLastPlotted, "a file where the folder belongs");
     };
-    PlotRun run(1, unattended);
+    const auto plot = [](PlotRun& run, const std::string& name) {
+        run.queue_entries({name});
+        run.event([&] { run.queue.Command3.click(); });  // "Plot all in Queue"
+        ASSERT_TRUE(run.run_to_end());
+        run.rt.run_for(100);
+    };
+    PlotRun run;
+    for (const char* name : {"a.plt", "b.plt", "c.plt", "d.plt"}) run.plot_file(name, marker(100, 50));
+    run.event([&] { run.queue.show(); });
     block_last_plotted(run);
-    watch_minimized(run);
     run.rt.host.expect_message(copy_failed("a.plt"));
-    run.rt.host.expect_message(kept_in_folder("a.plt"));
-    run.plot_file("a.plt", marker(100, 50));
-    ASSERT_TRUE(plotted(run, 1));
+    plot(run, "a.plt");
+    plot(run, "b.plt");
+    EXPECT_EQ(run.queue.Text1.text(), copy_failed("b.plt")) << "the same failure: on the status line only";
 
     std::filesystem::remove(run.rt.host_path(kLastPlotted));
-    run.plot_file("b.plt", marker(200, 60));
-    ASSERT_TRUE(plotted(run, 2));
-    ASSERT_TRUE(run.exists(in_folder(kLastPlotted, "b.plt")));
+    plot(run, "c.plt");
+    ASSERT_TRUE(run.exists(in_folder(kLastPlotted, "c.plt")));
 
     block_last_plotted(run);
-    run.rt.host.expect_message(copy_failed("c.plt"));
-    run.rt.host.expect_message(kept_in_folder("c.plt"));
-    run.plot_file("c.plt", marker(300, 70));
-    ASSERT_TRUE(plotted(run, 3));
-    run.rt.run_for(1000);
+    run.rt.host.expect_message(copy_failed("d.plt"));
+    plot(run, "d.plt");
     EXPECT_EQ(run.rt.host.pending_answers(), 0u) << "the copy failing again after a good one was said in a box";
+    EXPECT_EQ(run.rt.host.messages().size(), 2u);
 }
 
 TEST(Unattended, AfterAnyAbortTheOperatorCanPlotAgainAtOnce) {

@@ -162,6 +162,38 @@ TEST(WatchedFolder, ALinkOrAPipeIsPassedOverWithOneMessage) {
     }
 }
 
+// The status line's note goes once what it names has gone: the note of a refused file once the
+// operator has taken the file out of the folder (not while later files plot), the note of entries
+// whose files went once the watch starts the queue again.
+TEST(WatchedFolder, AStatusNoteLeavesOnceWhatItNamesIsGone) {
+    PlotRun run(1, unattended);
+    watch_minimized(run);
+    const std::string refused = "File C:\\marlo_plot_files\\refused_file_number_300.plt is empty";
+    run.rt.host.expect_message(refused);
+    run.plot_file("refused_file_number_300.plt", "");
+    run.rt.run_for(kSettle);
+    run.plot_file("good.plt", marker(100, 50));
+    ASSERT_TRUE(plotted(run, 1));
+    run.rt.run_for(kSettle);
+    EXPECT_EQ(run.queue.Text1.text(), refused) << "the refused file is still there";
+    platform::files::remove_file(in_folder(kPlotFolder, "refused_file_number_300.plt"));
+    run.rt.run_for(1500);
+    EXPECT_EQ(run.queue.Text1.text(), "");
+
+    run.event([&] { run.queue.set_window_state(platform::WindowState::Normal); });
+    run.plot_file("c.plt", marker(100, 50));
+    run.rt.run_for(kSettle);
+    ASSERT_EQ(queued(run), std::vector<std::string>{"c.plt"});
+    platform::files::remove_file(in_folder(kPlotFolder, "c.plt"));
+    run.rt.run_for(1500);
+    EXPECT_EQ(run.queue.Text1.text(), "c.plt: not in the folder any more, taken off the queue");
+    run.event([&] { run.queue.set_window_state(platform::WindowState::Minimized); });
+    run.plot_file("d.plt", marker(100, 50));
+    ASSERT_TRUE(plotted(run, 2));
+    EXPECT_EQ(run.queue.Text1.text(), "");
+    EXPECT_EQ(run.announced(), (std::vector<std::string>{"good", "d"}));
+}
+
 // Several files refused at one look are named in one box.
 TEST(WatchedFolder, FilesRefusedTogetherAreNamedInOneBox) {
     PlotRun run(1, unattended);

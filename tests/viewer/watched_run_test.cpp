@@ -154,10 +154,8 @@ TEST(WatchedRun, AFileKeptInTheFolderAfterItsWholePlotLeavesTheQueue) {
         ASSERT_EQ(queued(run), (Entries{"b.plt", "c.plt"}));
         if (!c.held_open) {
             run.rt.write_file(kLastPlotted, "a file where the folder belongs");
-            run.rt.host.expect_message("Could not copy C:\\marlo_plot_files\\b.plt into the last plotted folder "
-                                       "C:\\marlo_config\\marlo_user_files: Path/File access error");
-            run.rt.host.expect_message(kept_in_folder("b.plt"));
-            run.rt.host.expect_message(kept_in_folder("c.plt"));
+            run.rt.host.expect_message(kept_in_folder("b.plt", copy_failed("b.plt")));
+            run.rt.host.expect_message(kept_in_folder("c.plt", copy_failed("c.plt")));
         }
         run.event([&] { run.queue.Command2.click(); });  // "Show File's"
         run.event([&] { run.viewer.Command6.click(); });  // "Plot"
@@ -384,8 +382,7 @@ TEST(WatchedRun, EveryGoodFileIsPlottedOnceAndWholeWhateverTheWritersDo) {
         const bool nobody_at_the_window = true;
         count_pauses(run, pauses, nobody_at_the_window);
         watch_minimized(run);
-        run.rt.host.expect_message("Could not delete C:\\marlo_plot_files\\d.plt: Path/File access error");
-        run.rt.host.expect_message(kept_in_folder("d.plt"));
+        run.rt.host.expect_message(kept_in_folder("d.plt", delete_failed("d.plt")));
         run.plot_file("d.plt", d);
         ASSERT_TRUE(plotted(run, 1));
 
