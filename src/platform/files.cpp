@@ -219,6 +219,12 @@ void set_current_directory(const std::string& windows_path) {
 
 fs::path host_path(std::string_view windows_path) {
     Parsed p = parse(windows_path);
+    const fs::path drive = root() / std::string(1, p.drive);
+    // A path that stands as it is spelled needs no name matched: one look instead of one a name.
+    fs::path spelled = drive;
+    for (const auto& n : p.names) spelled /= n;
+    std::error_code ec;
+    if (fs::exists(spelled, ec)) return spelled;
     fs::path out = root();
     out /= match_name(out, std::string(1, p.drive));
     for (const auto& n : p.names) out /= match_name(out, n);
@@ -419,13 +425,17 @@ size_t InputFile::read(char* into, size_t most) {
 }
 
 namespace {
-void replace_file(std::string_view p, const Pieces& each_piece, bool to_disk) {
+// What a power cut may leave of a file replaced: the new one (kOnDisk, the rename waited for too),
+// the old or the new one whole (kWhole), or anything, even nothing (kMayBeLost).
+enum class Lasting { kOnDisk, kWhole, kMayBeLost };
+
+void replace_file(std::string_view p, const Pieces& each_piece, Lasting lasting) {
     fs::path target = host_path(p);
     std::error_code ec;
     if (!fs::is_directory(target.parent_path(), ec)) fail(kErrPathNotFound, "Path not found");
     fs::path temp = temp_beside(target);
     try {
-        write_pieces(temp, each_piece, to_disk);
+        write_pieces(temp, each_piece, lasting != Lasting::kMayBeLost);
         if (testing::before_rename) testing::before_rename(temp);
     } catch (...) {
         fs::remove(temp, ec);
@@ -437,7 +447,7 @@ void replace_file(std::string_view p, const Pieces& each_piece, bool to_disk) {
         fs::remove(temp, ignored);
         fail_from_errno(ec.value());
     }
-    if (to_disk) sync_folder(target.parent_path());
+    if (lasting == Lasting::kOnDisk) sync_folder(target.parent_path());
 }
 
 Pieces whole(std::string_view bytes) {
@@ -445,9 +455,11 @@ Pieces whole(std::string_view bytes) {
 }
 }  // namespace
 
-void write_bytes_atomic(std::string_view p, std::string_view bytes) { replace_file(p, whole(bytes), true); }
+void write_bytes_atomic(std::string_view p, std::string_view bytes) { replace_file(p, whole(bytes), Lasting::kOnDisk); }
 
-void write_bytes_replacing(std::string_view p, std::string_view bytes) { replace_file(p, whole(bytes), false); }
+void write_bytes_whole(std::string_view p, std::string_view bytes) { replace_file(p, whole(bytes), Lasting::kWhole); }
+
+void write_bytes_replacing(std::string_view p, std::string_view bytes) { replace_file(p, whole(bytes), Lasting::kMayBeLost); }
 
 // A piece at a time: a copy holds no more of the file in memory than one piece.
 void copy_file(std::string_view from, std::string_view to) {
@@ -456,7 +468,7 @@ void copy_file(std::string_view from, std::string_view to) {
     std::unique_ptr<char[]> piece(new char[kPiece]);
     replace_file(to, [&](const std::function<void(std::string_view)>& put) {
         while (const size_t got = in.read(piece.get(), kPiece)) put(std::string_view(piece.get(), got));
-    }, true);
+    }, Lasting::kOnDisk);
 }
 
 void remove_write_temporaries(std::string_view folder) {

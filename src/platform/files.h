@@ -95,6 +95,9 @@ private:
 // Writes a temporary file beside the target, puts it on the disk and renames it over the old one,
 // so a failure, a crash or a power cut never leaves half a file: the old one stays whole.
 void write_bytes_atomic(std::string_view windows_path, std::string_view bytes);
+// The same, but a power cut may leave the old file in place of the new one, never half of either:
+// for lists and logs whose last change may be lost, not what a restart must know.
+void write_bytes_whole(std::string_view windows_path, std::string_view bytes);
 // The same without waiting for the disk: the program never meets half a file, but a power cut may
 // lose the new one. For files made anew before each use, such as the plot stream.
 void write_bytes_replacing(std::string_view windows_path, std::string_view bytes);

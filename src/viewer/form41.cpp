@@ -17,12 +17,13 @@ std::string read_log() {
     return files::exists(path) ? files::read_bytes(path) : std::string();
 }
 
-// The log is rewritten whole through a temporary file: a failure leaves the old log as it was.
-// The log reports nothing to the operator: a line it could not write is left out.
+// The log is rewritten whole through a temporary file: a failure leaves the old log as it was, and a
+// power cut at worst the log without its last line. The log reports nothing to the operator: a line
+// it could not write is left out.
 void write_log(const std::string& bytes) {
     try {
         files::make_folders(forms::get<Form8>().save_plotter_log);
-        files::write_bytes_atomic(Form41::log_path(), bytes);
+        files::write_bytes_whole(Form41::log_path(), bytes);
     } catch (const platform::RuntimeError&) {
     }
 }

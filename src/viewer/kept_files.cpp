@@ -27,7 +27,7 @@ constexpr int64_t kMostHeldListBytes = 1 << 20;
 
 StampedFiles read_kept_files() { return read_stamped_list(kept_list_path(), as_path); }
 
-void write_kept_files(const StampedFiles& kept) { write_stamped_list(kept_list_path(), kept, as_path); }
+void write_kept_files(const StampedFiles& kept) { write_stamped_list(kept_list_path(), kept, as_path, true); }
 
 std::vector<HeldEntry> read_held_entries() {
     try {

@@ -1,5 +1,7 @@
 #include "viewer/last_plotted.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -16,16 +18,16 @@ namespace files = platform::files;
 namespace viewer {
 
 namespace {
+// One look at the file, where asking for its size and its time apart takes two; the time as the
+// file system library gives it, which the lists on disk keep.
 FileStamp stamp_at(const std::filesystem::path& p) {
-    std::error_code ec;
-    FileStamp st;
-    const auto size = std::filesystem::file_size(p, ec);
-    if (ec) return st;
-    const auto when = std::filesystem::last_write_time(p, ec);
-    if (ec) return st;
-    st.size = static_cast<int64_t>(size);
-    st.modified_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch()).count();
-    return st;
+    using namespace std::chrono;
+    struct stat st;
+    if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    const auto written = system_clock::time_point(
+        duration_cast<system_clock::duration>(seconds(st.st_mtim.tv_sec) + nanoseconds(st.st_mtim.tv_nsec)));
+    return {static_cast<int64_t>(st.st_size),
+            duration_cast<nanoseconds>(file_clock::from_sys(written).time_since_epoch()).count()};
 }
 }  // namespace
 
@@ -48,12 +50,16 @@ StampedFiles read_stamped_list(const std::string& list, const PathOf& path_of) {
     return listed;
 }
 
-void write_stamped_list(const std::string& list, const StampedFiles& listed, const PathOf& path_of) {
+void write_stamped_list(const std::string& list, const StampedFiles& listed, const PathOf& path_of,
+                        bool restart_relies) {
     std::string text;
     for (const auto& [name, st] : listed)
         if (stamp_of(path_of(name)) == st) text += copies_list_line(name, st);
     try {
-        files::write_bytes_atomic(list, text);
+        if (restart_relies)
+            files::write_bytes_atomic(list, text);
+        else
+            files::write_bytes_whole(list, text);
     } catch (const platform::RuntimeError&) {
         // Unlisted, a file is only left alone the less: a copy is never pruned, a kept file may be
         // plotted again after a restart.
@@ -82,7 +88,8 @@ void list_copy(const std::string& name) {
     }
     auto copies = read_copies_list();
     copies[files::file_name_of(name)] = stamp_of(copy);
-    write_stamped_list(copies_list_path(), copies, last_plotted_path);
+    // A copy the list lost to a power cut is only never pruned.
+    write_stamped_list(copies_list_path(), copies, last_plotted_path, false);
 }
 
 // The file itself becomes the copy, where the two folders are on one file system (true then).

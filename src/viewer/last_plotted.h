@@ -23,7 +23,10 @@ FileStamp stamp_in(const std::string& folder, const std::string& name);
 using StampedFiles = std::map<std::string, FileStamp>;
 using PathOf = std::function<std::string(const std::string& name)>;
 StampedFiles read_stamped_list(const std::string& list, const PathOf& path_of);
-void write_stamped_list(const std::string& list, const StampedFiles& listed, const PathOf& path_of);
+// restart_relies: a restart must find the list as last written (else a power cut may leave it a
+// change behind, never half-written).
+void write_stamped_list(const std::string& list, const StampedFiles& listed, const PathOf& path_of,
+                        bool restart_relies);
 
 // Where the last-plotted folder keeps its copy of a plotted file.
 std::string last_plotted_path(const std::string& name);
