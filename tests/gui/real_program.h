@@ -136,11 +136,22 @@ public:
         for (std::string id; ids >> id;) found.push_back(id);
         return found;
     }
-    // The window manager makes the window of that title an icon, as its title bar's button does.
+    // The window manager makes the window of that title an icon, as its title bar's button does. A
+    // window the program shows again while it starts, or one the window manager did not manage yet,
+    // is made an icon again until it stays one.
     bool minimize(const std::string& title) {
-        if (!wait_until([&] { return !windows_titled(title).empty(); }, 20000)) return false;
-        for (const std::string& id : windows_titled(title)) output_of("xdotool windowminimize --sync " + id);
-        return true;
+        for (int tries = 0; tries < 5; ++tries) {
+            if (!wait_until([&] { return !windows_titled(title).empty(); }, 20000)) return tries > 0;
+            for (const std::string& id : windows_titled(title)) output_of("xdotool windowminimize --sync " + id);
+            if (!wait_until([&] { return !windows_titled(title).empty(); }, 2000)) return true;
+        }
+        return false;
+    }
+    // The windows on show and what the program printed, for a run that went wrong.
+    std::string seen() const {
+        return "windows: " + output_of("xdotool search --onlyvisible --pid " + std::to_string(pid()) +
+                                       " --name . getwindowname %@") +
+               "printed: " + read_whole(root_ / "marlo.out") + "\nlog: " + plotting_log();
     }
 
     // Processor time the program has used so far, seconds.

@@ -56,7 +56,7 @@ TEST(RealProgram, NoBoxHoldsUpTheWatchedQueue) {
         return got;
     };
     ASSERT_TRUE(real_program::wait_until([&] { return plotted().size() >= names.size(); }, 120000))
-        << plotted().size() << " plotted";
+        << plotted().size() << " plotted\n" << marlo.seen();
     ::sleep(3);
     EXPECT_EQ(plotted(), names) << "each once";
     EXPECT_EQ(marlo.windows_titled("Marlo").size(), 1u) << "the box stands, unanswered";
