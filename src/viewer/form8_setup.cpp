@@ -63,9 +63,11 @@ void Form8::Form_Load() {
     set_folders();
     set_file_pattern();
     new_file = old_file = 0;
+    // The kept list is read before anything at load may add to it: the sweep keeps an older
+    // version it puts back beside a new save.
+    recall_kept_files();
     put_back_set_aside(s.plot_folder);
     aside_timer.set_timer_enabled(!viewer::set_aside_files().empty());
-    recall_kept_files();
     recall_held_entries();
     settle_left_over_plots();
     form_loaded_ = 1;

@@ -179,6 +179,36 @@ TEST(KeptSaves, AFilePlottedWholeThatStaysInTheFolderIsNotPlottedAgainAfterARest
     EXPECT_EQ(run.announced(), std::vector<std::string>{"f02"}) << "changed: plotted once more";
 }
 
+// The restart also finds a file that a kill left set aside beside a new save of it: the sweep at load
+// keeps the older version under a name of its own. The files kept before the restart are still left
+// alone; only the new save is plotted.
+TEST(KeptSaves, AFileKeptInTheFolderStaysUnplottedWhenTheSweepAtLoadKeepsAnother) {
+    KeptDrive drive;
+    {
+        PlotRun run(1, unattended);
+        run.rt.write_file(kLastPlotted, "a file where the folder belongs");
+        watch_minimized(run);
+        run.rt.host.expect_message(kept_in_folder("f00.plt", copy_failed("f00.plt")));
+        run.plot_file("f00.plt", marker(100, 50));
+        ASSERT_TRUE(plotted(run, 1));
+        run.rt.run_for(kSettle * 2);
+        drive.take(run.rt);
+    }
+    PlotRun run(1, unattended, {}, [&](TestRuntime& rt) {
+        drive.put_back(rt);
+        platform::files::remove_file(kLastPlotted);  // the copies may be made again
+        rt.write_file(in_folder(kPlotFolder, "b.plt"), marker(250, 65));
+        rt.write_file(in_folder(kPlotFolder, "b.plt.tmp~aside4242_1"), marker(200, 60));
+    });
+    run.rt.host.expect_message(in_folder(kPlotFolder, "b.plt") + " was saved anew meanwhile: the older version is kept as " +
+                               in_folder(kPlotFolder, "b (older).plt"));
+    watch_minimized(run);
+    run.rt.run_for(kSettle * 2);
+    EXPECT_EQ(run.announced(), std::vector<std::string>{"b"}) << "only the new save";
+    EXPECT_TRUE(run.exists(in_folder(kPlotFolder, "f00.plt")));
+    EXPECT_TRUE(run.exists(in_folder(kPlotFolder, "b (older).plt")));
+}
+
 // A plot of numbered moves of about that many bytes: each version's moves go to points of its own.
 std::string plot_of(size_t bytes, int step, int modulus) {
     std::string plot = "PU0,0;";
