@@ -1,7 +1,10 @@
 #include "viewer/set_aside_files.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "core/settings.h"
+#include "platform/clock.h"
 #include "platform/convert.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
@@ -65,14 +68,42 @@ std::string not_put_back_message(const PutBack& p) {
     return p.path + " could not be put back under its name: it is kept as " + p.aside + ": " + p.failure;
 }
 
+namespace {
+std::string waiting_list_path() { return files::join(files::folder_of(cfg().user_files_folder), "set_aside.lst"); }
+std::string as_path(const std::string& aside) { return aside; }
+}  // namespace
+
+// A file set aside under another name than the sweep reads from it is no longer one of those.
+void SetAsideFiles::recall() {
+    if (std::exchange(recalled_, true)) return;
+    const int64_t now = platform::now_ms();
+    for (const auto& [aside, stamp] : read_stamped_list(waiting_list_path(), as_path)) {
+        const std::string folder = files::folder_of(aside);
+        for (const files::SetAside& s : files::list_set_aside(folder))
+            if (files::normalize(files::join(folder, s.aside)) == aside)
+                waiting_.try_emplace(aside, Waiting{files::join(folder, s.name), stamp, now});
+    }
+}
+
+// One written to since it was set aside is left off: after a restart it is a new save.
+void SetAsideFiles::keep() const {
+    StampedFiles listed;
+    for (const auto& [aside, w] : waiting_) listed[aside] = w.stamp;
+    write_stamped_list(waiting_list_path(), listed, as_path, true);
+}
+
 void SetAsideFiles::wait_before_delete(const std::string& aside, const std::string& path, const FileStamp& stamp,
                                        int64_t now_ms) {
+    recall();
     waiting_[files::normalize(aside)] = {path, stamp, now_ms};
+    keep();
 }
 
 // A writer seen at work is waited for; where the system says nobody writes the file, it need not
 // wait out the quiet time.
 std::vector<SetAsideFiles::Settled> SetAsideFiles::settle(int64_t now_ms, int64_t quiet_ms) {
+    recall();
+    const size_t before = waiting_.size();
     std::vector<Settled> out;
     for (auto it = waiting_.begin(); it != waiting_.end();) {
         const std::string& aside = it->first;
@@ -102,10 +133,17 @@ std::vector<SetAsideFiles::Settled> SetAsideFiles::settle(int64_t now_ms, int64_
         out.push_back(settled);
         it = waiting_.erase(it);
     }
+    if (waiting_.size() != before) keep();
     return out;
 }
 
-std::set<std::string> SetAsideFiles::asides() const {
+bool SetAsideFiles::empty() {
+    recall();
+    return waiting_.empty();
+}
+
+std::set<std::string> SetAsideFiles::asides() {
+    recall();
     std::set<std::string> out;
     for (const auto& w : waiting_) out.insert(w.first);
     return out;

@@ -29,7 +29,9 @@ std::string not_put_back_message(const PutBack& p);
 
 // The files set aside that wait before they are deleted. Each goes once it has stayed as it was for
 // the quiet time since it was set aside; one written to meanwhile goes back into its folder, where
-// its writer's new bytes are a new save.
+// its writer's new bytes are a new save. They are listed on disk ("set_aside.lst", beside the kept
+// list), so that those left waiting by a stop of the program wait again after its restart, as the
+// plotted files they are, instead of going back under their names to be plotted again.
 class SetAsideFiles {
 public:
     void wait_before_delete(const std::string& aside, const std::string& path, const FileStamp& stamp, int64_t now_ms);
@@ -41,17 +43,21 @@ public:
     // Deletes the files that have stayed as they were for quiet_ms and puts back the others that
     // changed or could not be deleted; those put back.
     std::vector<Settled> settle(int64_t now_ms, int64_t quiet_ms);
-    bool empty() const { return waiting_.empty(); }
+    bool empty();
     // Their set-aside paths.
-    std::set<std::string> asides() const;
+    std::set<std::string> asides();
 
 private:
+    // Those the list names, still set aside as they were, wait again from now.
+    void recall();
+    void keep() const;
     struct Waiting {
         std::string path;
         FileStamp stamp;
         int64_t since_ms = 0;
     };
     std::map<std::string, Waiting> waiting_;
+    bool recalled_ = false;
 };
 
 // Those of this run of the program.

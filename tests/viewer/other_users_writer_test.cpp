@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,59 @@ TEST(OtherUsersWriter, WhatTheWriterAddsAfterThePlotIsNeverLost) {
             }
             EXPECT_EQ(run.rt.read_file(in_folder(kLastPlotted, "a.plt")), whole) << "the late bytes are kept";
             EXPECT_FALSE(run.exists(in_folder(kPlotFolder, "a.plt")));
+            EXPECT_EQ(run.rt.host.messages(), std::vector<std::string>{});
+        });
+    }
+}
+
+// The program stops while the plotted file waits set aside for its quiet time (the last-plotted folder
+// on another file system). At the next start it is still a plotted file: left as it was, it goes
+// once it has stayed so for the quiet time, never plotted again; written to meanwhile, it comes back
+// as a new save, plotted once with what was added.
+TEST(OtherUsersWriter, AFileWaitingSetAsideWhenTheProgramStopsIsNotPlottedAgain) {
+    REQUIRE_OTHER_USERS();
+    for (bool written_meanwhile : {false, true}) {
+        SCOPED_TRACE(written_meanwhile ? "written to while the program was stopped" : "left as it was");
+        other_users::Writer cad;
+        other_users::as_program_user([&] {
+            KeptDrive drive;
+            std::unique_ptr<OtherFileSystem> elsewhere;
+            {
+                PlotRun run(1, unattended);
+                forms::get<Form1>().tamra = 1;
+                const fs::path folder = run.rt.host_path(kPlotFolder);
+                fs::permissions(folder, fs::perms::all);
+                elsewhere = std::make_unique<OtherFileSystem>(folder);
+                if (elsewhere->folder().empty()) {
+                    if (other_users::on_ci()) FAIL() << "no second file system to put the last-plotted folder on";
+                    return;
+                }
+                fs::remove_all(run.rt.host_path(kLastPlotted));
+                fs::create_directory_symlink(elsewhere->folder(), run.rt.host_path(kLastPlotted));
+                watch_minimized(run);
+                ASSERT_TRUE(cad.create(folder / "a.plt", marker(100, 50)));
+                ASSERT_TRUE(plotted(run, 1));
+                run.rt.run_for(1000);
+                ASSERT_EQ(platform::files::list_set_aside(kPlotFolder).size(), 1u) << "it waits set aside";
+                drive.take(run.rt);
+            }
+            if (written_meanwhile) {
+                ASSERT_TRUE(cad.append(kLate));
+            }
+            ASSERT_TRUE(cad.close());
+            PlotRun run(1, unattended, {}, [&](TestRuntime& rt) { drive.put_back(rt); });
+            forms::get<Form1>().tamra = 1;
+            watch_minimized(run);
+            run.rt.run_for(kSettle * 3);
+            if (written_meanwhile) {
+                ASSERT_EQ(run.announced(), std::vector<std::string>{"a"}) << "the new save";
+                EXPECT_NE(run.streams()[0].find("PD8000,4000"), std::string::npos) << "with what was added";
+            } else {
+                EXPECT_TRUE(run.announced().empty()) << "plotted again after the restart";
+            }
+            EXPECT_FALSE(run.exists(in_folder(kPlotFolder, "a.plt")));
+            EXPECT_TRUE(platform::files::list_set_aside(kPlotFolder).empty()) << "deleted once it stayed as it was";
+            EXPECT_EQ(run.rt.read_file(in_folder(kLastPlotted, "a.plt")), written_meanwhile ? marker(100, 50) + kLate : marker(100, 50));
             EXPECT_EQ(run.rt.host.messages(), std::vector<std::string>{});
         });
     }
