@@ -73,7 +73,8 @@ std::string waiting_list_path() { return files::join(files::folder_of(cfg().user
 std::string as_path(const std::string& aside) { return aside; }
 }  // namespace
 
-// A file set aside under another name than the sweep reads from it is no longer one of those.
+// A listed file waits again only while the sweep still finds it set aside: it goes back under the
+// name the sweep reads from its hidden one.
 void SetAsideFiles::recall() {
     if (std::exchange(recalled_, true)) return;
     const int64_t now = platform::now_ms();
