@@ -19,15 +19,14 @@ std::string watch_key(const std::string& path) { return platform::to_lower_ascii
 
 namespace {
 std::string kept_list_path() { return files::join(files::folder_of(cfg().user_files_folder), "kept_plotted.lst"); }
-std::string as_path(const std::string& key) { return key; }
 std::string held_list_path() { return files::join(files::folder_of(cfg().user_files_folder), "held_entries.lst"); }
 // Far more than the entries a queue ever holds for the operator.
 constexpr int64_t kMostHeldListBytes = 1 << 20;
 }  // namespace
 
-StampedFiles read_kept_files() { return read_stamped_list(kept_list_path(), as_path); }
+StampedFiles read_kept_files() { return read_stamped_list(kept_list_path(), listed_path); }
 
-void write_kept_files(const StampedFiles& kept) { write_stamped_list(kept_list_path(), kept, as_path, true); }
+void write_kept_files(const StampedFiles& kept) { write_stamped_list(kept_list_path(), kept, listed_path, true); }
 
 std::vector<HeldEntry> read_held_entries() {
     try {

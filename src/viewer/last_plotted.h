@@ -22,6 +22,8 @@ FileStamp stamp_in(const std::string& folder, const std::string& name);
 // changed or gone since drops out. path_of gives a listed name's file.
 using StampedFiles = std::map<std::string, FileStamp>;
 using PathOf = std::function<std::string(const std::string& name)>;
+// For a list whose names are the files' own paths.
+inline std::string listed_path(const std::string& path) { return path; }
 StampedFiles read_stamped_list(const std::string& list, const PathOf& path_of);
 // restart_relies: a restart must find the list as last written (else a power cut may leave it a
 // change behind, never half-written).

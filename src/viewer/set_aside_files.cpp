@@ -70,7 +70,6 @@ std::string not_put_back_message(const PutBack& p) {
 
 namespace {
 std::string waiting_list_path() { return files::join(files::folder_of(cfg().user_files_folder), "set_aside.lst"); }
-std::string as_path(const std::string& aside) { return aside; }
 }  // namespace
 
 // A listed file waits again only while the sweep still finds it set aside: it goes back under the
@@ -78,7 +77,7 @@ std::string as_path(const std::string& aside) { return aside; }
 void SetAsideFiles::recall() {
     if (std::exchange(recalled_, true)) return;
     const int64_t now = platform::now_ms();
-    for (const auto& [aside, stamp] : read_stamped_list(waiting_list_path(), as_path)) {
+    for (const auto& [aside, stamp] : read_stamped_list(waiting_list_path(), listed_path)) {
         const std::string folder = files::folder_of(aside);
         for (const files::SetAside& s : files::list_set_aside(folder))
             if (files::normalize(files::join(folder, s.aside)) == aside)
@@ -90,7 +89,7 @@ void SetAsideFiles::recall() {
 void SetAsideFiles::keep() const {
     StampedFiles listed;
     for (const auto& [aside, w] : waiting_) listed[aside] = w.stamp;
-    write_stamped_list(waiting_list_path(), listed, as_path, true);
+    write_stamped_list(waiting_list_path(), listed, listed_path, true);
 }
 
 void SetAsideFiles::wait_before_delete(const std::string& aside, const std::string& path, const FileStamp& stamp,
