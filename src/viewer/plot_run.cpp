@@ -4,6 +4,7 @@
 #include "viewer/plot_run.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "calibration/form47.h"
 #include "calibration/form54.h"
@@ -60,6 +61,14 @@ std::string saved_again(const std::string& source) {
 }
 
 std::string not_plotted_whole(const std::string& name) { return name + " did not go out whole: it waits in the queue for you"; }
+
+// What was handed to the port: the plotter took no more, and a plot that ended short is never said
+// to have gone out whole.
+std::string ended_short(const std::string& name) {
+    const Sender& s = sender();
+    const double share = s.file_size > 0 ? std::floor(std::min(s.sent_at_end, s.file_size) * 100 / s.file_size) : 0;
+    return name + " did not go out whole: it stopped after" + platform::Str(std::min(share, 99.0)) + "% had gone out";
+}
 
 }  // namespace viewer
 

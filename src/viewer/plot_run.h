@@ -37,5 +37,7 @@ std::string changed_while_plotted(const std::string& source);
 std::string saved_again(const std::string& source);
 // The note of a file whose plot did not go out whole: it is held in the queue for the operator.
 std::string not_plotted_whole(const std::string& name);
+// What the plotting log says of a plot that has just ended short: the file, and how far it went.
+std::string ended_short(const std::string& name);
 
 }  // namespace viewer

@@ -252,7 +252,10 @@ bool Form8::queued_again_directly(const std::string& name) const {
     return false;
 }
 
+// A plot of a queued file that ended short is named in the plotting log with how far it went.
 void Form8::plot_ended(bool sent_whole) {
+    if (const viewer::StartedPlot* p = plot_going_out(); p && !sent_whole)
+        forms::get<Form41>().plotting_note(viewer::ended_short(files::file_name_of(p->source)));
     if (direct_.active) {
         direct_plot_ended(sent_whole);
     } else {
@@ -268,6 +271,8 @@ void Form8::hold_entry(const std::string& entry, bool taken_off, const std::stri
     const std::string marked = viewer::paused(entry);
     held_[held_key(entry)] = {marked, note};
     keep_held_entries();
+    // The note is in the plotting log too, once: a failure told just now is there already.
+    if (std::find(unshown_.begin(), unshown_.end(), note) == unshown_.end()) forms::get<Form41>().plotting_note(note);
     if (!loaded()) {
         std::string& recall = cfg().recall_queue;
         recall = marked + ";" + (recall == ";" ? "" : recall);

@@ -224,6 +224,10 @@ void ended_short_of_its_own_file(PlotRun& run, const std::string& plot, const st
     EXPECT_EQ(run.queue.Text1.text(), note);
     EXPECT_TRUE(run.exists(path));
     EXPECT_EQ(run.announced(), std::vector<std::string>{"long"}) << "nothing started it again";
+    const std::vector<std::string> log = run.log_lines();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+        return line.find("long.plt did not go out whole: it stopped after") != std::string::npos;
+    })) << "the plotting log names the plot that ended short";
     const std::set<std::pair<long, long>> points = points_of(plot);
     std::vector<std::pair<long, long>> strays;
     for (const auto& move : moves_of(*run.device))

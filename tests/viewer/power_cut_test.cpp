@@ -4,7 +4,9 @@
 // runs the real folder watch on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
@@ -86,7 +88,9 @@ TEST(PowerCut, APlotCutOffComesBackHeldAndItsPlotterIsClearedFirst) {
             EXPECT_EQ(queued(*run), Entries{"<P>a.plt"});
             const std::string status = run->queue.Text1.text();
             EXPECT_NE(status.find(kStoppedNote), std::string::npos) << status;
-            EXPECT_NE(status.find("% had gone out; it waits in the queue for you"), std::string::npos) << status;
+            EXPECT_NE(status.find("% had gone out, and more of it may have been cut; it waits in the queue for you"),
+                      std::string::npos)
+                << status;
             run->plot_file("b.plt", marker(200, 60));
             ASSERT_TRUE(plotted(*run, 2));
             run->rt.run_for(kSettle);
@@ -158,6 +162,82 @@ TEST(PowerCut, AFileWhoseLastByteHadGoneOutIsNotPlottedAgain) {
         EXPECT_EQ(restart.after_the_cut().find(kEsc + ".K"), std::string::npos);
         EXPECT_TRUE(queued(*run).empty());
         EXPECT_TRUE(run->rt.host.messages().empty());
+    }
+}
+
+// The share of the plot stream going out that the plotter has taken: what it received after the
+// file's announcing lines.
+double share_taken(const emulator::Device& plotter) {
+    const std::string& got = plotter.received();
+    const size_t announced = got.find("\x03ML");
+    const size_t stream = announced == std::string::npos ? announced : got.find(';', announced);
+    if (stream == std::string::npos || sender().file_size <= 0) return 0;
+    return static_cast<double>(got.size() - stream - 1) / sender().file_size;
+}
+
+// The figure of a held note: "after N% had gone out".
+int figure_of(const std::string& note) {
+    const size_t at = note.find("after");
+    return at == std::string::npos ? -1 : std::atoi(note.c_str() + at + 5);
+}
+
+// The program stops when the plotter has taken a known share of a plot, of a long marker and of one
+// that takes the line less than a second, and once the last byte has gone to the line before the
+// record says so. The held note never says less than the plotter had taken (by more than its
+// rounding), never that the plot went out whole, and says that more may have been cut; the plotting
+// log holds it too.
+TEST(PowerCut, TheHeldNoteNeverSaysLessThanThePlotterHadTaken) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        double share;  // of the stream taken when the program stops; 1: its last byte gone to the line
+    };
+    const Case cases[] = {
+        {"a long marker, its first bytes", long_marker(), 0.03},
+        {"a long marker, two fifths", long_marker(), 0.40},
+        {"a long marker, near its end", long_marker(), 0.87},
+        {"under a second of line time, half", big_marker(600), 0.5},
+        {"under a second of line time, near its end", big_marker(600), 0.87},
+        {"its last byte gone to the line", big_marker(600), 1},
+    };
+    for (bool plot_only : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(plot_only ? "plot-only, " : "Vizor, ") + c.name);
+            Restart restart;
+            double taken = 0;
+            {
+                PlotRun run(1, unattended);
+                forms::get<Form1>().tamra = plot_only ? 1 : 0;
+                bool cut = false;
+                const auto whole = send_hooks().plot_sent_whole;
+                send_hooks().plot_sent_whole = [&] {
+                    if (c.share >= 1 && !std::exchange(cut, true)) {
+                        taken = share_taken(*run.device);
+                        restart.cut(run);
+                    }
+                    whole();
+                };
+                watch_minimized(run);
+                run.plot_file("a.plt", c.bytes);
+                if (c.share < 1) {
+                    ASSERT_TRUE(run.rt.run_until([&] { return share_taken(*run.device) >= c.share; }, 200000));
+                    taken = share_taken(*run.device);
+                    restart.cut(run);
+                } else {
+                    ASSERT_TRUE(run.rt.run_until([&] { return cut; }, 200000));
+                }
+            }
+            std::unique_ptr<PlotRun> run = restart.start(plot_only);
+            ASSERT_EQ(queued(*run), Entries{"<P>a.plt"});
+            const std::string note = run->queue.held_note("a.plt");
+            EXPECT_EQ(note.rfind(kStoppedNote, 0), 0u) << note;
+            EXPECT_NE(note.find("% had gone out, and more of it may have been cut;"), std::string::npos) << note;
+            EXPECT_GE(figure_of(note) + 1, taken * 100) << note;
+            EXPECT_LE(figure_of(note), 99) << note;
+            const std::vector<std::string> log = run->log_lines();
+            EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) { return line.ends_with("    " + note); }))
+                << "the note in the plotting log";
+        }
     }
 }
 
