@@ -517,6 +517,7 @@ void Form8::keep_dropped_files() {
     }
     const bool queued = !List1.List(0).empty();
     const int64_t now = platform::now_ms();
+    std::string unplotted;  // put into the last-plotted folder without a whole plot
     for (int i = 0; !File3.List(i).empty(); ++i) {
         const std::string name = File3.List(i);
         const std::string path = files::join(folder, name);
@@ -526,18 +527,28 @@ void Form8::keep_dropped_files() {
         const std::string key = viewer::watch_key(path);
         const viewer::FileStamp seen = viewer::stamp_in(folder, name);
         if (!settling_.count(key) || !settled(key, seen, now)) continue;
+        const auto kept = kept_in_folder_.find(key);
+        const bool plotted_whole = kept != kept_in_folder_.end() && kept->second == seen;
+        bool put = false;
         if (!queued) {
             try {
-                if (files::writers_of(path) != files::Writers::kSome) viewer::copy_into_last_plotted(path, name);
+                if (files::writers_of(path) != files::Writers::kSome) {
+                    viewer::copy_into_last_plotted(path, name);
+                    put = true;
+                }
             } catch (const platform::RuntimeError&) {
             }
-            continue;
+        } else if (take_out_of_folder(path, seen, true, {}).fate == viewer::SourceFate::kDeleted) {
+            moved.insert(platform::to_lower_ascii(name));
+            put = true;
         }
-        const viewer::TakenOut taken = take_out_of_folder(path, seen, true, {});
-        if (taken.fate == viewer::SourceFate::kDeleted) moved.insert(platform::to_lower_ascii(name));
+        if (put && !plotted_whole) unplotted += (unplotted.empty() ? "" : ", ") + name;
     }
     remove_last_file();
     show_last_plotted();
+    // They stand in the list of plotted files: the operator is told they were not plotted.
+    if (!unplotted.empty())
+        tell("Abort All put these files into the last plotted folder without plotting them whole: " + unplotted);
     if (!queued) return;
     for (int i = 0; !List1.List(i).empty();) {
         if (!moved.count(platform::to_lower_ascii(viewer::file_of_entry(List1.List(i))))) {
