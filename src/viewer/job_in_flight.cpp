@@ -10,6 +10,7 @@
 #include "platform/runtime.h"
 #include "viewer/form8.h"
 #include "viewer/queue_entries.h"
+#include "viewer/unwritten_records.h"
 
 namespace files = platform::files;
 
@@ -42,9 +43,9 @@ void JobInFlight::recall() {
         if (job.state != JobRecord::State::kWhole) ports_to_clear_.insert(job.port);
 }
 
-// A record that cannot be written leaves a restart as unknowing as before it was kept. What only
-// says that a plot's end is settled need not wait for the disk: lost to a power cut, it settles the
-// same end once more.
+// A record that cannot be written leaves a restart as unknowing as before it was kept: the operator
+// hears of it, and the watch waits until it can be written. What only says that a plot's end is
+// settled need not wait for the disk: lost to a power cut, it settles the same end once more.
 void JobInFlight::keep(bool to_disk) {
     std::string text;
     for (const JobRecord& job : left_) text += job_record_line(job);
@@ -54,7 +55,9 @@ void JobInFlight::keep(bool to_disk) {
             files::write_bytes_atomic(record_path(), text);
         else
             files::write_bytes_replacing(record_path(), text);
-    } catch (const platform::RuntimeError&) {
+        unwritten_records().written(record_path());
+    } catch (const platform::RuntimeError& e) {
+        unwritten_records().not_written(record_path(), e.what(), [this] { keep(); });
     }
 }
 

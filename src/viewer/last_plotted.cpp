@@ -12,6 +12,7 @@
 #include "platform/convert.h"
 #include "platform/files.h"
 #include "viewer/set_aside_files.h"
+#include "viewer/unwritten_records.h"
 
 namespace files = platform::files;
 
@@ -56,13 +57,16 @@ void write_stamped_list(const std::string& list, const StampedFiles& listed, con
     for (const auto& [name, st] : listed)
         if (stamp_of(path_of(name)) == st) text += copies_list_line(name, st);
     try {
-        if (restart_relies)
+        if (restart_relies) {
             files::write_bytes_atomic(list, text);
-        else
+            unwritten_records().written(list);
+        } else {
             files::write_bytes_whole(list, text);
-    } catch (const platform::RuntimeError&) {
-        // Unlisted, a file is only left alone the less: a copy is never pruned, a kept file may be
-        // plotted again after a restart.
+        }
+    } catch (const platform::RuntimeError& e) {
+        // Unlisted, a copy is only never pruned; a kept file might be plotted again after a restart.
+        if (restart_relies)
+            unwritten_records().not_written(list, e.what(), [=] { write_stamped_list(list, listed, path_of, true); });
     }
 }
 

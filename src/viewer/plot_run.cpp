@@ -284,7 +284,7 @@ void Form13::next_convert() {
         last_in_queue = 0;
         if (walks_queue_) queue.run_at = place_to_take(queue.run_at);
         const std::string entry = entry_to_take();
-        if (entry.empty()) return end_run();
+        if (entry.empty() || (passes_held_ && queue.waiting_for_records())) return end_run();
         queue.current_file = viewer::file_of_entry(entry);
         if (queue.gone_from_watched_folder(queue.current_file)) {
             done_with(entry);

@@ -29,6 +29,7 @@
 #include "viewer/job_in_flight.h"
 #include "viewer/kept_files.h"
 #include "viewer/plot_run.h"
+#include "viewer/unwritten_records.h"
 
 using platform::MsgBox;
 namespace files = platform::files;
@@ -101,6 +102,11 @@ void Form8::next_one() {
             show_status(kept_note_.empty() ? "All files sent" : kept_note_);
             show_last_plotted();
             platform::Beep();
+            return;
+        }
+        if (direct_passes_held_ && waiting_for_records()) {
+            s.queue_send_mode = 0;
+            s.queue_all_sent = 255;
             return;
         }
         Pl = List1.List(ln);
@@ -270,10 +276,10 @@ void Form8::plot_ended(bool sent_whole) {
 void Form8::hold_entry(const std::string& entry, bool taken_off, const std::string& note) {
     const std::string marked = viewer::paused(entry);
     held_[held_key(entry)] = {marked, note};
-    keep_held_entries();
     // The note is in the plotting log too, once: a failure told just now is there already.
     if (std::find(unshown_.begin(), unshown_.end(), note) == unshown_.end()) forms::get<Form41>().plotting_note(note);
     if (!loaded()) {
+        keep_held_entries();
         std::string& recall = cfg().recall_queue;
         recall = marked + ";" + (recall == ";" ? "" : recall);
         save_config();
@@ -285,6 +291,8 @@ void Form8::hold_entry(const std::string& entry, bool taken_off, const std::stri
         break;
     }
     insert_queue_entry(marked, 0);
+    // Listed once the entry stands in the queue: a failure told meanwhile shows the held notes.
+    keep_held_entries();
     show_held_notes();
 }
 
@@ -793,6 +801,18 @@ void Form8::say_held_open(const std::vector<std::string>& names) {
     held_open_note_ = note;
 }
 
+bool Form8::waiting_for_records() {
+    viewer::UnwrittenRecords& records = viewer::unwritten_records();
+    const std::string note = records.waiting_note();
+    if (records.all_written()) {
+        if (!note.empty() && status_message() == note) show_status("");
+        return false;
+    }
+    if (status_message() != records.waiting_note()) show_status(records.waiting_note());
+    start_waiting_ = true;
+    return true;
+}
+
 // New files start the queue once the plot in progress has ended; a later tick starts them.
 void Form8::start_watched_queue() {
     if (viewer::plot_run_busy()) {
@@ -800,7 +820,7 @@ void Form8::start_watched_queue() {
         return;
     }
     start_waiting_ = false;
-    if (List1.List(0).empty()) return;
+    if (List1.List(0).empty() || waiting_for_records()) return;
     if (status_until_run_) show_status("");
     const bool plot_only = forms::get<Form1>().tamra != 0;
     starting_by_watch_ = true;

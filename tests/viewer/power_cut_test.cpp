@@ -15,6 +15,8 @@
 
 #include "core/form1.h"
 #include "core/sender.h"
+#include "platform/convert.h"
+#include "platform/files.h"
 #include "platform/clock.h"
 #include "platform/runtime.h"
 #include "viewer/job_in_flight.h"
@@ -237,6 +239,68 @@ TEST(PowerCut, TheHeldNoteNeverSaysLessThanThePlotterHadTaken) {
             const std::vector<std::string> log = run->log_lines();
             EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) { return line.ends_with("    " + note); }))
                 << "the note in the plotting log";
+        }
+    }
+}
+
+// A record a restart relies on cannot be written (the disk is full): the plot in flight from the
+// start, the list of the files kept in the folder once a plotted file stays there, the list of the
+// held entries once a plot is held. The operator is told once; the watch plots no new drop while it
+// cannot be written, saying why on the status line, and plots it once the record can be written
+// again.
+TEST(PowerCut, ARecordThatCannotBeWrittenIsToldOnceAndTheWatchWaitsUntilItCan) {
+    struct Case {
+        const char* record;
+        std::function<void(PlotRun&, bool)> make_it_written;  // the work that writes the record
+    };
+    const Case cases[] = {
+        {"job_in_flight.lst", [](PlotRun&, bool) {}},
+        {"kept_plotted.lst",
+         [](PlotRun& run, bool) {
+             platform::files::testing::ScopedHook kept(platform::files::testing::refuse_remove, [](const std::filesystem::path& f) {
+                 return f.filename().string().starts_with("kept.plt");
+             });
+             run.plot_file("kept.plt", marker(100, 50));
+             ASSERT_TRUE(plotted(run, 1));
+             run.rt.run_for(kSettle);
+         }},
+        {"held_entries.lst",
+         [](PlotRun& run, bool plot_only) {
+             sending_dropped_marker(run, plot_only);
+             line_fails_for_a_moment(run);
+             run.rt.run_for(kSettle);
+         }},
+    };
+    for (bool plot_only : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(plot_only ? "plot-only, " : "Vizor, ") + c.record);
+            bool disk_full = true;
+            platform::files::testing::ScopedHook full(platform::files::testing::before_rename, [&](const std::filesystem::path& temp) {
+                if (disk_full && temp.filename().string().starts_with(c.record))
+                    throw platform::RuntimeError(platform::kErrDiskFull, "Disk full");
+            });
+            PlotRun run(1, unattended);
+            run.rt.host.allow_ok_messages(true);
+            forms::get<Form1>().tamra = plot_only ? 1 : 0;
+            watch_minimized(run);
+            c.make_it_written(run, plot_only);
+            const size_t before = run.announced().size();
+            run.plot_file("b.plt", marker(200, 60));
+            run.rt.run_for(kSettle + 30000);
+            EXPECT_EQ(run.announced().size(), before) << "nothing plotted that the record could not keep";
+            const std::string path = std::string("C:\\marlo_config\\") + c.record;
+            EXPECT_EQ(run.queue.status_message().rfind("Waiting to plot: " + path + " cannot be written (Disk full)", 0), 0u)
+                << run.queue.status_message();
+            const std::string told = "The record " + path + " cannot be written: Disk full.";
+            const std::vector<std::string> boxes = run.rt.host.messages();
+            EXPECT_EQ(std::count_if(boxes.begin(), boxes.end(), [&](const std::string& box) { return box.find(told) != std::string::npos; }), 1);
+            const std::vector<std::string> log = run.log_lines();
+            EXPECT_EQ(std::count_if(log.begin(), log.end(), [&](const std::string& line) { return line.find(told) != std::string::npos; }), 1);
+
+            disk_full = false;
+            ASSERT_TRUE(plotted(run, before + 1));
+            EXPECT_EQ(run.announced().back(), "b");
+            EXPECT_EQ(run.queue.status_message().find("Waiting to plot"), std::string::npos) << run.queue.status_message();
         }
     }
 }
