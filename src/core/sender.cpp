@@ -567,6 +567,12 @@ bool plot_file(const std::string& path) {
         progress().hide();
         return false;
     }
+    if (send_hooks().opened_as_taken && !send_hooks().opened_as_taken()) {
+        in.file.reset();
+        s.plot_busy = 0;
+        progress().hide();
+        return false;
+    }
     in.path = path;
     in.data.clear();
     in.data_at = in.next = 0;

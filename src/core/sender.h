@@ -45,6 +45,9 @@ struct SendHooks {
     std::function<void()> plot_starting;
     std::function<void()> plot_going_out;
     std::function<void()> plot_sent_whole;
+    // Queue window: whether the file just opened for a plot is the file as the queue took it; one
+    // changed since is not sent (plot_file returns false, nothing said).
+    std::function<bool()> opened_as_taken;
 };
 
 SendHooks& send_hooks();

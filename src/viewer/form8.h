@@ -370,6 +370,7 @@ private:
     void arrange_merged_queue();
     bool refused_directly(const std::string& path);
     bool paused_before_sending();
+    bool changed_since_taken();
     void direct_plot_ended(bool whole);
     bool queued_again_directly(const std::string& name) const;
     bool settled(const std::string& key, const viewer::FileStamp& stamp, int64_t now_ms);

@@ -111,6 +111,13 @@ void copy_into_last_plotted(const std::string& source, const std::string& name) 
     list_copy(name);
 }
 
+void drop_copy(const std::string& name) {
+    try {
+        files::remove_file(last_plotted_path(name));
+    } catch (const platform::RuntimeError&) {
+    }
+}
+
 std::set<std::string> plotted_copies() {
     std::set<std::string> names;
     for (const auto& copy : read_copies_list()) names.insert(copy.first);

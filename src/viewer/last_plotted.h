@@ -39,6 +39,9 @@ bool copy_to_last_plotted(const std::string& source, const std::string& name, co
 // The copy alone, failures thrown (platform::RuntimeError). The program keeps a list of the copies
 // it made: the folder is also where the operator saves scans.
 void copy_into_last_plotted(const std::string& source, const std::string& name);
+// A copy that may not be of the file as it was plotted goes: nothing stands there as plotted that
+// was not. Nothing is said when it cannot go.
+void drop_copy(const std::string& name);
 // The files of the last-plotted folder that the program copied there and nobody has saved over
 // since.
 std::set<std::string> plotted_copies();

@@ -54,6 +54,10 @@ bool start_refused() {
     return true;
 }
 
+bool still_as_taken(const StartedPlot& plot) {
+    return files::file_id(plot.source) == plot.id && stamp_of(plot.source) == plot.read;
+}
+
 std::string changed_while_plotted(const std::string& source) { return source + " changed while it was plotted: it is kept"; }
 
 std::string saved_again(const std::string& source) {

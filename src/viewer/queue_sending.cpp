@@ -49,6 +49,11 @@ std::string link_message(const std::string& folder, const std::string& name) {
     return "The file " + name + " in " + folder + " is a link to a file elsewhere: only files that lie in the folder are plotted";
 }
 
+// A queued file its writer saved again: the watch takes it again as a new save.
+std::string saved_after_queued(const std::string& name) {
+    return name + " was saved again after it was queued: it is queued again once it has settled";
+}
+
 // Why the watch will not queue a file of its folder; empty when it takes it.
 std::string refusal_of(const std::string& folder, const std::string& name, const viewer::FileStamp& stamp) {
     if (!viewer::addressable(name)) return viewer::unaddressable_message(folder, name);
@@ -130,14 +135,17 @@ void Form8::next_one() {
         direct_.entry = Pl;
         direct_.source = fname;
         direct_.read = viewer::stamp_of(fname);
+        direct_.id = files::file_id(fname);
         note_plotted(fname, direct_.read);
         direct_.copied = viewer::copy_to_last_plotted(fname, current_file, plot_sink(fname));
+        if (changed_since_taken()) continue;
         direct_.bookkept = true;
         // Kept to its newest files at each copy: a long queue does not pile up copies to list.
         remove_last_file(direct_.copied ? current_file : std::string());
         s.output_appends = file_port() && direct_started_ > 0 ? 1 : 0;
         ++direct_started_;
         if (plot_file(fname) || !direct_.active) return;
+        if (changed_since_taken()) continue;
         // Refused before anything went out (the operator has been told): the sending stops here.
         direct_.active = false;
         forget_plotted(fname);
@@ -145,6 +153,26 @@ void Form8::next_one() {
         s.queue_all_sent = 255;
         return;
     }
+}
+
+// From its take on, a file changed is not sent, and no copy of it stands as plotted. With the watch
+// on it is a new save, queued again once it has settled; otherwise its entry waits held. True then.
+bool Form8::changed_since_taken() {
+    if (viewer::still_as_taken(direct_)) return false;
+    direct_.active = false;
+    if (direct_.copied) viewer::drop_copy(current_file);
+    forget_plotted(fname);
+    if (cfg().auto_detect_files == 1) {
+        remove_queue_entry(ln - 1);
+        show_status(saved_after_queued(current_file), fname);
+        kept_note_ = status_message();
+        return true;
+    }
+    // Held before its entry leaves: the sending goes on with the entry after it.
+    kept_note_ = viewer::changed_while_plotted(fname);
+    hold_entry(Pl, true, kept_note_);
+    remove_queue_entry(ln - 1);
+    return true;
 }
 
 // A pause mark holds the sending until the operator goes on, as in the Vizor window's run; leaving
@@ -657,7 +685,7 @@ bool Form8::saved_since_queued(const std::string& entry) {
     const std::string path = path_of(name);
     auto it = settling_.find(viewer::watch_key(path));
     if (it == settling_.end() || viewer::stamp_of(path) == it->second.stamp) return false;
-    show_status(name + " was saved again after it was queued: it is queued again once it has settled", path);
+    show_status(saved_after_queued(name), path);
     return true;
 }
 

@@ -316,6 +316,67 @@ TEST(KeptSaves, APieceSavedAnewJustBeforeItIsReadIsNeverSent) {
     }
 }
 
+// The CAD saves the plot-only window's file anew in place as the queue takes it: while the queue
+// copies it into the last-plotted folder, or as the sender opens it. From the take on, a changed
+// file is never sent and no copy of it stands as plotted: with the watch on the new save settles
+// and is plotted once, as a new drop, and its copy stays; without it, the entry waits held.
+TEST(KeptSaves, AFileSavedAnewAsThePlotOnlyWindowTakesItIsNeverSentAsItWas) {
+    struct Case {
+        const char* name;
+        bool watching;
+        bool as_sender_opens;  // else while it is copied
+    };
+    const Case cases[] = {
+        {"watched, saved while it is copied", true, false},
+        {"watched, saved as the sender opens it", true, true},
+        {"queued by hand, saved while it is copied", false, false},
+    };
+    const std::string taken = plot_of(30'000, 1, 997), saved = plot_of(31'000, 3, 1009);
+    const std::string path = in_folder(kPlotFolder, "a.plt");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlotRun run(1, c.watching ? unattended : std::function<void(Settings&)>{});
+        forms::get<Form1>().tamra = 1;
+        int opens = 0;
+        bool saved_once = false;
+        auto save = [&](const std::filesystem::path& f) {
+            if (!std::exchange(saved_once, true)) OpenForWriting(f).save(saved);
+        };
+        platform::files::testing::ScopedHook reading(platform::files::testing::before_read, [&](const std::filesystem::path& f) {
+            if (!c.as_sender_opens && f.filename() == "a.plt" && forms::get<Form1>().now_sending == 0) save(f);
+        });
+        platform::files::testing::ScopedHook opening(platform::files::testing::refuse_open, [&](const std::filesystem::path& f) {
+            if (c.as_sender_opens && f.filename() == "a.plt" && ++opens == 3) save(f);
+            return false;
+        });
+        run.plot_file("a.plt", taken);
+        if (c.watching) {
+            watch_minimized(run);
+            run.rt.run_for(kSettle);
+            ASSERT_TRUE(saved_once);
+            EXPECT_TRUE(run.announced().empty()) << "nothing sent as it was saved";
+            EXPECT_FALSE(run.exists(in_folder(kLastPlotted, "a.plt"))) << "no copy stands as plotted";
+            ASSERT_TRUE(plotted(run, 1));
+            run.rt.run_for(kSettle);
+            EXPECT_EQ(run.streams(), std::vector<std::string>{"LDa\x03ML;" + saved});
+            EXPECT_EQ(run.rt.read_file(in_folder(kLastPlotted, "a.plt")), saved);
+            EXPECT_FALSE(run.exists(path));
+            EXPECT_TRUE(queued(run).empty());
+        } else {
+            run.queue_entries({"a.plt"});
+            run.event([&] { run.queue.Command2.click(); });
+            ASSERT_TRUE(run.run_to_end());
+            ASSERT_TRUE(saved_once);
+            EXPECT_TRUE(run.announced().empty()) << "nothing sent as it was saved";
+            EXPECT_FALSE(run.exists(in_folder(kLastPlotted, "a.plt"))) << "no copy stands as plotted";
+            EXPECT_EQ(queued(run), std::vector<std::string>{"<P>a.plt"});
+            EXPECT_EQ(run.queue.held_note("a.plt"), viewer::changed_while_plotted(path));
+            EXPECT_EQ(run.rt.read_file(path), saved);
+        }
+        EXPECT_TRUE(run.rt.host.messages().empty());
+    }
+}
+
 // A kill between the rename that sets a file aside and its delete or put-back leaves it under its
 // set-aside name. As the queue window loads, it goes back under its own name, or, where a new save
 // has taken that, under a name of its own, named, and left alone. A temporary file of a write that a
