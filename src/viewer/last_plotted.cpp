@@ -41,8 +41,11 @@ std::string last_plotted_path(const std::string& name) {
 }
 
 StampedFiles read_stamped_list(const std::string& list, const PathOf& path_of) {
+    // Far more than any list the program writes: a larger one is none of its lists.
+    constexpr int64_t kMostListBytes = 1 << 22;
     StampedFiles listed;
     try {
+        if (files::file_length(list) > kMostListBytes) return {};
         listed = parse_copies_list(files::read_bytes(list));
     } catch (const platform::RuntimeError&) {
         return {};  // none written yet

@@ -19,7 +19,8 @@ FileStamp stamp_in(const std::string& folder, const std::string& name);
 
 // A list on disk of files, each with its size and time as the program left it, one a line: size TAB
 // time TAB name. Only the files still there as listed are read back and written again: a file
-// changed or gone since drops out. path_of gives a listed name's file.
+// changed or gone since drops out; a list larger than any the program writes is read as none.
+// path_of gives a listed name's file.
 using StampedFiles = std::map<std::string, FileStamp>;
 using PathOf = std::function<std::string(const std::string& name)>;
 // For a list whose names are the files' own paths.

@@ -11,6 +11,8 @@
 #include "core/form1.h"
 #include "platform/clock.h"
 #include "support/other_users.h"
+#include "viewer/kept_files.h"
+#include "viewer/set_aside_files.h"
 #include "viewer/watched_run.h"
 
 namespace plot_run_test {
@@ -374,6 +376,27 @@ TEST(KeptSaves, AFileSavedAnewAsThePlotOnlyWindowTakesItIsNeverSentAsItWas) {
             EXPECT_EQ(run.rt.read_file(path), saved);
         }
         EXPECT_TRUE(run.rt.host.messages().empty());
+    }
+}
+
+// The kept list and the list of files waiting set aside are read only up to a size no list the
+// program writes comes near: a larger file is read as no list, one within it as it stands.
+TEST(KeptSaves, AListLargerThanAnyTheProgramWritesIsReadAsNone) {
+    for (bool oversized : {false, true}) {
+        SCOPED_TRACE(oversized ? "oversized" : "within the bound");
+        PlotRun run;
+        const std::string kept = in_folder(kPlotFolder, "a.plt"), aside = in_folder(kPlotFolder, "b.plt.tmp~aside4242_1");
+        run.plot_file("a.plt", marker(100, 50));
+        run.rt.write_file(aside, marker(200, 60));
+        const std::string padding = oversized ? std::string(5 << 20, '#') + "\r\n" : "";
+        run.event([&] {
+            run.rt.write_file("C:\\marlo_config\\kept_plotted.lst",
+                              padding + viewer::copies_list_line(viewer::watch_key(kept), viewer::stamp_of(kept)));
+            run.rt.write_file("C:\\marlo_config\\set_aside.lst",
+                              padding + viewer::copies_list_line(platform::files::normalize(aside), viewer::stamp_of(aside)));
+            EXPECT_EQ(viewer::read_kept_files().size(), oversized ? 0u : 1u);
+            EXPECT_EQ(viewer::set_aside_files().empty(), oversized);
+        });
     }
 }
 
