@@ -167,6 +167,70 @@ TEST(PowerCut, AFileWhoseLastByteHadGoneOutIsNotPlottedAgain) {
     }
 }
 
+// The program stops while it deletes a file plotted whole, which it has set aside under a hidden
+// name first; the record says the file went out whole. As the queue window loads, the file is put
+// back under its name before what the last run left going out is settled, which takes it as the
+// plotted file it is: it leaves the folder, its copy stays, and it is not plotted again.
+TEST(PowerCut, AStopWhileAPlottedFileIsDeletedDoesNotPlotItAgain) {
+    for (bool plot_only : {false, true}) {
+        SCOPED_TRACE(plot_only ? "plot-only" : "Vizor");
+        Restart restart;
+        {
+            PlotRun run(1, unattended);
+            forms::get<Form1>().tamra = plot_only ? 1 : 0;
+            bool cut = false;
+            platform::files::testing::ScopedHook deleting(platform::files::testing::refuse_remove, [&](const std::filesystem::path& f) {
+                if (cut || !f.filename().string().starts_with("a.plt.tmp~aside")) return false;
+                cut = true;
+                restart.cut(run);
+                return true;
+            });
+            watch_minimized(run);
+            run.plot_file("a.plt", marker(200, 60));
+            ASSERT_TRUE(run.rt.run_until([&] { return cut; }, 60000));
+        }
+        std::unique_ptr<PlotRun> run = restart.start(plot_only);
+        run->plot_file("b.plt", marker(100, 50));
+        ASSERT_TRUE(plotted(*run, 2));
+        run->rt.run_for(kSettle);
+        EXPECT_EQ(run->announced(), (Entries{"a", "b"}));
+        EXPECT_FALSE(run->exists(in_folder(kPlotFolder, "a.plt")));
+        EXPECT_TRUE(platform::files::list_set_aside(kPlotFolder).empty());
+        EXPECT_EQ(run->rt.read_file(in_folder(kLastPlotted, "a.plt")), marker(200, 60));
+        EXPECT_TRUE(queued(*run).empty());
+        EXPECT_TRUE(run->rt.host.messages().empty());
+    }
+}
+
+// The program stops twice: in a plot, then again after a restart that opened no port. After the
+// next start the plotter is still cleared before anything else reaches it, and the plot cut off the
+// first time still waits held.
+TEST(PowerCut, ThePlotterIsClearedFirstAfterASecondStopBeforeAnyPortOpened) {
+    for (bool plot_only : {false, true}) {
+        SCOPED_TRACE(plot_only ? "plot-only" : "Vizor");
+        Restart restart;
+        {
+            PlotRun run(1, unattended);
+            sending_dropped_marker(run, plot_only);
+            restart.cut(run);
+        }
+        {
+            std::unique_ptr<PlotRun> run = restart.start(plot_only);
+            EXPECT_EQ(queued(*run), Entries{"<P>a.plt"});
+            run->rt.run_for(kSettle);
+            EXPECT_TRUE(restart.after_the_cut().empty()) << "no port opened";
+            restart.cut(*run);
+        }
+        std::unique_ptr<PlotRun> run = restart.start(plot_only);
+        EXPECT_EQ(queued(*run), Entries{"<P>a.plt"});
+        EXPECT_NE(run->queue.Text1.text().find(kStoppedNote), std::string::npos) << run->queue.Text1.text();
+        run->plot_file("b.plt", marker(200, 60));
+        ASSERT_TRUE(plotted(*run, 2));
+        EXPECT_EQ(restart.after_the_cut().substr(0, 3), kEsc + ".K") << "the first bytes after the second stop";
+        EXPECT_EQ(run->announced(), (Entries{"a", "b"}));
+    }
+}
+
 // The share of the plot stream going out that the plotter has taken: what it received after the
 // file's announcing lines.
 double share_taken(const emulator::Device& plotter) {
