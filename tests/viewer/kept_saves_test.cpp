@@ -360,7 +360,8 @@ TEST(KeptSaves, AFileSavedAnewAsThePlotOnlyWindowTakesItIsNeverSentAsItWas) {
             EXPECT_FALSE(run.exists(in_folder(kLastPlotted, "a.plt"))) << "no copy stands as plotted";
             ASSERT_TRUE(plotted(run, 1));
             run.rt.run_for(kSettle);
-            EXPECT_EQ(run.streams(), std::vector<std::string>{"LDa\x03ML;" + saved});
+            ASSERT_EQ(run.streams().size(), 1u);
+            EXPECT_TRUE(run.streams()[0] == "LDa\x03ML;" + saved) << "the new save, whole";
             EXPECT_EQ(run.rt.read_file(in_folder(kLastPlotted, "a.plt")), saved);
             EXPECT_FALSE(run.exists(path));
             EXPECT_TRUE(queued(run).empty());
