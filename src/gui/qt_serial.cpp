@@ -69,11 +69,10 @@ bool QtSerialBackend::open(const platform::LineSettings& s, std::string& why) {
     auto failed = [&] {
         why = path_ + ": " + port_.errorString().toStdString();
         if (port_.error() != QSerialPort::PermissionError) return false;
-        // A lock file another program holds, or left when it was killed, keeps the device from us.
-        if (const std::string locked = serial_lock_holder(path_); !locked.empty())
-            why = path_ + ": " + locked;
-        else  // the usual cause on a fresh install: serial devices belong to the dialout group
-            why += " (the user must be a member of the dialout group)";
+        // A lock file that another program holds, or left when it was killed, keeps the device from
+        // us; without one, the usual cause on a fresh install: serial devices belong to dialout.
+        const std::string locked = serial_lock_holder(path_);
+        why = locked.empty() ? why + " (the user must be a member of the dialout group)" : path_ + ": " + locked;
         return false;
     };
     if (!port_.open(QIODevice::ReadWrite)) return failed();

@@ -28,8 +28,9 @@ std::string owner_of(const struct stat& st) {
     if (const passwd* pw = ::getpwuid(st.st_uid)) return pw->pw_name;
     return std::to_string(st.st_uid);
 }
-}  // namespace
 
+// The lock file QSerialPort takes for the device ("/var/lock/LCK..ttyUSB0"), as it picks it: in the
+// first lock folder it may read that holds one or that it may write; "" where there is none.
 std::string serial_lock_file(const std::string& device) {
     constexpr std::string_view kDev = "/dev/";
     std::string name = device.starts_with(kDev) ? device.substr(kDev.size()) : device;
@@ -45,6 +46,7 @@ std::string serial_lock_file(const std::string& device) {
     }
     return "";
 }
+}  // namespace
 
 std::string serial_lock_holder(const std::string& device) {
     const std::string lock = serial_lock_file(device);

@@ -6,10 +6,6 @@
 
 namespace gui {
 
-// The lock file QSerialPort takes for the device ("/var/lock/LCK..ttyUSB0"), as it picks it: in the
-// first lock folder it may read that holds one or that it may write; "" where there is none.
-std::string serial_lock_file(const std::string& device);
-
 // Why a lock file stops the device, naming the file and who holds it; "" when no lock file stands.
 std::string serial_lock_holder(const std::string& device);
 

@@ -561,7 +561,7 @@ std::string read_host_file(const fs::path& p) {
 }
 
 // What a copy stopped part way leaves (a kill, a full disk, a power cut): the start of its source and
-// no more, under a newer time than the source's.
+// no more.
 bool cut_short(const fs::path& copy, const std::string& source) {
     std::error_code ec;
     const auto size = fs::file_size(copy, ec);
