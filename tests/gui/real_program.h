@@ -121,6 +121,13 @@ public:
         program_.waitForFinished(3000);
     }
 
+    // Starts the program again on the same drive and plotter, as the operator does after a stop.
+    void start_again() {
+        stop();
+        program_.start(program_.program(), {});
+        program_.waitForStarted(5000);
+    }
+
     std::filesystem::path drive() const { return root_ / "c"; }
     std::filesystem::path watched() const { return drive() / "marlo_plot_files"; }
     std::filesystem::path last_plotted() const { return drive() / "marlo_config" / "marlo_user_files"; }
@@ -128,9 +135,10 @@ public:
     std::string received() const { return plotter_.what_it_received(); }
     const std::filesystem::path& received_file() const { return plotter_.received; }
 
-    // The windows of the program on show with that title, as the X server lists them.
+    // The windows of the program on show with that title, as the X server lists them (xdotool takes a
+    // window that meets any one of its conditions unless told to take only those that meet all).
     std::vector<std::string> windows_titled(const std::string& title) const {
-        std::stringstream ids(output_of("xdotool search --onlyvisible --pid " + std::to_string(pid()) + " --name '^" +
+        std::stringstream ids(output_of("xdotool search --all --onlyvisible --pid " + std::to_string(pid()) + " --name '^" +
                                         title + "$'"));
         std::vector<std::string> found;
         for (std::string id; ids >> id;) found.push_back(id);
@@ -149,7 +157,7 @@ public:
     }
     // The windows on show and what the program printed, for a run that went wrong.
     std::string seen() const {
-        return "windows: " + output_of("xdotool search --onlyvisible --pid " + std::to_string(pid()) +
+        return "windows: " + output_of("xdotool search --all --onlyvisible --pid " + std::to_string(pid()) +
                                        " --name . getwindowname %@") +
                "printed: " + read_whole(root_ / "marlo.out") + "\nlog: " + plotting_log();
     }
