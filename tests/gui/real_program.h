@@ -130,8 +130,8 @@ public:
 
     // The windows of the program on show with that title, as the X server lists them.
     std::vector<std::string> windows_titled(const std::string& title) const {
-        std::stringstream ids(output_of("xdotool search --onlyvisible --pid " + std::to_string(pid()) + " --name '^" +
-                                        title + "$'"));
+        std::stringstream ids(output_of("xdotool search --all --onlyvisible --pid " + std::to_string(pid()) +
+                                        " --name '^" + title + "$'"));
         std::vector<std::string> found;
         for (std::string id; ids >> id;) found.push_back(id);
         return found;
