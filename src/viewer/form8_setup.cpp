@@ -219,9 +219,10 @@ void Form8::Command5_Click() { Command18_Click(); }
 
 // What the watch queued while the operator had the window starts as new drops do, whether the
 // window went down by "Plot Later/Minimize" or by the window manager's button; the entries held
-// for the operator wait for the operator.
+// for the operator wait for the operator, and those of a run over the queue are the run's.
 void Form8::Form_Resize() {
     if (window_state() != platform::WindowState::Minimized || cfg().auto_detect_files != 1) return;
+    if (sender().queue_send_mode == 255 || forms::get<Form13>().walking_queue()) return;
     for (int i = 0; !List1.List(i).empty(); ++i)
         if (!held(List1.List(i))) start_waiting_ = true;
 }

@@ -91,13 +91,7 @@ std::map<std::string, Spot> spots_of(const std::map<std::string, std::vector<std
     state.model = 4;
     state.firmware = 52.1;
     state.settings = [](Settings& s) {
-        s.plotter_model = 4;
-        s.plotter1_port = 1;
-        s.com_port = 1;
-        s.baud_div10 = 3840;
-        s.usb_connection = 0;
-        s.plot_folder = "C:\\marlo_plot_files";
-        s.last_drive = "c:";
+        real_program::with_its_plotter(s);
         s.recall_queue = ";";
     };
     tour::Run twin(state);

@@ -119,17 +119,20 @@ private:
     platform::files::testing::ScopedHook<std::function<bool(const std::filesystem::path&)>> hook_;
 };
 
+// A file dropped that the program will not plot, in the Vizor's run or the plot-only window, and what
+// it is told of it.
+struct RefusedDrop {
+    const char* name;
+    bool plot_only;
+    std::string bytes;
+    const char* message;
+};
+
 // A dropped file the program will not plot is said once, in a box that holds nothing up: the good
 // file dropped beside it goes out while nobody answers. The file stays in the folder and is not
 // read again, tick after tick, until it changes.
 TEST(WatchedFolder, AFileThatCannotBePlottedIsSaidOnceWhileTheQueueGoesOn) {
-    struct Case {
-        const char* name;
-        bool plot_only;
-        std::string bytes;
-        const char* message;
-    };
-    const Case cases[] = {
+    const RefusedDrop cases[] = {
         {"far.plt", false, "IN;SP1;PR;PD999999989,0,999999989,0,999999989,0;",
          "File C:\\marlo_plot_files\\far.plt has coordinates out of range and cannot be plotted"},
         {"zeros.plt", false, std::string(65536, '\0'), "File C:\\marlo_plot_files\\zeros.plt holds nothing to plot"},
@@ -140,7 +143,7 @@ TEST(WatchedFolder, AFileThatCannotBePlottedIsSaidOnceWhileTheQueueGoesOn) {
         {"empty.plt", true, "", "File C:\\marlo_plot_files\\empty.plt is empty"},
         {"locked.plt", true, marker(100, 50), "Cannot read file C:\\marlo_plot_files\\locked.plt"},
     };
-    for (const Case& c : cases) {
+    for (const RefusedDrop& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.plot_only ? " plot-only" : ""));
         PlotRun run(1, unattended);
         forms::get<Form1>().tamra = c.plot_only ? 1 : 0;
@@ -168,18 +171,12 @@ TEST(WatchedFolder, AFileThatCannotBePlottedIsSaidOnceWhileTheQueueGoesOn) {
 // restart nothing is said of it (no box, no line in the plotting log) and nothing is queued; once
 // it has changed, it is named again.
 TEST(WatchedFolder, AFileNamedOnceIsNotNamedAgainAfterARestartUntilItChanges) {
-    struct Case {
-        const char* name;
-        bool plot_only;
-        std::string bytes;
-        const char* message;
-    };
-    const Case cases[] = {
+    const RefusedDrop cases[] = {
         {"empty.plt", false, "", "File C:\\marlo_plot_files\\empty.plt is empty"},
         {"zeros.plt", false, std::string(4096, '\0'), "File C:\\marlo_plot_files\\zeros.plt holds nothing to plot"},
         {"locked.plt", true, marker(100, 50), "Cannot read file C:\\marlo_plot_files\\locked.plt"},
     };
-    for (const Case& c : cases) {
+    for (const RefusedDrop& c : cases) {
         SCOPED_TRACE(c.name);
         auto named_in_log = [&](const PlotRun& run) {
             const std::vector<std::string> lines = run.log_lines();
