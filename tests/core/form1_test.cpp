@@ -358,10 +358,7 @@ TEST_F(ShutDown, ExitEndsTheProgramWithTheFolderWatchOff) {
 }
 
 // One message says that the watch goes on, and how to end the program.
-const char* const kStillWatching =
-    "The folder watch goes on: files dropped into C:\\ are still plotted while the \"Marlo File Control\" window "
-    "stays minimized. To end the program, untick \"Auto Detect all Files in the current folder\" in that window, "
-    "then Exit.";
+const std::string kStillWatching = still_watching("C:\\");
 
 TEST_F(ShutDown, ExitKeepsTheProgramRunningWithTheFolderWatchOn) {
     for (bool brought_back : {true, false}) {

@@ -180,10 +180,7 @@ TEST(Windows, ExitWithTheFolderWatchOnLeavesTheMainWindowOnScreen) {
     static_cast<QPushButton*>(run.host->window_of(main)->widget_of("Command5"))->click();  // "Exit "
     EXPECT_FALSE(run.runtime->ended());
     EXPECT_TRUE(run.on_screen(main));
-    EXPECT_EQ(told, std::vector<std::string>{
-                        "The folder watch goes on: files dropped into C:\\ are still plotted while the \"Marlo File "
-                        "Control\" window stays minimized. To end the program, untick \"Auto Detect all Files in the "
-                        "current folder\" in that window, then Exit."});
+    EXPECT_EQ(told, std::vector<std::string>{still_watching("C:\\")});
 }
 
 TEST(Windows, AClickThatHidesEveryWindowBringsTheMainWindowBack) {

@@ -273,11 +273,7 @@ TEST(QueueWindow, ShutDownStartsTheMainWindowAnewOnlyWhileTheFolderWatchKeepsThe
         });
         open_queue_window(run);
         run.event([&] { run.queue.List1.AddItem("a.plt"); });
-        if (watching)
-            run.rt.host.expect_message("The folder watch goes on: files dropped into C:\\marlo_plot_files are still "
-                                       "plotted while the \"Marlo File Control\" window stays minimized. To end the "
-                                       "program, untick \"Auto Detect all Files in the current folder\" in that "
-                                       "window, then Exit.");
+        if (watching) run.rt.host.expect_message(still_watching(kPlotFolder));
         const bool ended = run.rt.event([] { forms::get<Form1>().exit_all(); });
         EXPECT_EQ(ended, !watching);
         EXPECT_EQ(forms::get<Form1>().loaded(), watching);

@@ -55,9 +55,7 @@ TEST(Stopping, ExitDuringAPlotIsRefusedAndAProgramLeftWatchingKeepsWatching) {
     ASSERT_TRUE(plotted(run, 1));
     EXPECT_NE(run.device->received().find(file), std::string::npos) << "the plot went out whole";
 
-    run.rt.host.expect_message("The folder watch goes on: files dropped into C:\\marlo_plot_files are still "
-                               "plotted while the \"Marlo File Control\" window stays minimized. To end the program, "
-                               "untick \"Auto Detect all Files in the current folder\" in that window, then Exit.");
+    run.rt.host.expect_message(still_watching(kPlotFolder));
     run.event([&] { forms::get<Form1>().Command5.click(); });
     EXPECT_EQ(run.rt.host.messages().size(), 2u) << "one word";
     EXPECT_TRUE(forms::get<Form1>().visible());
