@@ -67,6 +67,17 @@ inline void watching(Settings& s) {
     s.recall_queue = ";";
 }
 
+// The inkjet plotter on COM1 at 38,400 baud, the drop folder watched when the watch is on.
+inline void with_its_plotter(Settings& s) {
+    s.plotter_model = 4;
+    s.plotter1_port = 1;
+    s.com_port = 1;
+    s.baud_div10 = 3840;
+    s.usb_connection = 0;
+    s.plot_folder = "C:\\marlo_plot_files";
+    s.last_drive = "c:";
+}
+
 class Program {
 public:
     // The inkjet plotter at 38,400 baud; the settings as an earlier run left them, changed as asked.
@@ -79,13 +90,7 @@ public:
         std::filesystem::create_directories(watched());
         Settings s;
         set_new_installation_defaults(s);
-        s.plotter_model = 4;
-        s.plotter1_port = 1;
-        s.com_port = 1;
-        s.baud_div10 = 3840;
-        s.usb_connection = 0;
-        s.plot_folder = "C:\\marlo_plot_files";
-        s.last_drive = "c:";
+        with_its_plotter(s);
         if (change) change(s);
         std::ofstream(drive() / "marlo_config" / "marloc.cfg", std::ios::binary) << config_text(s);
         if (plotter_.path.empty()) return;

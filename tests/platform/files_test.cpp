@@ -211,6 +211,23 @@ TEST(Files, AFileIsHeldOpenForWritingWhileADescriptorMayWriteIt) {
     EXPECT_EQ(files::writers_of("C:\\f\\a.plt"), files::Writers::kNone);
 }
 
+// A writer that opens a file just after the program looked through the processes for another file
+// of the folder: the system's own word (the read lease refused) counts, whatever that look found.
+TEST(Files, AWriterThatOpensAFileAfterALookAtItsFolderIsSeen) {
+    TestRuntime rt;
+    rt.write_file("C:\\f\\a.plt", "PU0,0;");
+    rt.write_file("C:\\f\\b.plt", "PU0,0;");
+    {
+        std::ofstream writing_b(rt.host_path("C:\\f\\b.plt"), std::ios::app);
+        EXPECT_EQ(files::writers_of("C:\\f\\b.plt"), files::Writers::kSome);
+    }
+    rt.clock.advance(1000);
+    std::ofstream writing_a(rt.host_path("C:\\f\\a.plt"), std::ios::app);
+    EXPECT_EQ(files::writers_of("C:\\f\\a.plt"), files::Writers::kSome);
+    writing_a.close();
+    EXPECT_EQ(files::writers_of("C:\\f\\a.plt"), files::Writers::kNone);
+}
+
 // Another user's writer: the program may take no lease on that user's file and may not see that
 // user's descriptors, so whether the file is written to cannot be told, held open or not.
 TEST(Files, WhetherAnotherUsersWriterHoldsAFileCannotBeTold) {
