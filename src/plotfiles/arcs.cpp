@@ -17,6 +17,10 @@ constexpr double kSmallestChord = 0.5, kLargestChord = 180;
 // AA of a full turn or more, or without its sweep, is a drill hole: a full circle about its centre
 // through the pen. Less than a full turn is the arc the file draws.
 void Reader::Make_drill_aa() {
+    if (arc_number_unreadable == 1) {
+        unreadable_arcs = true;
+        return;
+    }
     if (more_count >= 1 && std::fabs(more_numbers[0]) < 360) {
         draw_arc(more_numbers[0], more_count >= 2 ? more_numbers[1] : kArcStep);
         return;
