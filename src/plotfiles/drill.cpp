@@ -87,6 +87,7 @@ void Reader::Make_drill() {
     at(cmd::PU, 0, d);
     at(cmd::PD, 0, -d);
     at(cmd::PU, 0, -d);
+    at(cmd::PU, 0, 0);  // the pen is left at the centre, as the file leaves it
 }
 
 void Reader::make_drill_sp() {

@@ -58,6 +58,27 @@ TEST(Drill, CircleOnAPenPlotterIsADiamondWithACrossAtThePen) {
                  [] { cfg().plotter_model = 1; });
 }
 
+// The mark keeps its shape and the pen goes back to the centre, raised, before the next command:
+// what follows starts where the file leaves the pen, as on the cutters.
+TEST(Drill, ThePenPlotterDrawsOnFromTheCircleCentre) {
+    const Records mark = {"PU,4400,2000", "PD,4200,2200", "PD,4000,2000", "PD,4200,1800", "PD,4400,2000",
+                          "PU,4600,2000", "PD,3800,2000", "PU,4200,2400", "PD,4200,1600", "PU,4200,1600"};
+    expect_reads({
+        {"PU4200,2000;CI200;PD4500,1600;", Records{"PU,4200,2000"} + mark + Records{"PU,4200,2000", "PD,4500,1600"}},
+        {"PU4200,2000;CI200;PR;PD300,-400;", Records{"PU,4200,2000"} + mark + Records{"PU,4200,2000", "PD,4500,1600"}},
+        // Raised moves after it go straight on.
+        {"PU4200,2000;CI200;PU5000,5000;PD6000,5000;", Records{"PU,4200,2000"} + mark + Records{"PU,5000,5000", "PD,6000,5000"}},
+    },
+                 [] { cfg().plotter_model = 1; });
+    // An arc after a circle starts at the pen.
+    TestRuntime rt;
+    cfg().plotter_model = 1;
+    const Records got = read_stream(rt, "PU2000,1000;CI300;PD;AA1000,1000,90;");
+    ASSERT_GE(got.size(), 13u);
+    EXPECT_EQ(got[11], "PU,2000,1000");
+    EXPECT_EQ(got[12], "PD,1985,1174");
+}
+
 TEST(Drill, CutterCutsChordsStepTwentyOrTenDegreesByTheHoleSize) {
     struct Case {
         std::string stream;
