@@ -15,7 +15,8 @@ constexpr double kSmallestChord = 0.5, kLargestChord = 180;
 }  // namespace
 
 // AA of a full turn or more, or without its sweep, is a drill hole: a full circle about its centre
-// through the pen. Less than a full turn is the arc the file draws.
+// through the pen, drawn past the punch detection, or punched as a CI of its size. Less than a full
+// turn is the arc the file draws.
 void Reader::Make_drill_aa() {
     if (arc_number_unreadable == 1) {
         unreadable_arcs = true;
@@ -36,6 +37,13 @@ void Reader::Make_drill_aa() {
         start_angle = 90;
         r = -r;
     }
+    // A hole no larger than a CI the punch takes is punched as that CI is; the pen stays where the
+    // file leaves it.
+    if (punch_drill_circle(cx, cy, checked(r))) {
+        filter_drill_cross(cmd::PU, sx, sy);
+        return;
+    }
+    flush_punch_filters();
     add_vector(cmd::PD, sx, sy);
     chord_circle(cx, cy, checked(r), start_angle, kArcStep);
     add_vector(cmd::PD, sx, sy);

@@ -66,6 +66,7 @@ void Reader::Make_drill() {
         break;
     }
     if (punch_drill_circle(cx, cy, r)) return;
+    flush_punch_filters();
     if (s_.plotter_model == 5 || s_.plotter_model == 6) {
         add_vector(cmd::PU, checked(int64_t{cx} + r), cy);
         chord_circle(cx, cy, r, kStartAngle, drill_chord_step());

@@ -445,6 +445,7 @@ private:
     bool cross_before_hole(const std::vector<Vector>& buffer, size_t m) const;
     void flush_cross_buffer();
     void end_punch_shape();
+    void release_held_pen_up();
     void flush_punch_filters();
     void discard_punch_buffers();
     void punch_sees_command(Cmd command, int32_t x, int32_t y);
