@@ -15,19 +15,29 @@ constexpr double kSmallestChord = 0.5, kLargestChord = 180;
 }  // namespace
 
 // AA of a full turn or more, or without its sweep, is a drill hole: a full circle about its centre
-// through the pen, drawn past the punch detection, or punched as a CI of its size. Less than a full
-// turn is the arc the file draws.
+// through the pen, wherever the centre lies, drawn past the punch detection or punched as a CI of
+// its size; the rest of a sweep beyond whole turns is then an arc from the pen, which leaves the pen
+// where the file does. Less than a full turn is the arc the file draws.
 void Reader::Make_drill_aa() {
     if (arc_number_unreadable == 1) {
         unreadable_arcs = true;
         return;
     }
-    if (more_count >= 1 && std::fabs(more_numbers[0]) < 360) {
-        draw_arc(more_numbers[0], more_count >= 2 ? more_numbers[1] : kArcStep);
+    const bool swept = more_count >= 1;
+    const double chord = more_count >= 2 ? more_numbers[1] : kArcStep;
+    if (swept && std::fabs(more_numbers[0]) < 360) {
+        draw_arc(more_numbers[0], chord);
         return;
     }
     go_back_to_outline();
-    if (m() <= 0) return;
+    if (param_digit_seen != 1 || y_digit_seen != 1) return;  // no centre
+    drill_circle_about_centre();
+    const double rest = swept ? std::fmod(more_numbers[0], 360) : 0;
+    if (rest != 0) draw_arc(rest, chord);
+}
+
+// The full turn from the pen about (n, m), its radius the distance across x.
+void Reader::drill_circle_about_centre() {
     const int32_t sx = carried.drill_centre_x, sy = carried.drill_centre_y;
     int32_t cx = n(), cy = m();
     file_point_to_plotter(cx, cy);

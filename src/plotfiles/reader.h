@@ -483,6 +483,7 @@ private:
     };
     // Pen-down chords round (cx, cy), from the angle after start_angle on, 360 / step of them.
     ChordEnd chord_circle(int32_t cx, int32_t cy, int32_t radius, int start_angle, int step);
+    void drill_circle_about_centre();
     void draw_arc(double sweep, double chord);
     int drill_chord_step() const;
     int32_t drill_radius() const;
