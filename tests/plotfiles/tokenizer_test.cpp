@@ -394,3 +394,29 @@ TEST(Tokenizer, AnArcWhoseSweepIsNoNumberDrawsNothingAndIsNamed) {
     };
     for (const auto& [file, reads_as] : commands) EXPECT_EQ(read_fresh(file, [] {}), read_fresh(reads_as, [] {})) << file;
 }
+
+// However the file is cut into pieces, and with or without the short roads, the writings read as
+// the whole file read at once: a sign, a line break or a word that is no number cut off at a
+// piece's end goes on in the next.
+TEST(Tokenizer, SignsLineBreaksAndNumberWordsReadTheSameInPieces) {
+    const std::string file =
+        "IN;SP1;PU+2000,+1000;PD+3000,+3000;PU2000,1000;PD2000,1000,3000,\n2000,4000,2000\r\nPD5000-5000+6000-6000;"
+        "PU2000,1000;PD;AA1000,\r\n1000,+90;AA1000,1000\n-45\r\n5;PU1000,1000;CI400,\r\n5;PD1000,1000;"
+        "PU7100,4000;PD;AA7000,4000,-Infinity;AA7000,4000,90,1.#QNAN;AA7000,4000,360,nan;AA7000,4000,90,LBnan\x03"
+        "PU9000,1000;PD;AA8000,1000,450,PU0,0;SP0;";
+    auto read = [&file](size_t piece, bool fast) {
+        TestRuntime rt;
+        set_new_installation_defaults(cfg());
+        rt.host.allow_ok_messages(true);
+        reader().piece_size = piece;
+        reader().fast_roads = fast;
+        Records got = read_stream(rt, file);
+        for (const auto& m : rt.host.messages()) got.push_back("said: " + m);
+        return got;
+    };
+    const Records whole = read(size_t{1} << 20, false);
+    ASSERT_GT(whole.size(), 60u);
+    EXPECT_EQ(whole.back().rfind("said: File C:\\marlo_plot_files\\test.plt has an arc", 0), 0u) << whole.back();
+    for (size_t piece = 1; piece <= 24; ++piece)
+        for (bool fast : {false, true}) EXPECT_EQ(read(piece, fast), whole) << "pieces of " << piece << (fast ? ", short roads" : "");
+}
