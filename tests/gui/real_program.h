@@ -68,7 +68,7 @@ inline void watching(Settings& s) {
 }
 
 // The settings file under `root` as an earlier run left it: the inkjet plotter on COM1 at 38,400
-// baud, the queue's folder "C:\\marlo_plot_files", changed as asked.
+// baud, the queue's folder "C:\marlo_plot_files", changed as asked.
 inline void write_settings(const std::filesystem::path& root, const std::function<void(Settings&)>& change) {
     const std::filesystem::path config = root / "c" / "marlo_config";
     std::filesystem::create_directories(config);
