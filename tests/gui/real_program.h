@@ -78,6 +78,18 @@ inline void with_its_plotter(Settings& s) {
     s.last_drive = "c:";
 }
 
+// The settings file under `root` as an earlier run left it: a new installation's with its plotter,
+// changed as asked.
+inline void write_settings(const std::filesystem::path& root, const std::function<void(Settings&)>& change) {
+    const std::filesystem::path config = root / "c" / "marlo_config";
+    std::filesystem::create_directories(config);
+    Settings s;
+    set_new_installation_defaults(s);
+    with_its_plotter(s);
+    if (change) change(s);
+    std::ofstream(config / "marloc.cfg", std::ios::binary) << config_text(s);
+}
+
 class Program {
 public:
     // The inkjet plotter at 38,400 baud; the settings as an earlier run left them, changed as asked.
@@ -86,13 +98,8 @@ public:
         : root_(made(root)), plotter_(root, {"--com", "1", "--model", "4", "--firmware", "52.1", "--baud", "38400",
                                        "--line-rate"},
                                 1) {
-        std::filesystem::create_directories(drive() / "marlo_config");
         std::filesystem::create_directories(watched());
-        Settings s;
-        set_new_installation_defaults(s);
-        with_its_plotter(s);
-        if (change) change(s);
-        std::ofstream(drive() / "marlo_config" / "marloc.cfg", std::ios::binary) << config_text(s);
+        write_settings(root, change);
         if (plotter_.path.empty()) return;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("MARLO_ROOT", QString::fromStdString(root.string()));
