@@ -534,6 +534,14 @@ void Form1::keep_watching() {
     watching_on_ = true;
 }
 
+// The operator asked the program to end: told once that it goes on, and how to end it.
+void Form1::say_still_watching() {
+    const Form8& queue = forms::get<Form8>();
+    platform::MsgBox("The folder watch goes on: files dropped into " + queue.Dir1.path() +
+                     " are still plotted while the \"" + queue.caption() + "\" window stays minimized. To end the " +
+                     "program, untick \"" + queue.Check1.caption() + "\" in that window, then Exit.");
+}
+
 // Forgetting the settings deletes the settings file after every window's unload action, some of
 // which save it, and always ends the program, folder watch or not.
 void Form1::shut_down(bool forget_settings) {
@@ -555,6 +563,7 @@ void Form1::shut_down(bool forget_settings) {
         shutting_down_ = false;
         keep_watching();
         show_if_no_window();
+        say_still_watching();
         return;
     }
     unload_form_named("Form8");

@@ -175,6 +175,7 @@ private:
     void shut_down(bool forget_settings);
     bool exit_refused_while_plotting();
     void keep_watching();
+    void say_still_watching();
     bool send_demo_plot(const DemoPlot& plot);
     void end_test_sequence();
     void show_help(const std::array<int, 8>& breaks_after);

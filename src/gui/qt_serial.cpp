@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "gui/qt_host.h"
+#include "gui/serial_lock.h"
 #include "platform/convert.h"
 
 namespace gui {
@@ -67,8 +68,11 @@ QtSerialBackend::~QtSerialBackend() { close(); }
 bool QtSerialBackend::open(const platform::LineSettings& s, std::string& why) {
     auto failed = [&] {
         why = path_ + ": " + port_.errorString().toStdString();
-        // The usual cause on a fresh install: serial devices belong to the dialout group.
-        if (port_.error() == QSerialPort::PermissionError) why += " (the user must be a member of the dialout group)";
+        if (port_.error() != QSerialPort::PermissionError) return false;
+        // A lock file that another program holds, or left when it was killed, keeps the device from
+        // us; without one, the usual cause on a fresh install: serial devices belong to dialout.
+        const std::string locked = serial_lock_holder(path_);
+        why = locked.empty() ? why + " (the user must be a member of the dialout group)" : path_ + ": " + locked;
         return false;
     };
     if (!port_.open(QIODevice::ReadWrite)) return failed();

@@ -560,16 +560,40 @@ void mark_accessed(std::string_view p) {
     if (::utimensat(AT_FDCWD, host_path(p).c_str(), times, 0) != 0) fail(kErrFileNotFound, "File not found");
 }
 
+namespace {
+std::string read_host_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// What a copy stopped part way leaves (a kill, a full disk, a power cut): the start of its source and
+// no more.
+bool cut_short(const fs::path& copy, const std::string& source) {
+    std::error_code ec;
+    const auto size = fs::file_size(copy, ec);
+    return !ec && size < source.size() && source.starts_with(read_host_file(copy));
+}
+}  // namespace
+
 void install_files(const fs::path& host_source, std::string_view windows_folder) {
     make_folders(windows_folder);
     std::error_code ec;
     for (fs::directory_iterator it(host_source, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
-        fs::path target = host_path(join(windows_folder, it->path().filename().string()));
-        std::error_code missing;
-        auto installed = fs::last_write_time(target, missing);
-        if (missing || fs::last_write_time(it->path(), ec) > installed)
-            fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, ec);
+        std::error_code kind;
+        if (!it->is_regular_file(kind)) continue;
+        const std::string target = join(windows_folder, it->path().filename().string());
+        const fs::path installed = host_path(target);
+        std::error_code missing, unreadable;
+        const auto installed_at = fs::last_write_time(installed, missing);
+        const std::string source = read_host_file(it->path());
+        if (!missing && fs::last_write_time(it->path(), unreadable) <= installed_at && !cut_short(installed, source))
+            continue;
+        // Made beside it and renamed: a stop part way leaves the old copy or none, never half a file.
+        try {
+            write_bytes_atomic(target, source);
+        } catch (const RuntimeError&) {
+            // A folder that takes no copy: the program goes on with what it has and tries at the next start.
+        }
     }
 }
 

@@ -138,8 +138,10 @@ int64_t accessed_seconds(std::string_view windows_path);
 void mark_accessed(std::string_view windows_path);
 
 // Installs the files of a host folder into a Windows-style folder (made when missing): a file is
-// copied when the folder lacks it or holds an older copy, so an update of the program brings its
-// new language texts while a copy the operator changed since stays as it is.
+// copied when the folder lacks it, holds an older copy, or holds a copy cut short (the start of the
+// file and no more), so an update of the program brings its new language texts and a copy that was
+// stopped part way is made again, while a copy the operator changed since stays as it is. Each copy
+// is written beside its name and renamed into place.
 void install_files(const std::filesystem::path& host_source, std::string_view windows_folder);
 
 // Pattern match with "*" and "?", case-insensitive; several patterns separated by ";".

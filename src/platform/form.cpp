@@ -156,6 +156,7 @@ void Form::set_window_state(WindowState s) {
     if (state_ == s) return;
     state_ = s;
     notify_form();
+    Form_Resize();
 }
 
 void Form::refresh() {

@@ -92,6 +92,9 @@ public:
     virtual void Form_Load() {}
     virtual void Form_QueryUnload(int& cancel) { (void)cancel; }
     virtual void Form_Unload(int& cancel) { (void)cancel; }
+    // The window's state has changed (minimized, restored, maximized), whoever changed it: the
+    // program, or the operator through the window manager.
+    virtual void Form_Resize() {}
 
     const std::vector<Control*>& controls() const { return controls_; }
     std::vector<MenuItem*> top_menus() const;

@@ -1,12 +1,14 @@
 // Whether a file is held open for writing. The system says it of one file in a few calls, through a
-// read lease, where the program may take one. Elsewhere only the descriptors under /proc tell, and
-// reading them is a pass over every process of the machine: that look is made for a whole folder at
-// once and serves it for a while (a file the system says is being written, by a writer not yet
-// seen, is looked for at once); the writers it saw are looked at again one by one, which costs a
-// few calls each.
+// read lease, where the program may take one: granted, nobody writes it; refused on a file of this
+// machine because a writer has it open, a writer holds it. Elsewhere only the descriptors under /proc
+// tell, and reading them is a pass over every process of the machine: that look is made for a whole
+// folder at once and serves it for a while (a file a network file system says is being written, by a
+// writer not yet seen, is looked for at once); the writers it saw are looked at again one by one,
+// which costs a few calls each.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <optional>
@@ -138,6 +141,19 @@ FolderLook look_in(const fs::path& folder) {
     return look;
 }
 
+// Network file systems, whose refusal of a lease says nothing of the writers (the system of the
+// machine that serves the file knows them).
+bool on_network(const fs::path& file) {
+    struct statfs fs {};
+    if (::statfs(file.c_str(), &fs) != 0) return true;
+    constexpr unsigned long kNetwork[] = {0x6969 /* NFS */,       0x517B /* SMB */,     0xFF534D42 /* CIFS */,
+                                          0xFE534D42 /* SMB2 */,  0x65735546 /* FUSE */, 0x01021997 /* 9P */,
+                                          0x00C36400 /* Ceph */,  0x5346414F /* AFS */, 0x73757245 /* Coda */,
+                                          0x47504653 /* GPFS */,  0x0BD00BD0 /* Lustre */};
+    const auto type = static_cast<unsigned long>(fs.f_type);
+    return std::find(std::begin(kNetwork), std::end(kNetwork), type) != std::end(kNetwork);
+}
+
 bool seen_writing(const fs::path& folder, const FileId& file, Lease lease) {
     if (!has_runtime()) return look_in(folder).writers.count(file) > 0;
     FolderLook& look = instance<WriterLooks>().folders[folder];
@@ -160,6 +176,9 @@ Writers writers_of(std::string_view windows_path) {
     if (::stat(file.c_str(), &st) != 0) return Writers::kUnknown;
     const Lease lease = read_lease(file);
     if (lease == Lease::kGranted) return Writers::kNone;
+    // The system's own word on a file of this machine: a writer holds it, whatever an older look
+    // through /proc found (a writer that opened it since is not in that look).
+    if (lease == Lease::kWriterAtWork && !on_network(file)) return Writers::kSome;
     return seen_writing(file.parent_path(), id_of(st), lease) ? Writers::kSome : Writers::kUnknown;
 }
 

@@ -36,11 +36,15 @@ void Reader::filter_drill_cross(Cmd command, int32_t x, int32_t y) {
         }
         return;
     }
-    if (command == cmd::PD && p.held_pu_pending == 1) {
-        p.held_pu_pending = 0;
-        detect_circle_punch(cmd::PU, p.held_pu_x, p.held_pu_y);
-    }
+    if (command == cmd::PD) release_held_pen_up();
     detect_circle_punch(command, x, y);
+}
+
+void Reader::release_held_pen_up() {
+    auto& p = punch;
+    if (p.held_pu_pending != 1) return;
+    p.held_pu_pending = 0;
+    detect_circle_punch(cmd::PU, p.held_pu_x, p.held_pu_y);
 }
 
 void Reader::detect_circle_punch(Cmd command, int32_t x, int32_t y) {
@@ -136,10 +140,7 @@ bool Reader::punch_drill_circle(int32_t cx, int32_t cy, int32_t radius) {
     if (s_.substitute_punch != 1 || radius <= 0 || 2 * int64_t{radius} > int64_t{s_.circle_max_diameter} * 40)
         return false;
     auto& p = punch;
-    if (p.held_pu_pending == 1) {  // the pen goes to the hole first
-        p.held_pu_pending = 0;
-        detect_circle_punch(cmd::PU, p.held_pu_x, p.held_pu_y);
-    }
+    release_held_pen_up();  // the pen goes to the hole first
     p.last_x = cx;  // its cross starts near the hole
     p.last_y = cy;
     punch_hole(cx, cy, 2 * int64_t{radius});
@@ -250,13 +251,10 @@ void Reader::discard_punch_buffers() {
     cross_buffer_count = 0;
 }
 
-// The end of the file: the last piece is never left waiting.
+// Everything the filters hold goes on: at the end of the file, where the last piece is never left
+// waiting, and before a circle drawn past them, which starts where the pen-up before it went.
 void Reader::flush_punch_filters() {
-    auto& p = punch;
-    if (p.held_pu_pending == 1) {
-        p.held_pu_pending = 0;
-        detect_circle_punch(cmd::PU, p.held_pu_x, p.held_pu_y);
-    }
+    release_held_pen_up();
     end_punch_shape();
 }
 

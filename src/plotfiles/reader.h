@@ -208,6 +208,12 @@ public:
     // Its third and fourth numbers, with their signs and fractions: more_count of them were given.
     std::array<double, 2> more_numbers{};
     uint8_t more_count = 0;
+    // A word where an arc's sweep or chord angle stands, held until it ends; and the arc read
+    // with a word that is no number ("nan", "inf"), which is not drawn.
+    std::array<char, 8> number_word{};
+    size_t number_word_length = 0;
+    uint8_t arc_number_unreadable = 0;
+    bool unreadable_arcs = false;  // the file has such an arc: the operator is told
     uint8_t dmpl_start_seen = 0;
     uint8_t in_comment = 0;
     uint8_t raw_mode = 0, dt_pending = 0, label_mode = 0, escape_mode = 0;
@@ -396,7 +402,14 @@ private:
     // What is on the road of every point of this file, decided once when it is opened.
     void decide_roads();
     void classify_char(uint8_t c);
-    void raw_char(uint8_t c);
+    void separate_after_digit(uint8_t separated);
+    void end_command();
+    // False when the character is to be read again, in the mode the raw text left.
+    bool raw_char(uint8_t c);
+    bool starts_number_word(uint8_t c) const;
+    void begin_number_word(uint8_t c);
+    bool take_number_word_char(uint8_t c);
+    void end_number_word();
     // The numbers in hand become the pair (param_x, param_y); after the command, none are in hand.
     void close_pair();
     void clear_numbers();
@@ -432,6 +445,7 @@ private:
     bool cross_before_hole(const std::vector<Vector>& buffer, size_t m) const;
     void flush_cross_buffer();
     void end_punch_shape();
+    void release_held_pen_up();
     void flush_punch_filters();
     void discard_punch_buffers();
     void punch_sees_command(Cmd command, int32_t x, int32_t y);
@@ -469,6 +483,7 @@ private:
     };
     // Pen-down chords round (cx, cy), from the angle after start_angle on, 360 / step of them.
     ChordEnd chord_circle(int32_t cx, int32_t cy, int32_t radius, int start_angle, int step);
+    void drill_circle_about_centre();
     void draw_arc(double sweep, double chord);
     int drill_chord_step() const;
     int32_t drill_radius() const;

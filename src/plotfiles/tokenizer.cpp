@@ -3,7 +3,9 @@
 // and walked byte by byte, a run of digits at a time; a list of plain pairs after PU or PD goes
 // from here straight to the pen step.
 
+#include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -130,6 +132,8 @@ void Reader::end_read(const std::string& path, bool readable, bool held) {
         refuse_file("File " + path + " needs more than 2000001 vectors and cannot be plotted");
     else if (coordinates_overflowed)
         refuse_file("File " + path + " has coordinates out of range and cannot be plotted");
+    else if (unreadable_arcs)
+        tell_refusal("File " + path + " has an arc whose sweep or chord angle is not a number: it is not drawn");
 }
 
 void Reader::read_in_pieces(const std::string& path, bool show_notice) {
@@ -210,6 +214,9 @@ void Reader::begin_read(bool show_notice) {
     in_comment = raw_mode = dt_pending = label_mode = escape_mode = escape_numbers = escape_percent = 0;
     sm_pending = blank_separated = skipping_job_line = 0;
     own_numbers_held = held_digit_seen = held_y_digit_seen = more_count = 0;
+    number_word_length = 0;
+    arc_number_unreadable = 0;
+    unreadable_arcs = false;
     previous_param_x = previous_param_y = 0;
     label_count = 0;
     gerber_point_pending = gerber_skip_x = 0;
@@ -258,8 +265,8 @@ size_t Reader::read_stream(std::string_view bytes, bool file_ends) {
             classify_char(c);
         } else if (in_comment) {
             if (c == ';') in_comment = mnemonic_started = 0;
-        } else {
-            raw_char(c);
+        } else if (!raw_char(c)) {
+            continue;  // read again in the mode the raw text left
         }
         previous_char = c;
         ++p;
@@ -349,27 +356,26 @@ void Reader::classify_char(uint8_t c) {
     case ' ':
     case '\t':
     case '\r':
-        // A blank separates only right after a digit, so "PD 100, 100" is one pair; a tab or a
-        // carriage return there separates too, so no two numbers are ever glued into one.
-        if (is_digit(previous_char)) {
-            next_parameter();
-            blank_separated = 1;
-        } else {
-            blank_separated = separated;
-        }
+        separate_after_digit(separated);
         break;
     case ',':
         if (separated == 0) next_parameter();
         break;
-    case ';':
     case '\n':
-        // A command ends here, and with it a mnemonic of which only one letter came ("SMY;").
-        end_hpgl_parameter();
-        param_digit_seen = y_digit_seen = 0;
-        mnemonic_started = 0;
+        // A line break inside a command's numbers separates them; anywhere else it ends the command.
+        if (param_digit_seen == 1 || own_numbers_held != 0)
+            separate_after_digit(separated);
+        else
+            end_command();
+        break;
+    case ';':
+        end_command();
         break;
     case '-':
-        set_negative_sign();
+    case '+':
+        // A sign right after a digit starts the next number ("PD10-20" is 10,-20).
+        if (is_digit(previous_char)) next_parameter();
+        if (c == '-') set_negative_sign();
         break;
     case '.':
         start_decimal_fraction();
@@ -382,6 +388,10 @@ void Reader::classify_char(uint8_t c) {
         if (is_digit(c)) {
             add_parameter_digit(c - '0');
         } else if (c >= 33) {
+            if (starts_number_word(c)) {
+                begin_number_word(c);
+                break;
+            }
             if (c == ':' && previous_char == ';') dmpl_start_seen = 1;
             end_hpgl_parameter();
             add_mnemonic_char(static_cast<char>(c));
@@ -390,7 +400,76 @@ void Reader::classify_char(uint8_t c) {
     }
 }
 
-void Reader::raw_char(uint8_t c) {
+// A blank, a tab, a carriage return or a line break separates only right after a digit, so
+// "PD 100, 100" is one pair and no two numbers are ever glued into one.
+void Reader::separate_after_digit(uint8_t separated) {
+    if (is_digit(previous_char)) {
+        next_parameter();
+        blank_separated = 1;
+    } else {
+        blank_separated = separated;
+    }
+}
+
+// A command ends here, and with it a mnemonic of which only one letter came ("SMY;").
+void Reader::end_command() {
+    end_hpgl_parameter();
+    param_digit_seen = y_digit_seen = 0;
+    mnemonic_started = 0;
+}
+
+// Programs that print an arc's sweep or chord angle that is no number write a word where the
+// number stands ("nan", "-inf", "Infinity", "1.#INF", "-1.#IND"). Such a word is held until it
+// ends: it is read as that number when it is one, otherwise as the commands its letters make.
+bool Reader::starts_number_word(uint8_t c) const {
+    if (file_language != 0 || own_numbers_held != 1 || carried.mnemonic != std::array<char, 2>{'A', 'A'})
+        return false;
+    const uint8_t digits = second_param == 1 ? y_digit_seen : param_digit_seen;
+    return c == '#' || (is_letter(c) && digits == 0);
+}
+
+void Reader::begin_number_word(uint8_t c) {
+    number_word[0] = static_cast<char>(c);
+    number_word_length = 1;
+    raw_mode = 1;
+}
+
+// False when the character ends the word and is to be read again.
+bool Reader::take_number_word_char(uint8_t c) {
+    if (is_letter(c) && number_word_length < number_word.size()) {
+        number_word[number_word_length++] = static_cast<char>(c);
+        return true;
+    }
+    end_number_word();
+    return false;
+}
+
+void Reader::end_number_word() {
+    const std::string letters(number_word.data(), number_word_length);
+    number_word_length = 0;
+    raw_mode = 0;
+    std::string word = letters;
+    for (char& ch : word) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    static const char* const kNoNumbers[] = {"nan", "inf", "infinity", "#inf", "#ind", "#qnan", "#snan"};
+    if (std::find(std::begin(kNoNumbers), std::end(kNoNumbers), word) != std::end(kNoNumbers)) {
+        arc_number_unreadable = 1;
+        return;
+    }
+    // Letters of commands: the arc ends before them, as at any other letter, and they are read as
+    // they would have been.
+    end_hpgl_parameter();
+    for (char ch : letters) {
+        const auto c = static_cast<uint8_t>(ch);
+        if ((in_comment | raw_mode) == 0)
+            classify_char(c);
+        else if (in_comment == 0)  // a comment's letters are passed over
+            raw_char(c);
+        previous_char = c;
+    }
+}
+
+bool Reader::raw_char(uint8_t c) {
+    if (number_word_length != 0) return take_number_word_char(c);
     auto ch = static_cast<char>(c);
     if (sm_pending) {
         // SM's one parameter is its symbol; "SM;" alone ends at its ";".
@@ -423,6 +502,7 @@ void Reader::raw_char(uint8_t c) {
     } else {
         raw_mode = 0;
     }
+    return true;
 }
 
 // A device-control sequence ends at the first ";", "O", ":" or "%". Those that carry numbers
@@ -563,6 +643,7 @@ void Reader::end_own_numbers() {
     interpret_hpgl_command();
     clear_numbers();
     more_count = 0;
+    arc_number_unreadable = 0;
 }
 
 void Reader::take_more_numbers() {
@@ -661,6 +742,7 @@ void Reader::end_label_text() {
 }
 
 void Reader::finish_file() {
+    if (number_word_length != 0) end_number_word();
     // The command the file ends on is finished, with or without its closing ";".
     if (!must_stop() && in_comment == 0 && label_mode == 0 && dt_pending == 0) end_hpgl_parameter();
     if (!must_stop()) end_label_text();

@@ -111,6 +111,8 @@ public:
     void Form_Load() override;
     // Closing the window leaves it as "Exit" does.
     void Form_Unload(int& cancel) override;
+    // Minimized, however that was done, the window has the watch start what waits in the queue.
+    void Form_Resize() override;
     // "Exit": the queue kept as the recall string, the settings saved, the queue window and the
     // viewer closed, the main window shown.
     void Command6_Click();
@@ -380,6 +382,10 @@ private:
     void pass_over_other_entries(const std::string& prefix, int64_t now, std::set<std::string>& listed,
                                  std::vector<std::pair<std::string, std::string>>& refusals);
     void say_held_open(const std::vector<std::string>& names);
+    void say_paused(const std::vector<std::string>& names);
+    // A file named as one the watch will not plot, as it was then: not named again, also after a
+    // restart, while it stays so.
+    void note_refused(const std::string& path, const viewer::FileStamp& stamp);
     void forget_notes_of_gone_files();
     void keep_dropped_files();
     void kept_after_plot(const std::string& source, const viewer::FileStamp& read, bool held_open);

@@ -18,6 +18,7 @@
 #include "viewer/form62.h"
 #include "viewer/form63.h"
 #include "viewer/form8.h"
+#include "viewer/refused_files.h"
 #include "viewer/set_aside_files.h"
 
 using platform::MsgBox;
@@ -66,6 +67,7 @@ void Form8::Form_Load() {
     // The kept list is read before anything at load may add to it: the sweep keeps an older
     // version it puts back beside a new save.
     recall_kept_files();
+    for (const auto& [key, stamp] : viewer::refused_files().recall()) note_plotted(key, stamp);
     put_back_set_aside(s.plot_folder);
     aside_timer.set_timer_enabled(!viewer::set_aside_files().empty());
     recall_held_entries();
@@ -131,9 +133,10 @@ void Form8::show_options() {
     }
     Check3.set_value(s.delete_after_plot);
     Check5.set_value(s.show_progress_popup);
-    const bool pause_shown = s.pause_on_new_file == 1 && s.auto_detect_files == 1;
-    Check2.set_value(pause_shown ? 1 : 0);
-    Check6.set_visible(pause_shown);
+    // The box shows the setting the watch acts on, also while it is out of sight: ticking "Auto
+    // Detect" shows it as it stands.
+    Check2.set_value(s.pause_on_new_file == 1 ? 1 : 0);
+    Check6.set_visible(s.pause_on_new_file == 1 && s.auto_detect_files == 1);
     Check6.set_value(s.minimize_after_plot_all);
 }
 
@@ -212,10 +215,16 @@ void Form8::leave_window() {
 
 void Form8::Command13_Click() { Command6_Click(); }
 
-// What the watch queued while the operator had the window starts as new drops do.
-void Form8::Command5_Click() {
-    Command18_Click();
-    if (cfg().auto_detect_files == 1 && !List1.List(0).empty()) start_waiting_ = true;
+void Form8::Command5_Click() { Command18_Click(); }
+
+// What the watch queued while the operator had the window starts as new drops do, whether the
+// window went down by "Plot Later/Minimize" or by the window manager's button; the entries held
+// for the operator wait for the operator, and those of a run over the queue are the run's.
+void Form8::Form_Resize() {
+    if (window_state() != platform::WindowState::Minimized || cfg().auto_detect_files != 1) return;
+    if (sender().queue_send_mode == 255 || forms::get<Form13>().walking_queue()) return;
+    for (int i = 0; !List1.List(i).empty(); ++i)
+        if (!held(List1.List(i))) start_waiting_ = true;
 }
 
 void Form8::Command18_Click() {
@@ -299,6 +308,7 @@ void Form8::Check4_Click() {
         const bool merging = Check4.value() == 1;
         s.merge_nest = merging ? 1 : 0;
         s.delete_after_plot = 0;
+        Check3.set_value(0);
         s.auto_detect_files = 0;
         Command3.set_visible(!merging);
         Check1.set_visible(!merging);

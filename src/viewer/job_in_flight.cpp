@@ -167,7 +167,7 @@ void Form8::settle_left_over_plots() {
         const bool whole = job.state == viewer::JobRecord::State::kWhole;
         if (now.size < 0 || (whole && !(now == job.read))) continue;
         for (int i = 0; !List1.List(i).empty();) {
-            if (viewer::same_file(viewer::file_of_entry(List1.List(i)), name))
+            if (viewer::same_file(files::folder_of(job.source), viewer::file_of_entry(List1.List(i)), name))
                 remove_queue_entry(i);
             else
                 ++i;

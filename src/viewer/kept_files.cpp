@@ -16,7 +16,15 @@ namespace files = platform::files;
 
 namespace viewer {
 
-std::string watch_key(const std::string& path) { return platform::to_lower_ascii(files::normalize(path)); }
+std::string watch_folder_key(const std::string& folder) {
+    const std::string key = platform::to_lower_ascii(files::normalize(folder));
+    return key.ends_with('\\') ? key : key + '\\';
+}
+
+std::string watch_key(const std::string& path) {
+    const std::string normal = files::normalize(path);
+    return watch_folder_key(files::folder_of(normal)) + files::file_name_of(normal);
+}
 
 namespace {
 std::string kept_list_path() { return files::join(files::folder_of(cfg().user_files_folder), "kept_plotted.lst"); }
@@ -25,7 +33,14 @@ std::string held_list_path() { return files::join(files::folder_of(cfg().user_fi
 constexpr int64_t kMostHeldListBytes = 1 << 20;
 }  // namespace
 
-StampedFiles read_kept_files() { return read_stamped_list(kept_list_path(), listed_path); }
+// A list written while the watch knew its files in any letter case names them in lower case: each is
+// known again by the name it has on disk.
+StampedFiles read_kept_files() {
+    StampedFiles kept;
+    for (const auto& [key, stamp] : read_stamped_list(kept_list_path(), listed_path))
+        kept[watch_key(files::join(files::folder_of(key), files::host_path(key).filename().string()))] = stamp;
+    return kept;
+}
 
 void write_kept_files(const StampedFiles& kept) { write_stamped_list(kept_list_path(), kept, listed_path, true); }
 
@@ -146,10 +161,10 @@ void Form8::recall_held_entries() {
     for (const viewer::HeldEntry& h : held_kept_) {
         const std::string name = viewer::file_of_entry(h.entry);
         if (viewer::addressable(name) && name.find('/') == std::string::npos && name != "." && name != "..")
-            held_.try_emplace(platform::to_lower_ascii(name), viewer::HeldEntry{viewer::paused(h.entry), h.note});
+            held_.try_emplace(name, viewer::HeldEntry{viewer::paused(h.entry), h.note});
     }
     std::set<std::string> queued;
-    for (int i = 0; !List1.List(i).empty(); ++i) queued.insert(platform::to_lower_ascii(viewer::file_of_entry(List1.List(i))));
+    for (int i = 0; !List1.List(i).empty(); ++i) queued.insert(viewer::file_of_entry(List1.List(i)));
     int at = 0;
     for (auto it = held_.begin(); it != held_.end();) {
         const std::string path = path_of(viewer::file_of_entry(it->second.entry));

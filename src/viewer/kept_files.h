@@ -9,8 +9,11 @@
 
 namespace viewer {
 
-// How the folder watch knows a file: its path, in any letter case.
+// How the folder watch knows a file: its folder in any letter case, its name exactly as it is spelled
+// (two files whose names differ only in letter case are two files).
 std::string watch_key(const std::string& path);
+// How it knows a folder: the start of the keys of its files.
+std::string watch_folder_key(const std::string& folder);
 // The kept files still there as they were kept, by watch key.
 StampedFiles read_kept_files();
 void write_kept_files(const StampedFiles& kept);

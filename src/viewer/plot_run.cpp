@@ -474,7 +474,8 @@ bool Form13::plot_one(const std::string& entry, const std::string& source) {
 // A source stays on disk while another entry still waits to plot it: a later entry of the run, or,
 // for the file on show, another entry of the queue.
 bool Form13::queued_again(const std::string& name) const {
-    auto names_it = [&name](const std::string& entry) { return viewer::same_file(viewer::file_of_entry(entry), name); };
+    const std::string folder = files::folder_of(started_.source);
+    auto names_it = [&](const std::string& entry) { return viewer::same_file(folder, viewer::file_of_entry(entry), name); };
     const Form8& queue = forms::get<Form8>();
     if (more_than_one == 1 && walks_queue_) {
         // The entries still to come; and, in a run that takes its entries off, every entry left:
@@ -501,7 +502,7 @@ void Form13::take_off_queue(const std::string& entry) {
     Form8& queue = forms::get<Form8>();
     if (!queue.loaded()) return queue.forget_in_recall(entry);
     const std::string name = viewer::file_of_entry(entry);
-    auto names_it = [&](int i) { return viewer::same_file(viewer::file_of_entry(queue.List1.List(i)), name); };
+    auto names_it = [&](int i) { return viewer::file_of_entry(queue.List1.List(i)) == name; };
     if (walks_queue_ && names_it(queue.run_at)) return queue.remove_queue_entry(queue.run_at);
     for (int i = 0; !queue.List1.List(i).empty(); ++i) {
         if (!names_it(i)) continue;

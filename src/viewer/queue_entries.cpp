@@ -1,6 +1,7 @@
 #include "viewer/queue_entries.h"
 
 #include "platform/convert.h"
+#include "platform/files.h"
 
 namespace viewer {
 
@@ -24,8 +25,11 @@ std::string file_of_entry(const std::string& entry) {
     return in_quotes(name) ? name.substr(1, name.size() - 2) : name;
 }
 
-bool same_file(const std::string& a, const std::string& b) {
-    return platform::to_lower_ascii(a) == platform::to_lower_ascii(b);
+bool same_file(const std::string& folder, const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    if (platform::to_lower_ascii(a) != platform::to_lower_ascii(b)) return false;
+    namespace files = platform::files;
+    return files::host_path(files::join(folder, a)) == files::host_path(files::join(folder, b));
 }
 
 bool addressable(const std::string& name) { return name.find('\\') == std::string::npos; }

@@ -29,6 +29,7 @@
 #include "viewer/job_in_flight.h"
 #include "viewer/kept_files.h"
 #include "viewer/plot_run.h"
+#include "viewer/refused_files.h"
 #include "viewer/unwritten_records.h"
 
 using platform::MsgBox;
@@ -41,8 +42,8 @@ constexpr int kLastPlottedKept = 19;
 
 Form13& viewer_window() { return forms::get<Form13>(); }
 
-// The entries held for the operator are known by their file, in any letter case.
-std::string held_key(const std::string& entry) { return platform::to_lower_ascii(viewer::file_of_entry(entry)); }
+// The entries held for the operator are known by their file.
+std::string held_key(const std::string& entry) { return viewer::file_of_entry(entry); }
 
 // Only files that lie in the folder are plotted: a link leads out of it.
 std::string link_message(const std::string& folder, const std::string& name) {
@@ -243,7 +244,7 @@ bool Form8::refused_directly(const std::string& path) {
     else if (is_dxf(path))
         why = "File " + path + " is a DXF drawing, not a plot file: plot it from the Vizor";
     if (why.empty()) return false;
-    if (stamp.size >= 0) note_plotted(path, stamp);
+    if (stamp.size >= 0) note_refused(path, stamp);
     tell_refusal(why, path);
     return true;
 }
@@ -282,7 +283,7 @@ void Form8::direct_plot_ended(bool whole) {
 // A name is queued again when another entry carries it: one not yet sent, or one held before it.
 bool Form8::queued_again_directly(const std::string& name) const {
     for (int i = 0; !List1.List(i).empty(); ++i)
-        if (i != ln - 1 && viewer::same_file(viewer::file_of_entry(List1.List(i)), name)) return true;
+        if (i != ln - 1 && viewer::same_file(Dir1.path(), viewer::file_of_entry(List1.List(i)), name)) return true;
     return false;
 }
 
@@ -333,7 +334,7 @@ std::string Form8::status_message() const {
 bool Form8::held(const std::string& entry) const { return viewer::has_pause(entry) && held_.count(held_key(entry)); }
 
 std::string Form8::held_note(const std::string& name) const {
-    auto it = held_.find(platform::to_lower_ascii(name));
+    auto it = held_.find(name);
     return it == held_.end() ? std::string() : it->second.note;
 }
 
@@ -377,6 +378,12 @@ void Form8::note_plotted(const std::string& path, const viewer::FileStamp& stamp
 
 void Form8::forget_plotted(const std::string& path) { not_again_.erase(viewer::watch_key(path)); }
 
+void Form8::note_refused(const std::string& path, const viewer::FileStamp& stamp) {
+    note_plotted(path, stamp);
+    viewer::refused_files().named(viewer::watch_key(path), stamp);
+    viewer::refused_files().keep_only(not_again_);
+}
+
 // A file read twice for one start (shown, then plotted) is named once.
 void Form8::tell(const std::string& text, const std::string& about) {
     if (std::find(unshown_.begin(), unshown_.end(), text) == unshown_.end()) {
@@ -415,7 +422,7 @@ void Form8::show_messages() {
 void Form8::passed_over(const std::string& path, size_t told_before) {
     const viewer::FileStamp stamp = read_stamp(path);
     if (stamp.size < 0) return;
-    note_plotted(path, stamp);
+    note_refused(path, stamp);
     if (refusals_told_ == told_before && cfg().auto_detect_files == 1)
         tell_refusal("File " + path + " holds nothing to plot", path);
 }
@@ -575,7 +582,7 @@ void Form8::keep_dropped_files() {
             } catch (const platform::RuntimeError&) {
             }
         } else if (take_out_of_folder(path, seen, true, {}).fate == viewer::SourceFate::kDeleted) {
-            moved.insert(platform::to_lower_ascii(name));
+            moved.insert(name);
             put = true;
         }
         if (put && !plotted_whole) unplotted += (unplotted.empty() ? "" : ", ") + name;
@@ -587,7 +594,7 @@ void Form8::keep_dropped_files() {
         tell("Abort All put these files into the last plotted folder without plotting them whole: " + unplotted);
     if (!queued) return;
     for (int i = 0; !List1.List(i).empty();) {
-        if (!moved.count(platform::to_lower_ascii(viewer::file_of_entry(List1.List(i))))) {
+        if (!moved.count(viewer::file_of_entry(List1.List(i)))) {
             ++i;
             continue;
         }
@@ -710,14 +717,16 @@ void Form8::drop_vanished_entries(const std::unordered_set<std::string>& listed_
 // How the watch knows a name its folder listing gives: by the folder's key and the name, unless the
 // name can only be reached by its host path.
 std::string Form8::listed_key(const std::string& prefix, const std::string& name) const {
-    return viewer::addressable(name) ? prefix + platform::to_lower_ascii(name) : viewer::watch_key(path_of(name));
+    return viewer::addressable(name) ? prefix + name : viewer::watch_key(path_of(name));
 }
 
-// A queue entry names its file also behind a mark, and in any letter case (Windows names): such a
-// file is not queued a second time. A file is queued once it has stopped changing, and never again
-// while it stays as it was when its plot started (a folder the program cannot delete from). A file
-// that cannot be plotted (an empty one, a name the program cannot address) is named once, after
-// the queue has been started. The folder watch never asks about the date order of a large folder.
+// A queue entry names its file also behind a mark: such a file is not queued a second time. Each
+// file of the folder is its own, by its exact name (cut.plt and Cut.plt are two files); an entry
+// naming a file in another letter case names the file it would plot. A file is queued once it has
+// stopped changing, and never again while it stays as it was when its plot started (a folder the
+// program cannot delete from). A file that cannot be plotted (an empty one, a name the program
+// cannot address) is named once, after the queue has been started. The folder watch never asks
+// about the date order of a large folder.
 void Form8::Timer1_Timer() {
     const Settings& c = cfg();
     try {
@@ -732,25 +741,28 @@ void Form8::Timer1_Timer() {
         List4.Clear();
         for (int i = 0; i < File1.ListCount(); ++i) List4.AddItem(File1.List(i));
     }
-    std::unordered_set<std::string> listed_names;
-    for (int i = 0; i < List4.ListCount(); ++i) listed_names.insert(platform::to_lower_ascii(List4.List(i)));
-    drop_vanished_entries(listed_names);
+    std::unordered_set<std::string> listed_names, listed_lower;
+    for (int i = 0; i < List4.ListCount(); ++i) {
+        listed_names.insert(List4.List(i));
+        listed_lower.insert(platform::to_lower_ascii(List4.List(i)));
+    }
+    drop_vanished_entries(listed_lower);
     std::unordered_set<std::string> queued;
-    for (int i = 0; !List1.List(i).empty(); ++i)
-        queued.insert(platform::to_lower_ascii(viewer::file_of_entry(List1.List(i))));
+    for (int i = 0; !List1.List(i).empty(); ++i) {
+        const std::string name = viewer::file_of_entry(List1.List(i));
+        queued.insert(listed_names.count(name) ? name : files::host_path(path_of(name)).filename().string());
+    }
     const std::string folder = Dir1.path();
     const int64_t now = platform::now_ms();
     std::set<std::string> listed;
     std::vector<std::pair<std::string, std::string>> refusals;  // what is said, of which file
-    std::vector<std::string> held_open;
-    bool added = false;
-    const std::string prefix = viewer::watch_key(folder) + "\\";
+    std::vector<std::string> held_open, added;
+    const std::string prefix = viewer::watch_folder_key(folder);
     for (int i = 0; i < List4.ListCount(); ++i) {
         const std::string name = List4.List(i);
-        const std::string lower = platform::to_lower_ascii(name);
         const std::string key = listed_key(prefix, name);
         listed.insert(key);
-        if (queued.count(lower)) continue;
+        if (queued.count(name)) continue;
         const viewer::FileStamp stamp = viewer::stamp_in(folder, name);
         if (!settled(key, stamp, now) || plotting(key)) continue;
         if (auto it = not_again_.find(key); it != not_again_.end() && it->second == stamp) continue;
@@ -764,12 +776,13 @@ void Form8::Timer1_Timer() {
         not_again_.erase(key);
         if (const std::string why = refusal_of(folder, name, stamp); !why.empty()) {
             not_again_[key] = stamp;
+            viewer::refused_files().named(key, stamp);
             refusals.emplace_back(why, files::join(folder, name));
             continue;
         }
         List1.AddItem(viewer::entry_for(name));
-        queued.insert(platform::to_lower_ascii(name));
-        added = true;
+        queued.insert(name);
+        added.push_back(name);
     }
     pass_over_other_entries(prefix, now, listed, refusals);
     say_held_open(held_open);
@@ -780,11 +793,13 @@ void Form8::Timer1_Timer() {
     };
     forget_gone(settling_);
     forget_gone(not_again_);
+    viewer::refused_files().keep_only(not_again_);
     const bool minimized = window_state() == platform::WindowState::Minimized;
-    if (added && c.pause_on_new_file == 1) {
+    const bool pausing = !added.empty() && c.pause_on_new_file == 1;
+    if (pausing) {
         set_window_state(platform::WindowState::Normal);
         start_waiting_ = false;
-    } else if ((added || start_waiting_) && minimized) {
+    } else if ((!added.empty() || start_waiting_) && minimized) {
         start_watched_queue();
     } else if (!minimized) {
         start_waiting_ = false;  // the operator has the window: the files wait in the queue
@@ -792,7 +807,19 @@ void Form8::Timer1_Timer() {
     timer_done = 1;
     forget_notes_of_gone_files();
     for (const auto& [text, about] : refusals) tell_refusal(text, about);
+    if (pausing) say_paused(added);
     show_held_notes();
+}
+
+// The files the watch has just queued wait for the operator, as the pause box asks: the status line
+// says so, and what plots them.
+void Form8::say_paused(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+    const platform::CommandButton& plot = forms::get<Form1>().tamra != 0 ? Command2 : Command3;
+    text += std::string(names.size() == 1 ? " waits" : " wait") + " in the queue, as \"" + Check2.caption() +
+            "\" is ticked: \"" + plot.caption() + "\" plots " + (names.size() == 1 ? "it" : "them");
+    show_status(text, path_of(names.front()));
 }
 
 // What the folder holds that is no file (a pipe, a device, a link to nothing) is named once, as a
@@ -807,6 +834,7 @@ void Form8::pass_over_other_entries(const std::string& prefix, int64_t now, std:
         if (!settled(key, stamp, now)) continue;
         if (auto it = not_again_.find(key); it != not_again_.end() && it->second == stamp) continue;
         not_again_[key] = stamp;
+        viewer::refused_files().named(key, stamp);
         const std::string path = files::join(folder, name);
         if (!viewer::addressable(name))
             refusals.emplace_back(viewer::unaddressable_message(folder, name), path);

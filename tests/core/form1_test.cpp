@@ -357,10 +357,14 @@ TEST_F(ShutDown, ExitEndsTheProgramWithTheFolderWatchOff) {
     EXPECT_EQ(queue.unloads, 1);
 }
 
+// One message says that the watch goes on, and how to end the program.
+const std::string kStillWatching = still_watching("C:\\");
+
 TEST_F(ShutDown, ExitKeepsTheProgramRunningWithTheFolderWatchOn) {
     for (bool brought_back : {true, false}) {
         start_with_folder_watch(true);
         queue.brings_main_window_back = brought_back;
+        rt.host.expect_message(kStillWatching);
         EXPECT_FALSE(rt.event([&] { main.exit.click(); }));
         EXPECT_FALSE(queue.loaded());
         // The main window is back, by the queue window's unload or else by the program itself,
@@ -376,6 +380,7 @@ class ShutDownByFolderWatch : public ShutDown, public ::testing::WithParamInterf
 TEST_P(ShutDownByFolderWatch, ClosingTheMainWindowShutsDownOnce) {
     bool watch = GetParam();
     start_with_folder_watch(watch);
+    if (watch) rt.host.expect_message(kStillWatching);
     EXPECT_EQ(rt.event([&] { main.unload(); }), !watch);
     // An ended program leaves its windows as they were; one that runs on shows its main window.
     EXPECT_TRUE(!watch || main.visible());

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <set>
@@ -631,6 +632,51 @@ TEST_F(DesktopWindows, ExitWhileTheWatchPlotsItsLastFileIsRefusedAndTheWatchGoes
     EXPECT_TRUE(received(last_move)) << "the plot went out whole";
     platform::files::write_bytes_atomic(folder + "next.plt", "IN;SP1;PU0,0;PD4000,0,4000,2000;PU0,0;SP0;");
     EXPECT_TRUE(settle([&] { return received("LDnext"); }, 60000)) << "the file dropped next is plotted";
+}
+
+// A new installation pauses for new files. The operator ticks "Auto Detect all Files in the current
+// folder" by a click: the pause box shows ticked. "Plot Later/Minimize", then a file arrives over
+// several ticks: the window comes back, its status line says why the file waits, and nothing goes
+// out. The operator makes the window an icon with the window manager's button: the file goes out.
+TEST_F(DesktopWindows, TheWindowManagersMinimizeHasTheWatchPlotTheFileThePauseHeld) {
+    tour::State state = tour::state_named("pen-plotter");
+    state.settings = [](Settings&) {
+        for (const char* name : {"front.plt", "back.plt"}) platform::files::remove_file(std::string("C:\\marlo_plot_files\\") + name);
+    };
+    tour::Run run(state);
+    run.let_time_run();
+    Form8& queue = forms::get<Form8>();
+    gui::FormWindow* window = run.open("Form8").front();
+    ASSERT_EQ(&window->form(), &queue);
+    ASSERT_TRUE(settle([&] { return managed(window); })) << management_of(window);
+    auto* pause = qobject_cast<QAbstractButton*>(window->widget_of("Check2"));
+    QWidget* auto_detect = window->widget_of("Check1");  // "Auto Detect all Files in the current folder"
+    ASSERT_TRUE(click(auto_detect, QPoint(8, auto_detect->height() / 2)));  // on its box
+    ASSERT_TRUE(settle([&] { return pause->isVisible(); }));
+    EXPECT_TRUE(pause->isChecked()) << "the pause box shows what the watch does";
+    EXPECT_EQ(cfg().pause_on_new_file, 1);
+    ASSERT_TRUE(click(window->widget_of("Command5")));  // "Plot Later/Minimize"
+    ASSERT_TRUE(settle([&] { return window->isMinimized() || !window->isVisible(); }));
+
+    const std::string drop = "IN;SP1;PU0,0;PD4000,0,4000,2000,0,2000,0,0;PU0,0;SP0;";
+    const std::filesystem::path file = platform::files::host_path("C:\\marlo_plot_files") / "drop.plt";
+    for (size_t at = 0; at < drop.size(); at += 20) {
+        std::ofstream(file, std::ios::binary | std::ios::app) << drop.substr(at, 20);
+        queue.timer_done = 0;
+        ASSERT_TRUE(settle([&] { return queue.timer_done == 1; })) << "a tick of the watch";
+    }
+    auto* status = qobject_cast<QPlainTextEdit*>(window->widget_of("Text1"));
+    const std::string waits = "drop.plt waits in the queue, as \"Show this Window and Pause each time a new File is "
+                              "found before Plotting\" is ticked: \"Plot all in Queue\" plots it";
+    ASSERT_TRUE(settle([&] { return status->toPlainText().toStdString() == waits; }, 60000)) << status->toPlainText().toStdString();
+    ASSERT_TRUE(settle([&] { return managed(window) && !window->isMinimized(); })) << management_of(window);
+    EXPECT_TRUE(status->isVisible());
+    const auto received = [&](const std::string& part) { return run.device().received().find(part) != std::string::npos; };
+    pause_ms(1000);
+    EXPECT_FALSE(received("LDdrop")) << "the file waits for the operator";
+
+    output_of("xdotool windowminimize --sync " + std::to_string(window->winId()));  // the title bar's button
+    EXPECT_TRUE(settle([&] { return received("LDdrop"); }, 60000)) << "the file waiting is plotted";
 }
 
 // Every message the folder watch puts on the queue window's status line, with names of the length a

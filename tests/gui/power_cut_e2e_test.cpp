@@ -26,19 +26,14 @@
 #include <vector>
 
 #include "gui/emulator_process.h"
+#include "gui/real_program.h"
 #include "gui/test_app.h"
-#include "platform/files.h"
-#include "support/start_up.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using real_program::read_whole;
 
 // Waits up to `seconds` for the condition, looking every 20 ms.
 bool within(double seconds, const std::function<bool()>& done) {
@@ -159,7 +154,7 @@ public:
     ~KilledRun() { kill(); }
     // Whether the program's record of the plot in flight says the file went out whole.
     bool sent_whole(const std::string& name) const {
-        for (const viewer::JobRecord& job : viewer::parse_job_records(slurp(root_ / "c/marlo_config/job_in_flight.lst")))
+        for (const viewer::JobRecord& job : viewer::parse_job_records(read_whole(root_ / "c/marlo_config/job_in_flight.lst")))
             if (job.state == viewer::JobRecord::State::kWhole && job.entry == name) return true;
         return false;
     }
@@ -167,7 +162,7 @@ public:
     // received after that plot's announcing lines, of the stream the record says the plot had; -1
     // where the record does not name the plot.
     double share_taken(const Drop& d) const {
-        for (const viewer::JobRecord& job : viewer::parse_job_records(slurp(root_ / "c/marlo_config/job_in_flight.lst"))) {
+        for (const viewer::JobRecord& job : viewer::parse_job_records(read_whole(root_ / "c/marlo_config/job_in_flight.lst"))) {
             if (job.entry != d.name || job.state != viewer::JobRecord::State::kSending || job.size <= 0) continue;
             const std::string all = received();
             const size_t announced = all.rfind("LD" + d.stem + "\x03");
@@ -181,7 +176,8 @@ public:
     // What the desktop shows and the program wrote, for a run that went wrong.
     std::string seen() const {
         return "windows: " + desktop_.tool("xdotool", {"search", "--onlyvisible", "--name", ".", "getwindowname", "%@"}) +
-               "log: " + slurp(log_);
+               "printed: " + read_whole(log_) + "\nplotting log: " + read_whole(root_ / "c/marlo_config/plotter log.doc") +
+               "\nheld: " + read_whole(root_ / "c/marlo_config/held_entries.lst");
     }
     std::string received() const { return plotter_.what_it_received(); }
 
@@ -272,7 +268,7 @@ const char* const kLastPlottedFolder = "c/marlo_config/marlo_user_files";
 // The held entries as the program listed them: entry -> note.
 std::map<std::string, std::string> held_list(const fs::path& root) {
     std::map<std::string, std::string> held;
-    for (const viewer::HeldEntry& h : viewer::parse_held_list(slurp(root / "c/marlo_config/held_entries.lst"))) held[h.entry] = h.note;
+    for (const viewer::HeldEntry& h : viewer::parse_held_list(read_whole(root / "c/marlo_config/held_entries.lst"))) held[h.entry] = h.note;
     return held;
 }
 
@@ -308,26 +304,14 @@ TEST(PowerCutEndToEnd, TheRealProgramKilledAtRandomMomentsPlotsNothingTwiceAndMi
     const fs::path root = fs::temp_directory_path() / ("marlo_power_cut_" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root / kDropFolder);
-    platform::files::set_root(root);
-    write_settings_file([](Settings& s) {
-        s.plotter_model = 4;
-        s.plotter1_port = 1;
-        s.baud_div10 = 3840;
-        s.usb_connection = 0;
-        s.plot_folder = "C:\\marlo_plot_files";
-        s.last_drive = "c:";
-        s.auto_detect_files = 1;
-        s.pause_on_new_file = 0;
-        s.not_first_run = 1;
-        s.show_progress_popup = 0;
-        s.minimize_after_plot_all = 1;
-        s.always_run_vizor = 255;
+    real_program::write_settings(root, [](Settings& s) {
+        real_program::watching(s);
+        s.minimize_after_plot_all = 1;  // the queue window back to an icon as each run of the queue starts
     });
-    const std::vector<Drop> files = drops(8);
-    for (const Drop& d : files) std::ofstream(root / kDropFolder / d.name, std::ios::binary) << d.bytes;
 
-    const unsigned seed = std::getenv("MARLO_KILL_SEED") ? static_cast<unsigned>(std::atoi(std::getenv("MARLO_KILL_SEED")))
-                                                          : std::random_device{}();
+    const unsigned seed = std::getenv("MARLO_KILL_SEED")
+                              ? static_cast<unsigned>(std::strtoul(std::getenv("MARLO_KILL_SEED"), nullptr, 10))
+                              : std::random_device{}();
     SCOPED_TRACE("MARLO_KILL_SEED=" + std::to_string(seed));
     std::mt19937 random(seed);
     auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
@@ -339,6 +323,10 @@ TEST(PowerCutEndToEnd, TheRealProgramKilledAtRandomMomentsPlotsNothingTwiceAndMi
         {Cut::kRecordedWhole, between(3, 40)},        // its delete, the next file's start and copy
         {Cut::kTaken, between(2000, 12000)},
     };
+    // A cut at the end of a plot may land after the program has begun the next file, which then
+    // comes back held: a cut can take two files out of the queue's way, and each start needs one.
+    const std::vector<Drop> files = drops(2 * static_cast<int>(std::size(cuts)));
+    for (const Drop& d : files) std::ofstream(root / kDropFolder / d.name, std::ios::binary) << d.bytes;
 
     KilledRun run(desktop, root);
     ASSERT_TRUE(run.plotter_ready()) << "marlo-emulator printed no path";
@@ -366,7 +354,7 @@ TEST(PowerCutEndToEnd, TheRealProgramKilledAtRandomMomentsPlotsNothingTwiceAndMi
 
     const std::string stream = run.received();
     const auto held = held_list(root);
-    const std::string log = slurp(root / "c/marlo_config/plotter log.doc");
+    const std::string log = read_whole(root / "c/marlo_config/plotter log.doc");
     std::string all_files;
     for (const Drop& d : files) {
         SCOPED_TRACE(d.name);
@@ -392,7 +380,7 @@ TEST(PowerCutEndToEnd, TheRealProgramKilledAtRandomMomentsPlotsNothingTwiceAndMi
             EXPECT_EQ(note, held.end()) << "sent whole, handled as plotted";
         }
         const fs::path where = note != held.end() ? root / kDropFolder / d.name : root / kLastPlottedFolder / d.name;
-        EXPECT_EQ(slurp(where), d.bytes) << "the save, in " << where;
+        EXPECT_EQ(read_whole(where), d.bytes) << "the save, in " << where;
     }
     for (size_t from : starts_after_a_cut_off) {
         if (from < stream.size()) {
@@ -408,7 +396,7 @@ TEST(PowerCutEndToEnd, TheRealProgramKilledAtRandomMomentsPlotsNothingTwiceAndMi
     for (const auto& f : fs::directory_iterator(root / kDropFolder)) {
         const std::string name = f.path().filename().string();
         if (name.find(".tmp~") == std::string::npos) continue;
-        const std::string bytes = slurp(f.path()), plotted = slurp(root / kLastPlottedFolder / name.substr(0, name.find(".tmp~")));
+        const std::string bytes = read_whole(f.path()), plotted = read_whole(root / kLastPlottedFolder / name.substr(0, name.find(".tmp~")));
         EXPECT_EQ(bytes, plotted) << name << " holds a save seen nowhere else";
     }
     if (!HasFailure()) fs::remove_all(root);

@@ -67,6 +67,29 @@ inline void watching(Settings& s) {
     s.recall_queue = ";";
 }
 
+// The inkjet plotter on COM1 at 38,400 baud, the drop folder watched when the watch is on.
+inline void with_its_plotter(Settings& s) {
+    s.plotter_model = 4;
+    s.plotter1_port = 1;
+    s.com_port = 1;
+    s.baud_div10 = 3840;
+    s.usb_connection = 0;
+    s.plot_folder = "C:\\marlo_plot_files";
+    s.last_drive = "c:";
+}
+
+// The settings file under `root` as an earlier run left it: a new installation's with its plotter,
+// changed as asked.
+inline void write_settings(const std::filesystem::path& root, const std::function<void(Settings&)>& change) {
+    const std::filesystem::path config = root / "c" / "marlo_config";
+    std::filesystem::create_directories(config);
+    Settings s;
+    set_new_installation_defaults(s);
+    with_its_plotter(s);
+    if (change) change(s);
+    std::ofstream(config / "marloc.cfg", std::ios::binary) << config_text(s);
+}
+
 class Program {
 public:
     // The inkjet plotter at 38,400 baud; the settings as an earlier run left them, changed as asked.
@@ -75,19 +98,8 @@ public:
         : root_(made(root)), plotter_(root, {"--com", "1", "--model", "4", "--firmware", "52.1", "--baud", "38400",
                                        "--line-rate"},
                                 1) {
-        std::filesystem::create_directories(drive() / "marlo_config");
         std::filesystem::create_directories(watched());
-        Settings s;
-        set_new_installation_defaults(s);
-        s.plotter_model = 4;
-        s.plotter1_port = 1;
-        s.com_port = 1;
-        s.baud_div10 = 3840;
-        s.usb_connection = 0;
-        s.plot_folder = "C:\\marlo_plot_files";
-        s.last_drive = "c:";
-        if (change) change(s);
-        std::ofstream(drive() / "marlo_config" / "marloc.cfg", std::ios::binary) << config_text(s);
+        write_settings(root, change);
         if (plotter_.path.empty()) return;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("MARLO_ROOT", QString::fromStdString(root.string()));
@@ -121,6 +133,13 @@ public:
         program_.waitForFinished(3000);
     }
 
+    // Starts the program again on the same drive and plotter, as the operator does after a stop.
+    void start_again() {
+        stop();
+        program_.start(program_.program(), {});
+        program_.waitForStarted(5000);
+    }
+
     std::filesystem::path drive() const { return root_ / "c"; }
     std::filesystem::path watched() const { return drive() / "marlo_plot_files"; }
     std::filesystem::path last_plotted() const { return drive() / "marlo_config" / "marlo_user_files"; }
@@ -128,9 +147,10 @@ public:
     std::string received() const { return plotter_.what_it_received(); }
     const std::filesystem::path& received_file() const { return plotter_.received; }
 
-    // The windows of the program on show with that title, as the X server lists them.
+    // The windows of the program on show with that title, as the X server lists them (xdotool takes a
+    // window that meets any one of its conditions unless told to take only those that meet all).
     std::vector<std::string> windows_titled(const std::string& title) const {
-        std::stringstream ids(output_of("xdotool search --onlyvisible --pid " + std::to_string(pid()) + " --name '^" +
+        std::stringstream ids(output_of("xdotool search --all --onlyvisible --pid " + std::to_string(pid()) + " --name '^" +
                                         title + "$'"));
         std::vector<std::string> found;
         for (std::string id; ids >> id;) found.push_back(id);
@@ -149,7 +169,7 @@ public:
     }
     // The windows on show and what the program printed, for a run that went wrong.
     std::string seen() const {
-        return "windows: " + output_of("xdotool search --onlyvisible --pid " + std::to_string(pid()) +
+        return "windows: " + output_of("xdotool search --all --onlyvisible --pid " + std::to_string(pid()) +
                                        " --name . getwindowname %@") +
                "printed: " + read_whole(root_ / "marlo.out") + "\nlog: " + plotting_log();
     }

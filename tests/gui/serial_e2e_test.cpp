@@ -1,7 +1,17 @@
 // The program's real serial path against marlo-emulator on a pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <pty.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QProcess>
+#include <QSerialPort>
+#include <QTimer>
+#include <csignal>
 #include <cstdlib>
 #include <map>
 #include <filesystem>
@@ -13,9 +23,12 @@
 #include "core/link.h"
 #include "core/sender.h"
 #include "core/settings.h"
+#include "gui/form_window.h"
+#include "gui/qt_host.h"
 #include "gui/qt_serial.h"
 #include "gui/emulator_process.h"
 #include "gui/test_app.h"
+#include "support/other_users.h"
 #include "support/start_up.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -363,4 +376,139 @@ TEST(SerialEndToEnd, TheCentreLineOffsetSurvivesTheHeadChoicesThroughTheRealPort
     EXPECT_EQ(read_back(query_alignment_settings, 2), "5");
     EXPECT_EQ(run.emulator->what_it_received().find("!@"), std::string::npos);
     EXPECT_TRUE(run.host->messages().empty());
+}
+
+namespace {
+
+// A pseudo-terminal for a port, open to every user, for as long as it lives.
+struct OpenTerminal {
+    int master = -1;
+    std::string device;
+    OpenTerminal() {
+        int slave = -1;
+        char name[256] = {};
+        if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) return;
+        ::close(slave);
+        device = name;
+        ::chmod(name, 0666);
+    }
+    ~OpenTerminal() {
+        if (master >= 0) ::close(master);
+    }
+};
+
+// The lock file the port's program left in the shared lock folders, by the name every program gives
+// it; "" when none stands.
+std::string lock_file_left_for(std::string device) {
+    device.erase(0, std::string("/dev/").size());
+    std::replace(device.begin(), device.end(), '/', '_');
+    for (const char* folder : {"/var/lock", "/run/lock", "/var/tmp", "/tmp"})
+        if (const std::string lock = std::string(folder) + "/LCK.." + device; std::filesystem::exists(lock)) return lock;
+    return "";
+}
+
+// A program of the other user that opens the port and holds it: killed at once, it leaves its lock
+// file behind; alive, it goes on holding the port until the end of the test.
+class OtherUsersProgram {
+public:
+    OtherUsersProgram(const std::string& device, bool killed) {
+        int ready[2];
+        if (::pipe(ready) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            other_users::become(other_users::kWriterUser);
+            QSerialPort held(QString::fromStdString(device));
+            if (!held.open(QIODevice::ReadWrite)) std::_Exit(1);
+            if (killed) ::raise(SIGKILL);
+            (void)::write(ready[1], "x", 1);
+            ::pause();
+            std::_Exit(0);
+        }
+        ::close(ready[1]);
+        char got = 0;
+        holds_ = ::read(ready[0], &got, 1) == 1;
+        ::close(ready[0]);
+        if (!killed) return;
+        int status = 0;
+        holds_ = ::waitpid(pid_, &status, 0) == pid_ && WIFSIGNALED(status);
+        pid_ = -1;
+    }
+    ~OtherUsersProgram() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    OtherUsersProgram(const OtherUsersProgram&) = delete;
+    OtherUsersProgram& operator=(const OtherUsersProgram&) = delete;
+    // Whether it opened the port (and, killed, died holding it).
+    bool opened() const { return holds_; }
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+    bool holds_ = false;
+};
+
+// The first box the operator sees when "Plotter Controls" reads the firmware through COM1 on the
+// device, the program running under its own user on the screen.
+void expect_first_box(const std::string& device, const std::string& expected) {
+    other_users::as_program_user([&] {
+        const auto root = std::filesystem::temp_directory_path() / ("marlo_locked_port_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(root / "c");
+        ::setenv("MARLO_COM1", device.c_str(), 1);
+        platform::files::set_root(root);
+        platform::files::set_current_directory("C:\\marlo\\");
+        platform::files::install_files(std::filesystem::path(MARLO_SOURCE_DIR) / "lang", "C:\\marlo");
+        write_settings();
+        auto qt_host = std::make_unique<gui::QtHost>();
+        gui::QtHost& host = *qt_host;
+        platform::Runtime runtime(std::move(qt_host), std::make_unique<platform::RealClock>());
+        gui::install_serial_ports();
+        std::vector<std::string> shown;
+        QTimer boxes;
+        QObject::connect(&boxes, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown.push_back(box->text().toStdString());
+                box->accept();
+            }
+        });
+        boxes.start(50);
+        gui::run_handler([] { forms::get<Form1>().load(); });
+        auto* controls = qobject_cast<QAbstractButton*>(host.window_of(forms::get<Form1>())->widget_of("Command6"));
+        ASSERT_NE(controls, nullptr);
+        controls->click();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.front(), expected);
+        std::filesystem::remove_all(root);
+    });
+}
+
+}  // namespace
+
+// A port that another user's program holds, or held when it was killed: its lock file stands in the
+// shared lock folder, where the program's user may not remove it. The box on the operator's screen
+// says that the port is locked and by which file, not that the user lacks the dialout group.
+TEST(SerialEndToEnd, APortLockedByAnotherUsersProgramIsShownWithItsLockFile) {
+    REQUIRE_OTHER_USERS();
+    app();
+    const passwd* account = ::getpwuid(other_users::kWriterUser);
+    const std::string user = account ? account->pw_name : std::to_string(other_users::kWriterUser);
+    for (bool killed : {true, false}) {
+        SCOPED_TRACE(killed ? "killed holding the port" : "holding the port");
+        const OpenTerminal port;
+        ASSERT_FALSE(port.device.empty());
+        // A lock file that an earlier program killed on a terminal of this number left.
+        while (!lock_file_left_for(port.device).empty()) std::filesystem::remove(lock_file_left_for(port.device));
+        const OtherUsersProgram other(port.device, killed);
+        ASSERT_TRUE(other.opened()) << "the other user's program did not open the port";
+        const std::string lock = lock_file_left_for(port.device);
+        ASSERT_FALSE(lock.empty()) << "no lock file for " << port.device;
+        const std::string locked = "open com  1 error\n" + port.device + ": the port is locked by " + lock;
+        expect_first_box(port.device, killed ? locked + ", left by a program of user " + user +
+                                                   " that has ended; only that user or an administrator can remove it"
+                                             : locked + ", which process " + std::to_string(other.pid()) +
+                                                   " of user " + user + " holds");
+        std::filesystem::remove(lock);
+    }
 }

@@ -4,10 +4,12 @@
 
 #include "emulator/device.h"  // before Qt, whose "emit" would rename its member
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
@@ -160,14 +162,25 @@ TEST(Windows, AWaitWindowIsPaintedBeforeTheWaitAndTheMenuHasClosed) {
     EXPECT_FALSE(menu_open) << "the menu had closed before its command ran";
 }
 
+// The program goes on watching: one message on screen says so, and how to end it.
 TEST(Windows, ExitWithTheFolderWatchOnLeavesTheMainWindowOnScreen) {
     WindowsRun run([](Settings& s) { s.auto_detect_files = 1; });
     auto& main = forms::get<Form1>();
     gui::run_handler([&] { main.load(); });
     ASSERT_TRUE(run.on_screen(main));
+    std::vector<std::string> told;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        told.push_back(box->text().toStdString());
+        box->buttons().front()->click();
+    });
+    answer.start(10);
     static_cast<QPushButton*>(run.host->window_of(main)->widget_of("Command5"))->click();  // "Exit "
     EXPECT_FALSE(run.runtime->ended());
     EXPECT_TRUE(run.on_screen(main));
+    EXPECT_EQ(told, std::vector<std::string>{still_watching("C:\\")});
 }
 
 TEST(Windows, AClickThatHidesEveryWindowBringsTheMainWindowBack) {

@@ -130,27 +130,47 @@ TEST(Files, PatternsMatchLikeTheFileBoxes) {
     for (const auto& c : cases) EXPECT_EQ(files::matches_pattern(c.name, c.pattern), c.match) << c.name << " " << c.pattern;
 }
 
-TEST(Files, InstallingTakesNewFilesAndNewerCopiesOnly) {
+// What a start finds in the program folder and makes of it: a file the folder lacks, an older copy,
+// and a copy cut short (what a copy stopped part way leaves: the start of its source, newer than it)
+// are made from the source; a whole copy, and one the operator changed since, stay untouched.
+TEST(Files, InstallingMakesMissingOlderAndCutShortCopiesAndKeepsTheRest) {
     TestRuntime rt;
-    fs::path shipped = rt.root / "shipped";
+    const fs::path shipped = rt.root / "shipped";
     fs::create_directories(shipped);
-    auto ship = [&](const char* name, const char* text, fs::file_time_type when) {
-        std::ofstream(shipped / name, std::ios::binary) << text;
-        fs::last_write_time(shipped / name, when);
+    const auto now = fs::file_time_type::clock::now();
+    const auto hour = std::chrono::hours(1);
+    struct Case {
+        const char* name;
+        const char* source;
+        const char* installed;  // nullptr: the folder lacks it
+        bool older;             // the copy is older than its source
+        bool made_again;
+    } cases[] = {
+        {"new.lan", "added", nullptr, false, true},
+        {"old.lan", "new version", "old copy", true, true},
+        {"empty.lan", "@{1\r\nCalibration\r\n}\r\n", "", false, true},
+        {"cut.lan", "@{1\r\nCalibration\r\n}\r\n", "@{1\r\nCali", false, true},
+        {"whole.lan", "@{1\r\nCalibration\r\n}\r\n", "@{1\r\nCalibration\r\n}\r\n", false, false},
+        {"edited.lan", "shipped version", "operator's copy", false, false},
+        {"longer.lan", "shipped", "shipped, and the operator's line", false, false},
     };
-    auto now = fs::file_time_type::clock::now();
     files::make_folders("C:\\prog");
-    rt.write_file("C:\\prog\\old.lan", "old copy");
-    rt.write_file("C:\\prog\\edited.lan", "operator's copy");
-    fs::last_write_time(rt.host_path("C:\\prog\\old.lan"), now - std::chrono::hours(2));
-    fs::last_write_time(rt.host_path("C:\\prog\\edited.lan"), now);
-    ship("old.lan", "new version", now - std::chrono::hours(1));
-    ship("edited.lan", "shipped version", now - std::chrono::hours(1));
-    ship("new.lan", "added", now - std::chrono::hours(1));
+    for (const Case& c : cases) {
+        std::ofstream(shipped / c.name, std::ios::binary) << c.source;
+        fs::last_write_time(shipped / c.name, now - hour);
+        if (!c.installed) continue;
+        rt.write_file(std::string("C:\\prog\\") + c.name, c.installed);
+        fs::last_write_time(rt.host_path(std::string("C:\\prog\\") + c.name), c.older ? now - 2 * hour : now - hour / 2);
+    }
     files::install_files(shipped, "C:\\prog");
-    EXPECT_EQ(rt.read_file("C:\\prog\\old.lan"), "new version");
-    EXPECT_EQ(rt.read_file("C:\\prog\\edited.lan"), "operator's copy");
-    EXPECT_EQ(rt.read_file("C:\\prog\\new.lan"), "added");
+    for (const Case& c : cases) {
+        const std::string installed = std::string("C:\\prog\\") + c.name;
+        EXPECT_EQ(rt.read_file(installed), c.made_again ? c.source : c.installed) << c.name;
+        if (!c.made_again) {
+            EXPECT_EQ(fs::last_write_time(rt.host_path(installed)), now - hour / 2) << c.name << " left untouched";
+        }
+    }
+    EXPECT_EQ(files::list_files("C:\\prog").size(), std::size(cases)) << "no temporary left";
 }
 
 // A rename that must not replace refuses a name that is taken, and both files stay as they were.
@@ -188,6 +208,23 @@ TEST(Files, AFileIsHeldOpenForWritingWhileADescriptorMayWriteIt) {
         EXPECT_EQ(files::writers_of(aside), files::Writers::kSome);
         files::rename_no_replace(aside, "C:\\f\\a.plt");
     }
+    EXPECT_EQ(files::writers_of("C:\\f\\a.plt"), files::Writers::kNone);
+}
+
+// A writer that opens a file just after the program looked through the processes for another file
+// of the folder: the system's own word (the read lease refused) counts, whatever that look found.
+TEST(Files, AWriterThatOpensAFileAfterALookAtItsFolderIsSeen) {
+    TestRuntime rt;
+    rt.write_file("C:\\f\\a.plt", "PU0,0;");
+    rt.write_file("C:\\f\\b.plt", "PU0,0;");
+    {
+        std::ofstream writing_b(rt.host_path("C:\\f\\b.plt"), std::ios::app);
+        EXPECT_EQ(files::writers_of("C:\\f\\b.plt"), files::Writers::kSome);
+    }
+    rt.clock.advance(1000);
+    std::ofstream writing_a(rt.host_path("C:\\f\\a.plt"), std::ios::app);
+    EXPECT_EQ(files::writers_of("C:\\f\\a.plt"), files::Writers::kSome);
+    writing_a.close();
     EXPECT_EQ(files::writers_of("C:\\f\\a.plt"), files::Writers::kNone);
 }
 

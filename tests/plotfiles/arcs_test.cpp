@@ -53,11 +53,9 @@ std::string fixture(const std::string& name) {
 std::string pair(int64_t x, int64_t y) { return std::to_string(x) + "," + std::to_string(y); }
 
 // The drill circle an AA of a full turn has always drawn: from the pen, 36 steps of 10 degrees
-// about the centre starting on the pen's side, and back to the pen; nothing for a centre at y 0
-// or below. Repeated points are stored once.
+// about the centre starting on the pen's side, and back to the pen. Repeated points are stored once.
 Records drill_circle(int sx, int sy, int cx, int cy) {
     Records out;
-    if (cy <= 0) return out;
     auto add = [&out](int64_t x, int64_t y) {
         const std::string record = "PD," + pair(x, y);
         if (out.empty() || out.back() != record) out.push_back(record);
@@ -207,26 +205,53 @@ TEST(Arcs, RandomArcsFollowTheExactArc) {
     }
 }
 
-// A full turn or more, or an AA without its sweep, is the drill circle byte for byte, with the pen
-// up or down, whatever the chord angle.
+// A whole number of turns, or an AA without its sweep, is the drill circle byte for byte, with the
+// pen up or down, whatever the chord angle, wherever the centre lies. More than a full turn is that
+// circle, then the rest of the sweep as an arc from the pen, which ends where the file leaves it.
 TEST(Arcs, AFullTurnIsTheDrillCircleItAlwaysWas) {
     std::mt19937 random(51);
     auto whole = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-    static const char* const kTurns[] = {",360", ",-360", ",360.5", ",720", ",-1000.25", "", ",360,5", ",-360,45"};
+    struct Turn {
+        const char* numbers;
+        double rest;  // the sweep beyond the whole turns
+        int chords;   // of the rest, with the pen down
+    };
+    static const Turn kTurns[] = {{",360", 0, 0},       {",-360", 0, 0},     {",720", 0, 0},
+                                  {"", 0, 0},           {",360,5", 0, 0},    {",-360,45", 0, 0},
+                                  {",-1080", 0, 0},     {",360.5", 0.5, 1},  {",-1000.25", -280.25, 29},
+                                  {",450", 90, 9},      {",-450,5", -90, 18}, {",1070,45", 350, 8}};
     TestRuntime rt;
-    for (int k = 0; k < 200; ++k) {
-        const int cx = whole(-30000, 30000), cy = whole(-5000, 30000);
+    for (int k = 0; k < 300; ++k) {
+        const int cx = whole(-30000, 30000), cy = whole(-30000, 30000);
         const int sx = whole(-30000, 30000), sy = whole(-30000, 30000);
         const bool down = whole(0, 1) == 1;
-        const std::string turn = kTurns[whole(0, 7)];
-        const std::string stream = "IN;SP1;PU" + pair(sx, sy) + ";" + (down ? "PD;" : "") + "AA" + pair(cx, cy) + turn + ";";
-        const Records circle = drill_circle(sx, sy, cx, cy), got = read_stream(rt, stream);
-        if (circle.empty())  // the move to the pen is stored or held for the next file by the run before it
-            EXPECT_TRUE(std::none_of(got.begin(), got.end(), [](const std::string& v) { return v.starts_with("PD"); }))
-                << stream;
-        else
-            EXPECT_EQ(got, Records({"SP,1,0", "PU," + pair(sx, sy)}) + circle) << stream;
+        const Turn& turn = kTurns[whole(0, 11)];
+        const std::string stream = "IN;SP1;PU" + pair(sx, sy) + ";" + (down ? "PD;" : "") + "AA" + pair(cx, cy) + turn.numbers + ";";
+        const Records circle = Records({"SP,1,0", "PU," + pair(sx, sy)}) + drill_circle(sx, sy, cx, cy);
+        const Records got = read_stream(rt, stream);
+        if (turn.rest == 0) {
+            EXPECT_EQ(got, circle) << stream;
+            continue;
+        }
+        ASSERT_GT(got.size(), circle.size()) << stream;
+        EXPECT_EQ(Records(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(circle.size())), circle) << stream;
+        const auto moves = stored_moves();
+        const size_t rest = moves.size() - (down ? size_t(turn.chords) : 1);
+        ASSERT_EQ(moves.size() - rest, got.size() - circle.size()) << stream;
+        if (down) {
+            expect_arc(moves, rest, {double(cx), double(cy), double(sx), double(sy), turn.rest, turn.chords}, stream);
+        } else {
+            const double r = std::hypot(sx - cx, sy - cy), a = std::atan2(sy - cy, sx - cx) + turn.rest * kPi / 180;
+            EXPECT_FALSE(moves.back().down) << stream;
+            EXPECT_NEAR(moves.back().x, cx + r * std::cos(a), 0.5 + 1e-9) << stream;
+            EXPECT_NEAR(moves.back().y, cy + r * std::sin(a), 0.5 + 1e-9) << stream;
+        }
     }
+    // The pen goes on from the arc's end.
+    expect_reads({{"IN;SP1;PU2000,1000;PD;AA1000,1000,450;PD3000,3000;PU;",
+                   Records({"SP,1,0", "PU,2000,1000"}) + drill_circle(2000, 1000, 1000, 1000) +
+                       Records({"PD,1985,1174", "PD,1940,1342", "PD,1866,1500", "PD,1766,1643", "PD,1643,1766",
+                                "PD,1500,1866", "PD,1342,1940", "PD,1174,1985", "PD,1000,2000", "PD,3000,3000"})}});
 }
 
 // With every reading option but the scale (which rounds the file's units), an arc gives what its
@@ -301,5 +326,23 @@ TEST(Arcs, FilesWithArcsDrawAsHp2xxDrawsThem) {
             EXPECT_NEAR(our_moves.back().y, their_moves.back().y, 1.0) << name << " arc " << arcs;
         }
         EXPECT_GT(arcs, 10) << name;
+    }
+}
+
+// A full turn about a centre below the x axis, and more than a full turn, as hp2xx draws them: as
+// long, and ending as far from where they start (hp2xx moves a drawing below zero up).
+TEST(Arcs, FullTurnsAnywhereAndBeyondDrawAsHp2xxDrawsThem) {
+    if (!have_program("hp2xx")) GTEST_SKIP() << "hp2xx is not installed";
+    for (const std::string stream : {"IN;SP1;PU1000,-500;PD;AA0,-500,360;PD3000,3000;PU;",
+                                     "IN;SP1;PU2000,1000;PD;AA1000,1000,450;PD3000,3000;PU;",
+                                     "IN;SP1;PU2000,1000;PD;AA1000,1000,-630,5;PD3000,3000;PU;"}) {
+        TestRuntime rt;
+        read_stream(rt, stream, "C:\\marlo_plot_files\\turns.plt");
+        const auto ours = stored_moves();
+        const auto theirs = hp2xx_moves(rt.host_path("C:\\marlo_plot_files\\turns.plt"));
+        ASSERT_FALSE(ours.empty() || theirs.empty()) << stream;
+        EXPECT_NEAR(pen_down_length(ours), pen_down_length(theirs), pen_down_length(theirs) * 0.005) << stream;
+        EXPECT_NEAR(ours.back().x - ours.front().x, theirs.back().x - theirs.front().x, 1.0) << stream;
+        EXPECT_NEAR(ours.back().y - ours.front().y, theirs.back().y - theirs.front().y, 1.0) << stream;
     }
 }

@@ -563,3 +563,140 @@ TEST(CutSegments, EveryPunchLiesAtItsHolesCentre) {
         }
     }
 }
+
+namespace {
+
+// Drill holes and arcs as pattern systems write them, on both sides of zero: full-turn arcs with
+// the pen down or up (now and then more than a turn, or without a sweep), small enough to punch or
+// larger, CI holes, fillets and other arcs with the pen down or up, the crosses of holes after or
+// before them, outlines with notches, cuts on from where an arc leaves the pen, now and then a
+// stroke of the pen, and now and then a hole first in the file.
+std::string random_arc_file(std::mt19937& random) {
+    auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    const Point shift{pick(-2, 1) * 6000, pick(-2, 1) * 3000};
+    auto at = [&shift](int x, int y) { return pair_text({x + shift.x, y + shift.y}); };
+    const bool hole_first = pick(0, 4) == 0;
+    std::string file = "IN;SP1;";
+    for (int piece = 0, pieces = pick(2, 6); piece < pieces; ++piece) {
+        const int cx = piece * 5000 + 2500, cy = pick(15, 30) * 100;
+        if (!(hole_first && piece == 0)) {
+            file += "PU" + at(cx - 2000, cy - 1400) + ";PD" + at(cx + 2000, cy - 1400) + ",";
+            if (pick(0, 2) == 0) file += at(cx + 2000, cy) + "," + at(cx + 1700, cy) + ",";  // a notch
+            file += at(cx + 2000, cy + 1400) + "," + at(cx - 2000, cy + 1400) + "," + at(cx - 2000, cy - 1400) + ";";
+        }
+        const int r = pick(0, 1) == 0 ? pick(40, 200) : pick(201, 1200);
+        static const char* const kTurns[] = {"360", "-360", "360,5", "450", "-540.5", "720", "370,20"};
+        std::string hole;
+        switch (pick(0, 5)) {
+            case 0:
+                hole = "PU" + at(cx + r, cy) + ";PD;AA" + at(cx, cy) + "," + kTurns[pick(0, 6)] + ";";
+                break;
+            case 1: hole = "PU" + at(cx - r, cy) + ";AA" + at(cx, cy) + ",360;"; break;
+            case 2: hole = "PU" + at(cx, cy) + ";CI" + std::to_string(r) + ";"; break;
+            case 3: hole = "PU" + at(cx + r, cy) + ";PD;AA" + at(cx, cy) + ";"; break;
+            case 4:  // a fillet, cut on from its end
+                hole = "PU" + at(cx + r, cy) + ";PD;AA" + at(cx, cy) + "," + std::to_string(pick(-3500, 3500) / 10.0) +
+                       (pick(0, 1) == 0 ? "," + std::to_string(pick(5, 45)) : std::string()) + ";";
+                break;
+            default:  // an arc with the pen up: only a move to its end
+                hole = "PU" + at(cx + r, cy) + ";AA" + at(cx, cy) + "," + std::to_string(pick(-3590, 3590) / 10.0) + ";";
+                break;
+        }
+        const int arm = std::min(r, 150);
+        const std::string cross = "PU" + at(cx - arm, cy) + ";PD" + at(cx + arm, cy) + ";PU" + at(cx, cy - arm) + ";PD" +
+                                  at(cx, cy + arm) + ";";
+        switch (pick(0, 3)) {
+            case 0: file += hole + cross; break;
+            case 1: file += cross + hole; break;
+            default: file += hole; break;
+        }
+        if (pick(0, 2) == 0) file += "PD" + at(cx + 1000, cy + 600) + ";";
+        if (pick(0, 5) == 0) file += "SP2;PU" + at(cx - 1500, cy + 900) + ";PD" + at(cx - 500, cy + 900) + ";SP1;";
+    }
+    return file + "PU0,0;SP0;";
+}
+
+double distance_to(CutPoint p, const Stretch& s) {
+    const double dx = s.b.x - s.a.x, dy = s.b.y - s.a.y, length2 = dx * dx + dy * dy;
+    const double t = length2 > 0 ? std::clamp(((p.x - s.a.x) * dx + (p.y - s.a.y) * dy) / length2, 0.0, 1.0) : 0.0;
+    return std::hypot(s.a.x + t * dx - p.x, s.a.y + t * dy - p.y);
+}
+
+// Nothing is cut that the plain run does not cut: every cut is a stretch the plain run cuts, or lies
+// along its cuts, every point of it no farther than `tolerance` from one.
+void expect_cut_only_where_plain_cuts(const Made& got, const Made& plain, double tolerance, const std::string& what) {
+    const Times plain_times = plain.times_cut();
+    for (const auto& cut : got.cuts) {
+        if (plain_times.count(cut.stretch()) != 0) continue;
+        const double length = std::hypot(cut.to.x - cut.from.x, cut.to.y - cut.from.y);
+        const int steps = std::max(1, static_cast<int>(length / 10));
+        for (int i = 0; i <= steps; ++i) {
+            const CutPoint p{static_cast<int>(std::lround(cut.from.x + (cut.to.x - cut.from.x) * double(i) / steps)),
+                             static_cast<int>(std::lround(cut.from.y + (cut.to.y - cut.from.y) * double(i) / steps))};
+            double nearest = 1e18;
+            for (const auto& [stretch, times] : plain_times) nearest = std::min(nearest, distance_to(p, stretch));
+            if (nearest > tolerance) {
+                ADD_FAILURE() << cut << " is cut, and the plain run cuts nothing within " << tolerance << " units of "
+                              << p << ", " << what;
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+// Files of drill holes and arcs read and written with each cleaning option on, on the pen plotter
+// and both cutters, in every plot order: nothing is cut that the plain run does not cut (with Point
+// Removal, nothing off the plain path by more than the removal distance).
+TEST(CutSegments, CleaningOptionsCutNothingThePlainRunDoesNotCut) {
+    std::mt19937 random(5300);
+    auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    for (int i = 0; i < 300; ++i) {
+        const std::string file = random_arc_file(random);
+        const int16_t model = std::array<int16_t, 3>{1, 5, 6}[static_cast<size_t>(i % 3)];
+        const int order = pick(0, 2);
+        auto plain_settings = [model, order] {
+            cfg().plotter_model = model;
+            cfg().pen_before_knife = order == 1;
+            cfg().motion_optimize = order == 2;
+        };
+        const uint8_t no_punch = pick(0, 3) == 0, style = static_cast<uint8_t>(pick(0, 1));
+        const uint8_t replace = static_cast<uint8_t>(pick(0, 1)), at_end = static_cast<uint8_t>(pick(0, 1));
+        const int16_t distance = static_cast<int16_t>(pick(10, 400)), angle = static_cast<int16_t>(pick(5, 60));
+        struct Cleaning {
+            std::string name;
+            std::function<void()> set;
+            double tolerance;
+        };
+        const Cleaning cleanings[] = {
+            {"Substitute Punch", [=] { cfg().substitute_punch = 1, cfg().no_punch = no_punch; }, 1},
+            {"Remove cross in drill hole",
+             [=] {
+                 cfg().substitute_punch = 1, cfg().remove_cross_in_drill = 1;
+                 cfg().punch_cross_style = style, cfg().no_punch = no_punch;
+             },
+             1},
+            {"notch removal",
+             [=] { cfg().remove_line_notch = 1, cfg().replace_line_notches = replace, cfg().notch_replace_at_end = at_end; },
+             1},
+            {"Point Removal",
+             [=] {
+                 cfg().point_removal = 1, cfg().point_removal_distance = distance;
+                 cfg().point_removal_angle_limit = angle;
+             },
+             distance + 1.0},
+        };
+        const Made plain = cut_by_cutter(file, plain_settings);
+        ASSERT_FALSE(plain.cuts.empty()) << file;
+        for (const Cleaning& c : cleanings) {
+            const Made got = cut_by_cutter(file, [&] {
+                plain_settings();
+                c.set();
+            });
+            expect_cut_only_where_plain_cuts(got, plain, c.tolerance,
+                                             c.name + ", model " + std::to_string(model) + ", order " +
+                                                 std::to_string(order) + "\n" + file);
+        }
+    }
+}

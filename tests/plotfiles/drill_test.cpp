@@ -58,6 +58,27 @@ TEST(Drill, CircleOnAPenPlotterIsADiamondWithACrossAtThePen) {
                  [] { cfg().plotter_model = 1; });
 }
 
+// The mark keeps its shape and the pen goes back to the centre, raised, before the next command:
+// what follows starts where the file leaves the pen, as on the cutters.
+TEST(Drill, ThePenPlotterDrawsOnFromTheCircleCentre) {
+    const Records mark = {"PU,4400,2000", "PD,4200,2200", "PD,4000,2000", "PD,4200,1800", "PD,4400,2000",
+                          "PU,4600,2000", "PD,3800,2000", "PU,4200,2400", "PD,4200,1600", "PU,4200,1600"};
+    expect_reads({
+        {"PU4200,2000;CI200;PD4500,1600;", Records{"PU,4200,2000"} + mark + Records{"PU,4200,2000", "PD,4500,1600"}},
+        {"PU4200,2000;CI200;PR;PD300,-400;", Records{"PU,4200,2000"} + mark + Records{"PU,4200,2000", "PD,4500,1600"}},
+        // Raised moves after it go straight on.
+        {"PU4200,2000;CI200;PU5000,5000;PD6000,5000;", Records{"PU,4200,2000"} + mark + Records{"PU,5000,5000", "PD,6000,5000"}},
+    },
+                 [] { cfg().plotter_model = 1; });
+    // An arc after a circle starts at the pen.
+    TestRuntime rt;
+    cfg().plotter_model = 1;
+    const Records got = read_stream(rt, "PU2000,1000;CI300;PD;AA1000,1000,90;");
+    ASSERT_GE(got.size(), 13u);
+    EXPECT_EQ(got[11], "PU,2000,1000");
+    EXPECT_EQ(got[12], "PD,1985,1174");
+}
+
 TEST(Drill, CutterCutsChordsStepTwentyOrTenDegreesByTheHoleSize) {
     struct Case {
         std::string stream;
@@ -137,9 +158,24 @@ TEST(Drill, FullTurnArcIsACircleAboutItsCentreThroughThePen) {
     // The start right of the centre starts at 90 degrees.
     points = pen_down_points(read_stream(rt, "PU1800,1000;AA1400,1000,-360;"));
     EXPECT_EQ(points.at(1).x, 1400 + std::lround(std::sin(100 * 3.141593 / 180) * 400));
-    // A centre at y 0 or below, or none, draws nothing.
-    EXPECT_EQ(read_stream(rt, "PU1000,1000;AA1400,0,360;"), Records({"PU,1000,1000"}));
+    // Without a centre nothing is drawn.
     EXPECT_EQ(read_stream(rt, "PD1000,1000;AA;"), Records({"PD,1000,1000"}));
+    EXPECT_EQ(read_stream(rt, "PD1000,1000;AA1400;"), Records({"PD,1000,1000"}));
+}
+
+// Wherever its centre lies, as a partial arc is: on the x axis and below it too.
+TEST(Drill, AFullTurnArcIsDrawnAboutACentreOnOrBelowTheXAxis) {
+    TestRuntime rt;
+    for (const int cy : {0, -500, -40000}) {
+        const std::string y = std::to_string(cy);
+        const Records got = read_stream(rt, "PU1000," + y + ";PD;AA0," + y + ",360;PD3000,3000;");
+        const auto points = pen_down_points(got);
+        ASSERT_EQ(points.size(), 38u) << cy;  // to the start, 36 points, back, then the line
+        for (size_t i = 1; i + 2 < points.size(); ++i)
+            EXPECT_NEAR(std::hypot(points[i].x, points[i].y - cy), 1000, 1.0) << cy << " " << i;
+        EXPECT_EQ(got.at(got.size() - 2), "PD,1000," + y) << cy;
+        EXPECT_EQ(got.back(), "PD,3000,3000") << cy;
+    }
 }
 
 TEST(Drill, DrillToolCircleAboutTheLastPoint) {

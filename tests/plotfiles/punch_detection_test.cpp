@@ -228,6 +228,65 @@ TEST(PunchDetection, DrillCirclesArePunchedLikeDrawnHoles) {
     });
 }
 
+// A drill circle written as an arc of a full turn, too large to punch, is drawn as without the
+// options: the pen-up before it (held while crosses are looked for) goes first, so it is never
+// joined to the last cut. With the pen down or up before it, and as the first thing in the file.
+TEST(PunchDetection, AFullTurnArcIsDrawnFromItsPenUp) {
+    const std::string files[] = {
+        "IN;SP1;PU1000,1000;PD2000,1000;PU8000,4000;PD;AA7000,4000,360;PU;PU9000,1000;PD12000,1000;PU0,0;SP0;",
+        "IN;SP1;PU1000,1000;PD2000,1000;PU8000,4000;AA7000,4000,360;PU9000,1000;PD12000,1000;PU0,0;SP0;",
+        "IN;SP1;PU8000,4000;PD;AA7000,4000,-360;PU9000,1000;PD12000,1000;PU0,0;SP0;",
+        "IN;SP1;PU1000,1000;PD2000,1000;PU8000,4000;CI1000;PD9000,4000;PU0,0;SP0;",
+    };
+    for (const std::string& file : files) {
+        for (int16_t model : {int16_t{1}, int16_t{5}, int16_t{6}}) {
+            const Records plain = read_fresh(file, [model] { cfg().plotter_model = model; });
+            ASSERT_GT(plain.size(), 10u) << file;
+            for (int16_t style : {int16_t{0}, int16_t{1}}) {
+                for (uint8_t cross : {uint8_t{0}, uint8_t{1}}) {
+                    EXPECT_EQ(read_fresh(file,
+                                         [=] {
+                                             punch_holes();
+                                             cfg().plotter_model = model;
+                                             cfg().remove_cross_in_drill = cross;
+                                             cfg().punch_cross_style = style;
+                                         }),
+                              plain)
+                        << "model " << model << ", style " << style << ", cross removal " << int{cross} << ": " << file;
+                }
+            }
+        }
+    }
+}
+
+// A full-turn arc is a drill hole like a CI of its size: punched at its centre when it is no larger
+// than the Max Circle Diameter, drawn when larger; its cross is left uncut like a CI hole's. The pen
+// goes on from where the file leaves it.
+TEST(PunchDetection, AFullTurnArcIsPunchedLikeACircleOfItsSize) {
+    const Records punched = {"SP,1,0", "PU,7100,4000", "SP,2,0", "!*,7000,4000", "SP,1,0", "PU,7100,4000", "PD,9000,4000"};
+    expect_reads({
+        {"SP1;PU7100,4000;PD;AA7000,4000,360;PD9000,4000;", punched, [] {}, "a 5 mm hole"},
+        {"SP1;PU7100,4000;AA7000,4000,-360;PD9000,4000;", punched, [] {}, "with the pen up"},
+        {"SP1;PU6900,4000;PD;AA7100,4000,360,5;PD9000,4000;",
+         {"SP,1,0", "PU,6900,4000", "SP,2,0", "!*,7100,4000", "SP,1,0", "PU,6900,4000", "PD,9000,4000"}, [] {},
+         "a 10 mm hole, the pen on the left"},
+        {"SP1;PU7100,4000;PD;AA7000,4000,360;PD9000,4000;", {"SP,1,0", "PU,7100,4000", "PD,9000,4000"},
+         [] { cfg().no_punch = 1; }, "no punch"},
+        {"SP1;PU7100,4000;PD;AA7000,4000,360;PU6940,4000;PD7060,4000;PU7000,3940;PD7000,4060;PU9000,4000;PD9500,4000;",
+         {"SP,1,0", "PU,7100,4000", "SP,2,0", "!*,7000,4000", "SP,1,0", "PU,6940,4000", "PU,9000,4000", "PD,9500,4000"},
+         [] { cfg().remove_cross_in_drill = 1; }, "its cross is not cut"},
+    },
+                 [] {
+                     punch_holes();
+                     cfg().plotter_model = 5;
+                 });
+    // The same hole as a CI, and one a unit larger than the Max Circle Diameter, drawn.
+    EXPECT_EQ(read_fresh("SP1;PU7000,4000;CI100;", [] { punch_holes(); }),
+              Records({"SP,1,0", "PU,7000,4000", "SP,2,0", "!*,7000,4000", "SP,1,0"}));
+    const std::string larger = "SP1;PU7201,4000;PD;AA7000,4000,360;PD9000,4000;";
+    EXPECT_EQ(read_fresh(larger, [] { punch_holes(); }), read_fresh(larger, [] {}));
+}
+
 // Controls: circles larger than a hole, and drill holes without punch substitution, are drawn.
 TEST(PunchDetection, LargerCirclesAndUnpunchedDrillsAreDrawn) {
     auto drawn = [](const std::string& stream, const std::function<void()>& settings) {

@@ -2,6 +2,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,8 +35,8 @@ TEST(Tokenizer, CutsTheStreamIntoCommandsAndPairs) {
          "\x1b.I81PD50,50;",
          {"PU,0,0", "PD,10,10", "PD,20,20", "PD,30,30", "PD,40,40", "PD,50,50"}},
         {"PU0,0;LB\x03PD10,10;", {"PU,0,0", "PD,10,10"}},  // an empty label draws nothing
-        // Commands are case-sensitive and "+" is no sign.
-        {"pd10,10;PD+20,20;PD30,30;", {"PD,30,30"}},
+        // Commands are case-sensitive; "+" is a sign.
+        {"pd10,10;PD+20,20;PD30,30;", {"PD,20,20", "PD,30,30"}},
         // Numbers of every length up to nine digits, with and without their sign, leading zeros.
         {"PD1,-12,123,-1234,12345,123456;PD-1234567,12345678,-123456789,0000000000007;PD0012,-0,9,98;",
          {"PD,1,-12", "PD,123,-1234", "PD,12345,123456", "PD,-1234567,12345678", "PD,-123456789,7", "PD,12,0",
@@ -264,4 +265,158 @@ TEST(Tokenizer, EachCommandKeepsItsOwnNumbers) {
             EXPECT_EQ(got, read_fresh(c.reads_as, [] {}));
         }
     }
+}
+
+namespace {
+
+// The file as another program may write it: `plus` puts "+" before every number without a sign,
+// `comma` replaces every comma between numbers, `end` every ";". Text from `keep` on (a label)
+// stays as it is.
+std::string rewritten(const std::string& plain, bool plus, const std::string& comma, const std::string& end,
+                      size_t keep = std::string::npos) {
+    std::string out;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        const char c = plain[i];
+        if (i >= keep) {
+            out += c;
+            continue;
+        }
+        const bool starts_number = (std::isdigit(static_cast<unsigned char>(c)) || c == '.') &&
+                                   (i == 0 || !(std::isdigit(static_cast<unsigned char>(plain[i - 1])) ||
+                                                plain[i - 1] == '.' || plain[i - 1] == '-'));
+        if (plus && starts_number) out += '+';
+        if (c == ',')
+            out += comma;
+        else if (c == ';')
+            out += end;
+        else
+            out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+// Numbers written as other programs write them read as their plain writing: "+" before a number is
+// its sign; a line break (LF or CR LF) inside a command's numbers, alone or beside a comma,
+// separates them as a comma does, and a sign right after a digit starts the next number; line
+// breaks between commands end them as ";" does. For every command, on a pen plotter and a cutter.
+TEST(Tokenizer, SignsAndLineBreaksReadAsThePlainWriting) {
+    struct Case {
+        std::string plain;
+        std::string label = "";  // drawn after the commands, as it stands
+    };
+    const Case cases[] = {
+        {"PU2000,1000;PD3000,3000;PU;"},
+        {"PU2000,1000;PD2000,1000,3000,2000,4000,2000;PU;"},
+        {"PU-2000,-1000;PD-3000,3000,3000,-3000;PA-1000.5,-2000.25;PU;"},
+        {"PU2000,1000;PD;AA1000,1000,90;PU;"},
+        {"PU2000,1000;PD;AA1000,1000,-90,5;PD2000,3000;PU;"},
+        {"PU1400,1000;PD;AA1000,1000,360;PU;"},
+        {"PU1400,1000;PD;AA1000,1000;PD5000,5000;PU;"},
+        {"PU1000,1000;CI400,5;PD2000,2000;PU;"},
+        {"PU1000,1000;CI400;PD2000,2000;PU;"},
+        {"LT3,4,0;PU0,0;PD2000,0;LT;PD4000,0;PU;"},
+        {"SP2;PU0,0;PD100,100;SP1;PD200,100;SP0;"},
+        {"IP1016;PU0,0;PD1000,1000;PU;"},
+        {"IP0,0,1000,1000;PU0,0;PD1000,1000;PU;"},
+        {"IW0,0,5000,4000;PU0,0;PD8000,1000;PU;"},
+        {"PU1000,1000;PR;PD500,0,0,500,-500,0;PA;PD0,0;PU;"},
+        {"!A2000;PU0,0;PD100,0;!G1000;PU;"},
+        {"!*5000,6000;PU0,0;PD100,0;PU;"},
+        {"SI0.5,0.75;DI0,1;LO4;PU3000,3000;", "LBAB\x03"},
+    };
+    struct Writing {
+        bool plus;
+        std::string comma, end;
+    };
+    const Writing writings[] = {
+        {true, ",", ";"},       {false, "\n", ";"},      {false, "\r\n", ";"}, {false, ",\n", ";"},
+        {false, ",\r\n", ";"},  {false, "\n,", ";"},     {false, ",", "\n"},   {false, ",", "\r\n"},
+        {false, ",", ";\r\n"},  {true, "\r\n", "\r\n"},  {true, ",\n", "\n"},  {true, "", ";"},
+    };
+    for (int16_t model : {int16_t{1}, int16_t{5}}) {
+        auto settings = [model] { cfg().plotter_model = model; };
+        for (const Case& c : cases) {
+            const std::string plain = c.plain + c.label;
+            const Records want = read_fresh(plain, settings);
+            ASSERT_FALSE(want.empty()) << plain;
+            for (const Writing& w : writings) {
+                if (w.comma.empty() && !w.plus) continue;
+                // Without a comma the numbers are separated by their signs alone.
+                const std::string written = rewritten(plain, w.plus, w.comma, w.end, c.plain.size());
+                EXPECT_EQ(read_fresh(written, settings), want) << "model " << model << ": " << written;
+            }
+        }
+    }
+}
+
+// The faults these writings gave, each against what the file draws.
+TEST(Tokenizer, NumbersAcrossALineBreakStayWithTheirCommand) {
+    expect_reads({
+        {"PU+2000,+1000;PD+3000,+3000;", {"PU,2000,1000", "PD,3000,3000"}},
+        {"PU2000,1000;PD2000,1000,3000,\n2000,4000,2000;", {"PU,2000,1000", "PD,2000,1000", "PD,3000,2000", "PD,4000,2000"}},
+        // One circle with its chord angle, not a second one of radius 5.
+        {"PU1000,1000;CI400,\r\n5;", read_fresh("PU1000,1000;CI400;", [] {}), [] {}, "CI400, CR LF 5"},
+        // A quarter arc, not a drill circle.
+        {"PU2000,1000;PD;AA1000,1000,\n90;", read_fresh("PU2000,1000;PD1985,1174,1940,1342,1866,1500,1766,1643,1643,1766,1500,1866,1342,1940,1174,1985,1000,2000;", [] {}), [] {}, "AA LF 90"},
+        {"PU2000,1000;PD;AA1000,\r\n1000,90;", read_fresh("PU2000,1000;PD;AA1000,1000,90;", [] {}), [] {}, "AA1000, CR LF 1000,90"},
+        {"PU2000,1000;PD;AA1000,1000,+90;", read_fresh("PU2000,1000;PD;AA1000,1000,90;", [] {}), [] {}, "AA +90"},
+        // A line break between commands, or where a list of pairs breaks, reads as today.
+        {"SP1\nPU0,0\nPD10,20,\n30,40\r\nPD50,60\nPU\n", {"SP,1,0", "PU,0,0", "PD,10,20", "PD,30,40", "PD,50,60"}},
+    });
+}
+
+// An arc whose sweep or chord angle is written as a word that is no number draws nothing, and the
+// operator is told the file has one; the rest of the file is drawn. A word of command letters
+// where a sweep may stand is read as those commands, as before.
+TEST(Tokenizer, AnArcWhoseSweepIsNoNumberDrawsNothingAndIsNamed) {
+    const std::string told = "File C:\\marlo_plot_files\\test.plt has an arc whose sweep or chord angle is not a number: it is not drawn";
+    const Records rest = {"SP,1,0", "PU,2000,1000", "PD,3000,3000"};
+    for (const std::string sweep : {"nan", "-nan", "NaN", "inf", "-inf", "INF", "Infinity", "-Infinity", "1.#INF",
+                                    "-1.#IND", "1.#QNAN0", "90,nan", "90 -inf", "nan,5", "\r\nnan\r\n"}) {
+        TestRuntime rt;
+        rt.host.expect_message(told);
+        const std::string file = "IN;SP1;PU2000,1000;PD;AA1000,1000," + sweep + ";PD3000,3000;AA1000,1000,inf;";
+        EXPECT_EQ(read_stream(rt, file), rest) << sweep;
+        EXPECT_TRUE(rt.host.messages().size() == 1) << sweep;
+    }
+    // "INF" is no IN: the file's units stay.
+    TestRuntime rt;
+    rt.host.expect_message(told);
+    EXPECT_EQ(read_stream(rt, "IP1016;SP1;PU2000,1000;PD;AA1000,1000,INF;PD3000,3000;"),
+              Records({"SP,1,0", "PU,2032,1016", "PD,3048,3048"}));
+    const std::pair<std::string, std::string> commands[] = {
+        {"SP1;PU1400,1000;PD;AA1000,1000,PU3000,3000;", "SP1;PU1400,1000;PD;AA1000,1000;PU3000,3000;"},
+        {"SP1;PU2000,1000;PD;AA1000,1000,90 LT3;PD3000,3000;", "SP1;PU2000,1000;PD;AA1000,1000,90;LT3;PD3000,3000;"},
+        {"SP1;PU2000,1000;PD;AA1000,1000,LBnan\x03PD3000,3000;", "SP1;PU2000,1000;PD;AA1000,1000;LBnan\x03PD3000,3000;"},
+        {"SP1;PU2000,1000;PD;AA1000,1000,90,COnan;PD3000,3000;", "SP1;PU2000,1000;PD;AA1000,1000,90;PD3000,3000;"},
+    };
+    for (const auto& [file, reads_as] : commands) EXPECT_EQ(read_fresh(file, [] {}), read_fresh(reads_as, [] {})) << file;
+}
+
+// However the file is cut into pieces, and with or without the short roads, the writings read as
+// the whole file read at once: a sign, a line break or a word that is no number cut off at a
+// piece's end goes on in the next.
+TEST(Tokenizer, SignsLineBreaksAndNumberWordsReadTheSameInPieces) {
+    const std::string file =
+        "IN;SP1;PU+2000,+1000;PD+3000,+3000;PU2000,1000;PD2000,1000,3000,\n2000,4000,2000\r\nPD5000-5000+6000-6000;"
+        "PU2000,1000;PD;AA1000,\r\n1000,+90;AA1000,1000\n-45\r\n5;PU1000,1000;CI400,\r\n5;PD1000,1000;"
+        "PU7100,4000;PD;AA7000,4000,-Infinity;AA7000,4000,90,1.#QNAN;AA7000,4000,360,nan;AA7000,4000,90,LBnan\x03"
+        "PU9000,1000;PD;AA8000,1000,450,PU0,0;SP0;";
+    auto read = [&file](size_t piece, bool fast) {
+        TestRuntime rt;
+        set_new_installation_defaults(cfg());
+        rt.host.allow_ok_messages(true);
+        reader().piece_size = piece;
+        reader().fast_roads = fast;
+        Records got = read_stream(rt, file);
+        for (const auto& m : rt.host.messages()) got.push_back("said: " + m);
+        return got;
+    };
+    const Records whole = read(size_t{1} << 20, false);
+    ASSERT_GT(whole.size(), 60u);
+    EXPECT_EQ(whole.back().rfind("said: File C:\\marlo_plot_files\\test.plt has an arc", 0), 0u) << whole.back();
+    for (size_t piece = 1; piece <= 24; ++piece)
+        for (bool fast : {false, true}) EXPECT_EQ(read(piece, fast), whole) << "pieces of " << piece << (fast ? ", short roads" : "");
 }

@@ -17,6 +17,8 @@
 #include <functional>
 #include <string>
 
+#include "support/test_runtime.h"
+
 namespace other_users {
 
 inline constexpr uid_t kProgramUser = 1001;
@@ -124,29 +126,75 @@ inline int failures_so_far() {
     return failed;
 }
 
+// The files a run lays its program folder out from, copied where the program's user can reach
+// them: the sources may lie in a folder only their owner may enter (a clone in a home or a
+// private temporary folder).
+class ProgramFilesInReach {
+public:
+    ProgramFilesInReach() : folder_(std::filesystem::temp_directory_path() / ("marlo_program_files_" + std::to_string(::getpid()))) {
+        namespace fs = std::filesystem;
+        fs::remove_all(folder_);
+        fs::create_directory(folder_);
+        for (const char* part : {"lang", "data"}) fs::copy(program_files_source() / part, folder_ / part, fs::copy_options::recursive);
+        const fs::perms readable = fs::perms::group_read | fs::perms::others_read;
+        const fs::perms enterable = readable | fs::perms::group_exec | fs::perms::others_exec;
+        fs::permissions(folder_, enterable, fs::perm_options::add);
+        for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder_))
+            fs::permissions(e.path(), e.is_directory() ? enterable : readable, fs::perm_options::add);
+    }
+    ~ProgramFilesInReach() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+    ProgramFilesInReach(const ProgramFilesInReach&) = delete;
+    ProgramFilesInReach& operator=(const ProgramFilesInReach&) = delete;
+    const std::filesystem::path& folder() const { return folder_; }
+
+private:
+    std::filesystem::path folder_;
+};
+
+// How the program's part ended, as its process's exit code.
+enum PartEnd { kPartPassed = 0, kPartFailed = 1, kPartThrew = 2 };
+
+// The program's part, in its own process: nothing escapes it, for that process must never go back
+// into the suite, which it would run on as the program's user.
+inline PartEnd program_part(const std::function<void()>& program, const std::filesystem::path& program_files) {
+    const int failed_before = failures_so_far();
+    try {
+        if (::access((program_files / "lang").c_str(), R_OK | X_OK) != 0) {
+            ADD_FAILURE() << program_files << " is out of reach of the program's user " << kProgramUser;
+            return kPartFailed;
+        }
+        lay_out_program_files_from(program_files);
+        program();
+        return failures_so_far() > failed_before ? kPartFailed : kPartPassed;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "the program's part threw: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "the program's part threw\n");
+    }
+    return kPartThrew;
+}
+
 // Runs the program's part of a test in a child process under the program's user. Its failures are
 // printed there as they happen, and fail the test here.
 inline void as_program_user(const std::function<void()>& program) {
+    const ProgramFilesInReach program_files;
     std::fflush(nullptr);
-    const int failed_before = failures_so_far();
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         become(kProgramUser);
-        // The program's folder is filled from the sources: they must be open to every user.
-        if (::access(MARLO_SOURCE_DIR "/lang", R_OK | X_OK) != 0) {
-            ADD_FAILURE() << MARLO_SOURCE_DIR << " is out of reach of the program's user " << kProgramUser;
-            std::fflush(nullptr);
-            std::_Exit(1);
-        }
-        program();
+        const PartEnd end = program_part(program, program_files.folder());
         std::fflush(nullptr);
-        std::_Exit(failures_so_far() > failed_before ? 1 : 0);
+        std::_Exit(end);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    const bool passed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    EXPECT_TRUE(passed) << "the program's part failed (status " << status << ")";
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    EXPECT_EQ(code, kPartPassed) << (code == kPartThrew ? "the program's part threw" : "the program's part failed")
+                                 << " (status " << status << ")";
 }
 
 }  // namespace other_users

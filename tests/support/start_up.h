@@ -11,6 +11,13 @@
 
 inline const char* const kSettingsFile = "C:\\marlo_config\\marloc.cfg";
 
+// What the main window's Exit says when the folder watch keeps the program running.
+inline std::string still_watching(const std::string& folder) {
+    return "The folder watch goes on: files dropped into " + folder + " are still plotted while the \"Marlo File "
+           "Control\" window stays minimized. To end the program, untick \"Auto Detect all Files in the current "
+           "folder\" in that window, then Exit.";
+}
+
 // Writes the new-installation values, changed as the test asks, as the settings file of the
 // runtime in use (scripted or Qt).
 inline void write_settings_file(const std::function<void(Settings&)>& change = {}) {

@@ -17,6 +17,11 @@ std::unique_ptr<platform::ScriptedHost> make_host() {
     return h;
 }
 
+std::filesystem::path& program_files_folder() {
+    static std::filesystem::path folder = MARLO_SOURCE_DIR;
+    return folder;
+}
+
 std::filesystem::path fresh_root() {
     static std::atomic<int> counter{0};
     auto p = std::filesystem::temp_directory_path() /
@@ -27,6 +32,9 @@ std::filesystem::path fresh_root() {
 }
 }  // namespace
 
+const std::filesystem::path& program_files_source() { return program_files_folder(); }
+void lay_out_program_files_from(const std::filesystem::path& folder) { program_files_folder() = folder; }
+
 TestRuntime::TestRuntime()
     : TestRuntime(make_host(), std::make_unique<platform::VirtualClock>()) {}
 
@@ -34,8 +42,8 @@ TestRuntime::TestRuntime(std::unique_ptr<platform::ScriptedHost> h, std::unique_
     : host(*h), clock(*c), root(fresh_root()) {
     platform::files::set_root(root);
     platform::files::set_current_directory("C:\\marlo\\");
-    platform::files::install_files(std::filesystem::path(MARLO_SOURCE_DIR) / "lang", "C:\\marlo");
-    platform::files::install_files(std::filesystem::path(MARLO_SOURCE_DIR) / "data", "C:\\marlo");
+    platform::files::install_files(program_files_source() / "lang", "C:\\marlo");
+    platform::files::install_files(program_files_source() / "data", "C:\\marlo");
     runtime_ = std::make_unique<platform::Runtime>(std::move(h), std::move(c));
 }
 

@@ -8,6 +8,11 @@
 #include "platform/runtime.h"
 #include "platform/scripted_host.h"
 
+// The folder whose lang/ and data/ each run lays its program folder out from: the sources, unless a
+// part of a test running as a user who cannot reach them has a copy within that user's reach.
+const std::filesystem::path& program_files_source();
+void lay_out_program_files_from(const std::filesystem::path& folder);
+
 class TestRuntime {
 public:
     TestRuntime();

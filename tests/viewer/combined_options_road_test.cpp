@@ -417,6 +417,65 @@ TEST(CombinedOptionsRoad, AMarkerBroughtUpFromBelowZeroAdvancesToItsFarEdge) {
     }
 }
 
+namespace {
+
+// The Vizor's "Tools": "Substitute Punch for drill holes" and "Remove cross in drill hole" ticked.
+void punch_without_crosses(PlotRun& run) {
+    run.event([&] { run.viewer.Command24.click(); });
+    auto& tools = forms::get<Form15>();
+    run.event([&] { tools.Check2.click(); });
+    run.event([&] { tools.Check3.click(); });
+    run.event([&] { tools.Command2.click(); });
+}
+
+}  // namespace
+
+// A drill hole written as an arc of a full turn, with "Substitute Punch" and "Remove cross in drill
+// hole" ticked, is never joined to the last cut: the pen-up before it reaches the device as in the
+// plain run, on the cutters and the pen plotter, in every plot order and turned, with the pen down
+// or up before the arc and with the hole first in the file. One of the punch's size is punched.
+TEST(CombinedOptionsRoad, AFullTurnHoleIsNeverJoinedToTheLastCut) {
+    struct File {
+        const char* what;
+        std::string text;
+        size_t punches;
+    };
+    const File files[] = {
+        {"a 50 mm hole, the pen down",
+         "IN;SP1;PU1000,1000;PD2000,1000;PU8000,4000;PD;AA7000,4000,360;PU;PU9000,1000;PD12000,1000;PU0,0;SP0;", 0},
+        {"a 50 mm hole, the pen up",
+         "IN;SP1;PU1000,1000;PD2000,1000;PU8000,4000;AA7000,4000,360;PU;PU9000,1000;PD12000,1000;PU0,0;SP0;", 0},
+        {"a 50 mm hole first in the file", "IN;SP1;PU8000,4000;PD;AA7000,4000,360;PU;PU9000,1000;PD12000,1000;PU0,0;SP0;",
+         0},
+        {"a 5 mm hole, cut on from the pen",
+         "IN;SP1;PU1000,1000;PD2000,1000;PU7100,4000;PD;AA7000,4000,360;PD9000,1000;PU0,0;SP0;", 1},
+    };
+    struct Order {
+        const char* what;
+        std::vector<Options> set;
+        bool cutters_only = false;  // the pen plotter has no plot order to choose
+    };
+    const Order orders[] = {{"plain order", {}},
+                            {"nearest first", {plot_run_test::nearest_first}},
+                            {"pen before knife", {plot_run_test::pen_before_knife}, true},
+                            {"turned", {turn}}};
+    for (const File& f : files)
+        for (int model : {5, 6, 1})
+            for (const Order& o : orders) {
+                if (o.cutters_only && model == 1) continue;
+                const std::string what = std::string(f.what) + ", model " + std::to_string(model) + ", " + o.what;
+                const Made plain = cut_with(f.text, o.set, model).made;
+                std::vector<Options> options = o.set;
+                options.push_back(punch_without_crosses);
+                const CutRun cut = cut_with(f.text, options, model);
+                const auto plain_times = plain.times_cut();
+                for (const auto& c : cut.made.cuts)
+                    EXPECT_EQ(plain_times.count(c.stretch()), 1u) << what << ": " << c << " is not cut plainly";
+                EXPECT_EQ(cut.made.cuts.size() + (f.punches == 1 ? 36 : 0), plain.cuts.size()) << what;
+                EXPECT_EQ(cut.made.punches.size(), f.punches) << what;
+            }
+}
+
 // Every plot of a run ends as the first does, its pen put away: each copy of a file and each file
 // of a queue, on the pen plotter.
 TEST(CombinedOptionsRoad, EveryPlotAndEveryCopyEndsWithThePenPutAway) {

@@ -216,6 +216,17 @@ const char* const kShiftIt = " mm in Y: it is cut off the paper unless Move Orig
 // A marker that reaches more than 1 mm below zero, on either axis and as turned or mirrored, is
 // told where the operator looks when it is shown and once before its plot is sent; it is cut
 // where the file has it, and its size still counts from the origin.
+// A file with an arc whose sweep a program wrote as no number: shown and cut without that arc, the
+// operator told why, and the cut on from the pen where the file has it.
+TEST(CutterRoad, AnArcWhoseSweepIsNoNumberIsToldAndLeftOut) {
+    PlotRun run(5);
+    run.plot_file("m.plt", "IN;SP1;PU0,0;PD4000,0;PU2000,1000;PD;AA1000,1000,nan;PD3000,3000;PU0,0;SP0;");
+    run.rt.host.expect_message(
+        "File C:\\marlo_plot_files\\m.plt has an arc whose sweep or chord angle is not a number: it is not drawn");
+    run.show({"m.plt"});
+    EXPECT_EQ(cuts_of(plot_shown(run)), (std::vector<Cut>{{{0, 0}, {4000, 0}, 1}, {{2000, 1000}, {3000, 3000}, 1}}));
+}
+
 TEST(CutterRoad, AMarkerBelowZeroIsToldAndNotMoved) {
     const std::string left = "IN;SP1;PU-4000,1000;PD-2000,1000,-2000,3000;PU0,0;PD4000,0;PU0,0;SP0;";
     const std::string low = "IN;SP1;PU1000,-3000;PD2000,-3000;PU0,0;PD4000,0;PU0,0;SP0;";

@@ -181,6 +181,22 @@ TEST(KeptSaves, AFilePlottedWholeThatStaysInTheFolderIsNotPlottedAgainAfterARest
     EXPECT_EQ(run.announced(), std::vector<std::string>{"f02"}) << "changed: plotted once more";
 }
 
+// A kept list written while the watch knew its files in any letter case names them in lower case: the
+// file it names, whatever its letters on disk, is still left alone after the restart.
+TEST(KeptSaves, AKeptListThatNamesAFileInLowerCaseStillLeavesItAlone) {
+    PlotRun run(1, unattended, {}, [](TestRuntime& rt) {
+        std::ofstream(rt.host_path(kPlotFolder) / "Cut.plt", std::ios::binary) << marker(100, 50);
+        rt.write_file("C:\\marlo_config\\kept_plotted.lst",
+                      viewer::copies_list_line("c:\\marlo_plot_files\\cut.plt",
+                                               viewer::stamp_of(in_folder(kPlotFolder, "Cut.plt"))));
+    });
+    watch_minimized(run);
+    run.rt.run_for(kSettle * 2);
+    EXPECT_TRUE(run.announced().empty()) << "plotted again";
+    EXPECT_TRUE(std::filesystem::exists(run.rt.host_path(kPlotFolder) / "Cut.plt"));
+    EXPECT_TRUE(run.rt.host.messages().empty());
+}
+
 // The restart also finds a file that a kill left set aside beside a new save of it: the sweep at load
 // keeps the older version under a name of its own. The files kept before the restart are still left
 // alone; only the new save is plotted.

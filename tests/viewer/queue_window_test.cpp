@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "core/language.h"
 #include "plotfiles/vector_store.h"
@@ -183,6 +184,38 @@ TEST(QueueWindow, AutoDetectForcesAutoDeleteOnTheDropFolderAndOffAgainLeavesItFr
     EXPECT_EQ(settings_line(run.rt, 44), "0");
 }
 
+// Every option box shows the setting the program acts on: at the set-up of a new installation
+// (which pauses for new files, before the watch is on) and after every click of every box, as the
+// operator goes through them. Each click is one the operator can make: on a box on show.
+TEST(QueueWindow, EveryBoxShowsTheSettingTheProgramActsOnAfterEveryClick) {
+    PlotRun run(4);
+    open_queue_window(run);
+    Form8& q = run.queue;
+    const std::pair<platform::CheckBox*, uint8_t Settings::*> boxes[] = {
+        {&q.Check1, &Settings::auto_detect_files},       {&q.Check2, &Settings::pause_on_new_file},
+        {&q.Check3, &Settings::delete_after_plot},       {&q.Check4, &Settings::merge_nest},
+        {&q.Check5, &Settings::show_progress_popup},     {&q.Check6, &Settings::minimize_after_plot_all},
+        {&q.Check7, &Settings::send_one_at_a_time},      {&q.Check8, &Settings::pause_between_markers}};
+    auto show_the_settings = [&] {
+        for (const auto& [box, value] : boxes) EXPECT_EQ(box->value(), cfg().*value) << box->name();
+    };
+    show_the_settings();
+    EXPECT_EQ(cfg().pause_on_new_file, 1) << "a new installation pauses for new files";
+    // The watch on and off, its boxes both ways, the plain queue's boxes, merge/nest on and off
+    // with and without the watch.
+    const char* const clicks[] = {"Check1", "Check2", "Check5", "Check2", "Check6", "Check1", "Check3", "Check7",
+                                  "Check8", "Check4", "Check3", "Check4", "Check1", "Check4", "Check4", "Check1"};
+    for (size_t i = 0; i < std::size(clicks); ++i) {
+        SCOPED_TRACE(std::to_string(i + 1) + ": " + clicks[i]);
+        platform::CheckBox* box = nullptr;
+        for (const auto& b : boxes)
+            if (b.first->name() == clicks[i]) box = b.first;
+        ASSERT_TRUE(box->visible() && box->enabled()) << "the operator can click it";
+        run.event([&] { box->click(); });
+        show_the_settings();
+    }
+}
+
 TEST(QueueWindow, MergeNestSwitchesSplitAndTheUserScaleOffAndEmptiesTheStore) {
     PlotRun run(1, [](Settings& s) {
         s.split_marker = 1;
@@ -240,6 +273,7 @@ TEST(QueueWindow, ShutDownStartsTheMainWindowAnewOnlyWhileTheFolderWatchKeepsThe
         });
         open_queue_window(run);
         run.event([&] { run.queue.List1.AddItem("a.plt"); });
+        if (watching) run.rt.host.expect_message(still_watching(kPlotFolder));
         const bool ended = run.rt.event([] { forms::get<Form1>().exit_all(); });
         EXPECT_EQ(ended, !watching);
         EXPECT_EQ(forms::get<Form1>().loaded(), watching);
@@ -356,18 +390,38 @@ TEST(FolderWatch, AFileDroppedIsQueuedOnceSettledAndPlottedOnlyWhileMinimized) {
     }
 }
 
-TEST(FolderWatch, ShowThisWindowRestoresTheWindowInsteadOfPlotting) {
-    PlotRun run(1, [](Settings& s) {
-        s.auto_detect_files = 1;
-        s.pause_on_new_file = 1;
-    });
-    watching(run, platform::WindowState::Minimized);
-    run.plot_file("drop.plt", marker(100, 50));
-    run.rt.run_for(kSettle);
-    EXPECT_EQ(run.queue.window_state(), platform::WindowState::Normal);
-    EXPECT_EQ(run.queue.List1.List(0), "drop.plt");
-    run.rt.run_for(3000);
-    EXPECT_TRUE(run.device->received().empty());
+// With "Show this Window and Pause ..." ticked, a file that arrives over several ticks restores the
+// window once it has settled and waits: the status line says why and what plots it, in the Vizor's
+// run and in the plot-only window. Minimized again, the window has the watch plot it.
+TEST(FolderWatch, ShowThisWindowRestoresTheWindowAndSaysWhyTheFileWaits) {
+    const std::string waits = "drop.plt waits in the queue, as \"Show this Window and Pause each time a new File is "
+                              "found before Plotting\" is ticked: ";
+    for (bool plot_only : {false, true}) {
+        SCOPED_TRACE(plot_only ? "plot-only" : "Vizor");
+        PlotRun run(1, [](Settings& s) {
+            s.auto_detect_files = 1;
+            s.pause_on_new_file = 1;
+        });
+        if (plot_only) run.event([] { forms::get<Form1>().Command3.click(); });  // "Tamra"
+        watching(run, platform::WindowState::Minimized);
+        const std::string drop = marker(100, 50);
+        for (size_t at = 0; at < drop.size(); at += drop.size() / 3 + 1) {
+            std::ofstream(run.rt.host_path(in_folder(kPlotFolder, "drop.plt")), std::ios::binary | std::ios::app)
+                << drop.substr(at, drop.size() / 3 + 1);
+            run.rt.run_for(2500);
+        }
+        run.rt.run_for(kSettle);
+        EXPECT_EQ(run.queue.window_state(), platform::WindowState::Normal);
+        EXPECT_EQ(run.queue.List1.List(0), "drop.plt");
+        EXPECT_EQ(run.queue.status_message(), waits + (plot_only ? "\"Plot All\" plots it" : "\"Plot all in Queue\" plots it"));
+        EXPECT_TRUE(run.queue.Text1.visible());
+        run.rt.run_for(30000);
+        EXPECT_TRUE(run.device->received().empty());
+        run.event([&] { run.queue.set_window_state(platform::WindowState::Minimized); });
+        ASSERT_TRUE(run.rt.run_until([&] { return run.announced().size() == 1 && !viewer::plot_run_busy(); }, 60000));
+        EXPECT_EQ(run.announced(), std::vector<std::string>{"drop"});
+        EXPECT_TRUE(run.rt.host.messages().empty());
+    }
 }
 
 // An entry names its file behind a pause or plotted mark and in any letter case.

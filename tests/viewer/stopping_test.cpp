@@ -41,7 +41,8 @@ TEST(Stopping, AnAbortAtAnyMomentOfASendLeavesOnlyWholeCommandsOfTheFile) {
 }
 
 // "Exit" of the main window while the watch plots is refused as "Exit All" refuses it: the plot
-// goes out whole. Left without a plot, the program keeps running in watch mode and keeps watching.
+// goes out whole. Left without a plot, the program keeps running in watch mode and keeps watching,
+// and says so once, with how to end it.
 TEST(Stopping, ExitDuringAPlotIsRefusedAndAProgramLeftWatchingKeepsWatching) {
     PlotRun run(1, unattended);
     const std::string file = long_marker();
@@ -54,7 +55,9 @@ TEST(Stopping, ExitDuringAPlotIsRefusedAndAProgramLeftWatchingKeepsWatching) {
     ASSERT_TRUE(plotted(run, 1));
     EXPECT_NE(run.device->received().find(file), std::string::npos) << "the plot went out whole";
 
+    run.rt.host.expect_message(still_watching(kPlotFolder));
     run.event([&] { forms::get<Form1>().Command5.click(); });
+    EXPECT_EQ(run.rt.host.messages().size(), 2u) << "one word";
     EXPECT_TRUE(forms::get<Form1>().visible());
     EXPECT_EQ(run.queue.window_state(), platform::WindowState::Minimized);
     run.plot_file("b.plt", marker(200, 60));

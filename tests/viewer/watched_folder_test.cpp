@@ -11,7 +11,7 @@
 
 #include "core/form1.h"
 #include "platform/clock.h"
-#include "viewer/plotting.h"
+#include "viewer/watched_run.h"
 
 namespace plot_run_test {
 namespace {
@@ -46,24 +46,67 @@ TEST(WatchedFolder, AbortAllLeavesAFileThatHasNotSettledWhereItIs) {
     EXPECT_TRUE(run.rt.host.messages().empty());
 }
 
-// Started again after a kill: the watch queues what lies in the folder while the window is up, and
-// "Plot Later/Minimize" starts those files as it starts new drops.
-TEST(WatchedFolder, PlotLaterStartsTheFilesQueuedWhileTheWindowWasUp) {
-    PlotRun run(1, [](Settings& s) {
-        unattended(s);
-        s.recall_queue = "b.plt;";
-    });
-    run.plot_file("a.plt", marker(100, 50));
-    run.plot_file("b.plt", marker(200, 60));
-    run.event([&] { run.queue.show(); });
-    run.rt.run_for(kSettle);
-    ASSERT_EQ(queued(run), (std::vector<std::string>{"a.plt", "b.plt"}));
-    EXPECT_TRUE(run.announced().empty()) << "the operator has the window";
-    run.event([&] { run.queue.Command5.click(); });  // "Plot Later/Minimize"
-    ASSERT_TRUE(plotted(run, 2));
-    EXPECT_EQ(run.announced(), (std::vector<std::string>{"a", "b"}));
-    EXPECT_TRUE(queued(run).empty());
-    EXPECT_TRUE(run.rt.host.messages().empty());
+// Started again after a kill: the watch queues what lies in the folder while the window is up. The
+// window minimized, however the operator does it ("Plot Later/Minimize", or the window manager's
+// button in its title bar), has the watch start those files as it starts new drops; the entries held
+// for the operator wait for the operator.
+TEST(WatchedFolder, MinimizingTheWindowAnyWayStartsTheFilesQueuedWhileItWasUp) {
+    const std::pair<const char*, std::function<void(Form8&)>> ways[] = {
+        {"Plot Later/Minimize", [](Form8& q) { q.Command5.click(); }},
+        {"the window manager", [](Form8& q) { q.set_window_state(platform::WindowState::Minimized); }},
+    };
+    for (const auto& [way, minimize] : ways) {
+        for (bool plot_only : {false, true}) {
+            SCOPED_TRACE(std::string(way) + (plot_only ? ", plot-only" : ", Vizor"));
+            PlotRun run(1, [](Settings& s) {
+                unattended(s);
+                s.recall_queue = "b.plt;";
+            });
+            forms::get<Form1>().tamra = plot_only ? 1 : 0;
+            run.plot_file("a.plt", marker(100, 50));
+            run.plot_file("b.plt", marker(200, 60));
+            run.plot_file("held.plt", marker(300, 70));
+            run.rt.write_file("C:\\marlo_config\\held_entries.lst", "<P>held.plt\theld.plt waits for you\r\n");
+            run.event([&] { run.queue.show(); });
+            run.rt.run_for(kSettle);
+            ASSERT_EQ(queued(run), (std::vector<std::string>{"<P>held.plt", "a.plt", "b.plt"}));
+            EXPECT_TRUE(run.announced().empty()) << "the operator has the window";
+            run.event([&] { minimize(run.queue); });
+            ASSERT_TRUE(plotted(run, 2));
+            run.rt.run_for(kSettle);
+            EXPECT_EQ(run.announced(), (std::vector<std::string>{"a", "b"}));
+            EXPECT_EQ(queued(run), std::vector<std::string>{"<P>held.plt"});
+            EXPECT_TRUE(run.rt.host.messages().empty());
+        }
+    }
+}
+
+// Two files whose names differ only in letter case are two files: each is queued, plotted once and
+// taken out of the folder, in the Vizor's run and in the plot-only window.
+TEST(WatchedFolder, TwoFilesWhoseNamesDifferOnlyInLetterCaseAreEachPlottedOnce) {
+    for (bool plot_only : {false, true}) {
+        SCOPED_TRACE(plot_only ? "plot-only" : "Vizor");
+        PlotRun run(1, unattended);
+        forms::get<Form1>().tamra = plot_only ? 1 : 0;
+        watch_minimized(run);
+        const std::filesystem::path folder = run.rt.host_path(kPlotFolder);
+        std::ofstream(folder / "cut.plt", std::ios::binary) << marker(100, 50);
+        std::ofstream(folder / "Cut.plt", std::ios::binary) << marker(200, 60);
+        ASSERT_TRUE(plotted(run, 2));
+        run.rt.run_for(kSettle * 3);
+        std::vector<std::string> announced = run.announced();
+        std::sort(announced.begin(), announced.end());
+        EXPECT_EQ(announced, (std::vector<std::string>{"Cut", "cut"})) << "each once";
+        const std::string& received = run.device->received();
+        for (int length : {100, 200}) {
+            const std::string outline = "PD" + std::to_string(length * 40) + ",0";
+            EXPECT_NE(received.find(outline), std::string::npos) << "the marker of " << length << " mm";
+        }
+        EXPECT_FALSE(std::filesystem::exists(folder / "cut.plt"));
+        EXPECT_FALSE(std::filesystem::exists(folder / "Cut.plt"));
+        EXPECT_TRUE(queued(run).empty());
+        EXPECT_TRUE(run.rt.host.messages().empty());
+    }
 }
 
 // A file another program holds locked: it exists, but it cannot be opened.
@@ -76,17 +119,20 @@ private:
     platform::files::testing::ScopedHook<std::function<bool(const std::filesystem::path&)>> hook_;
 };
 
+// A file dropped that the program will not plot, in the Vizor's run or the plot-only window, and what
+// it is told of it.
+struct RefusedDrop {
+    const char* name;
+    bool plot_only;
+    std::string bytes;
+    const char* message;
+};
+
 // A dropped file the program will not plot is said once, in a box that holds nothing up: the good
 // file dropped beside it goes out while nobody answers. The file stays in the folder and is not
 // read again, tick after tick, until it changes.
 TEST(WatchedFolder, AFileThatCannotBePlottedIsSaidOnceWhileTheQueueGoesOn) {
-    struct Case {
-        const char* name;
-        bool plot_only;
-        std::string bytes;
-        const char* message;
-    };
-    const Case cases[] = {
+    const RefusedDrop cases[] = {
         {"far.plt", false, "IN;SP1;PR;PD999999989,0,999999989,0,999999989,0;",
          "File C:\\marlo_plot_files\\far.plt has coordinates out of range and cannot be plotted"},
         {"zeros.plt", false, std::string(65536, '\0'), "File C:\\marlo_plot_files\\zeros.plt holds nothing to plot"},
@@ -97,7 +143,7 @@ TEST(WatchedFolder, AFileThatCannotBePlottedIsSaidOnceWhileTheQueueGoesOn) {
         {"empty.plt", true, "", "File C:\\marlo_plot_files\\empty.plt is empty"},
         {"locked.plt", true, marker(100, 50), "Cannot read file C:\\marlo_plot_files\\locked.plt"},
     };
-    for (const Case& c : cases) {
+    for (const RefusedDrop& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.plot_only ? " plot-only" : ""));
         PlotRun run(1, unattended);
         forms::get<Form1>().tamra = c.plot_only ? 1 : 0;
@@ -117,6 +163,55 @@ TEST(WatchedFolder, AFileThatCannotBePlottedIsSaidOnceWhileTheQueueGoesOn) {
         EXPECT_FALSE(run.exists(in_folder(kLastPlotted, c.name)));
         EXPECT_TRUE(queued(run).empty());
         EXPECT_EQ(run.rt.host.messages(), std::vector<std::string>{c.message}) << "said once";
+    }
+}
+
+// What was named once stays named once over a restart, until the file changes: an empty file, one
+// that holds nothing to plot (the Vizor's run) and one the plot-only window cannot read. After the
+// restart nothing is said of it (no box, no line in the plotting log) and nothing is queued; once
+// it has changed, it is named again.
+TEST(WatchedFolder, AFileNamedOnceIsNotNamedAgainAfterARestartUntilItChanges) {
+    const RefusedDrop cases[] = {
+        {"empty.plt", false, "", "File C:\\marlo_plot_files\\empty.plt is empty"},
+        {"zeros.plt", false, std::string(4096, '\0'), "File C:\\marlo_plot_files\\zeros.plt holds nothing to plot"},
+        {"locked.plt", true, marker(100, 50), "Cannot read file C:\\marlo_plot_files\\locked.plt"},
+    };
+    for (const RefusedDrop& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto named_in_log = [&](const PlotRun& run) {
+            const std::vector<std::string> lines = run.log_lines();
+            return std::count_if(lines.begin(), lines.end(),
+                                 [&](const std::string& line) { return line.find(c.message) != std::string::npos; });
+        };
+        auto start = [&](PlotRun& run) {
+            forms::get<Form1>().tamra = c.plot_only ? 1 : 0;
+            watch_minimized(run);
+        };
+        KeptDrive drive;
+        {
+            PlotRun run(1, unattended);
+            LockedFile locked(run.rt.host_path(in_folder(kPlotFolder, "locked.plt")));
+            start(run);
+            run.plot_file(c.name, c.bytes);
+            run.rt.host.expect_message(c.message);
+            run.rt.run_for(30000);
+            EXPECT_EQ(named_in_log(run), 1);
+            drive.take(run.rt);
+        }
+        PlotRun run(1, unattended, {}, [&](TestRuntime& rt) { drive.put_back(rt); });
+        LockedFile locked(run.rt.host_path(in_folder(kPlotFolder, "locked.plt")));
+        start(run);
+        run.rt.run_for(30000);
+        EXPECT_TRUE(run.rt.host.messages().empty()) << "named again after the restart";
+        EXPECT_EQ(named_in_log(run), 1);
+        EXPECT_TRUE(queued(run).empty());
+        EXPECT_TRUE(run.announced().empty());
+
+        set_modified(run.rt.host_path(in_folder(kPlotFolder, c.name)), 1000000);
+        run.rt.host.expect_message(c.message);
+        run.rt.run_for(30000);
+        EXPECT_EQ(named_in_log(run), 2) << "changed: named again";
+        EXPECT_TRUE(run.announced().empty());
     }
 }
 

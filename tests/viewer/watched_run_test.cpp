@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -132,6 +133,27 @@ TEST(WatchedRun, ASpoiltHeldListNeitherStopsNorLosesTheQueue) {
         EXPECT_TRUE(run.exists("C:\\marlo\\x.plt"));
         EXPECT_TRUE(run.rt.host.messages().empty());
     }
+}
+
+// Two files whose names differ only in letter case, both held when the program last ran, are both
+// held again, each with its own note; the watch passes over both.
+TEST(WatchedRun, HeldEntriesOfTwoNamesThatDifferOnlyInLetterCaseAreEachHeld) {
+    PlotRun run(1, unattended, {}, [](TestRuntime& rt) {
+        rt.write_file("C:\\marlo_config\\held_entries.lst",
+                      "<P>cut.plt\tcut.plt did not go out whole\r\n<P>Cut.plt\tCut.plt did not go out whole\r\n");
+        std::ofstream(rt.host_path(kPlotFolder) / "cut.plt", std::ios::binary) << marker(100, 50);
+        std::ofstream(rt.host_path(kPlotFolder) / "Cut.plt", std::ios::binary) << marker(200, 60);
+    });
+    watch_minimized(run);
+    EXPECT_EQ(queued(run), (Entries{"<P>Cut.plt", "<P>cut.plt"}));
+    for (const char* note : {"cut.plt did not go out whole", "Cut.plt did not go out whole"})
+        EXPECT_NE(run.queue.Text1.text().find(note), std::string::npos) << run.queue.Text1.text();
+    run.plot_file("b.plt", marker(300, 70));
+    ASSERT_TRUE(plotted(run, 1));
+    run.rt.run_for(kSettle);
+    EXPECT_EQ(run.announced(), Entries{"b"});
+    EXPECT_EQ(queued(run), (Entries{"<P>Cut.plt", "<P>cut.plt"}));
+    EXPECT_TRUE(run.rt.host.messages().empty());
 }
 
 // With the watch on, the operator shows the queue and plots "All Files in Queue" from the Vizor: a
