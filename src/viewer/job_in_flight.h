@@ -46,8 +46,9 @@ JobInFlight& job_in_flight();
 // Has the sender and the plotter link tell the record of their moments.
 void follow_the_sender();
 
-// What the status line says of a plot the program stopped in: the file, and how far it had gone at
-// the most, as far as the record knows (an older program kept less of it).
+// What the status line says of a plot the program stopped in: the file, and how far it had gone as
+// the record says (no less than the plotter took: the record runs ahead of the line; a record an
+// older program wrote may say less), never all of it.
 std::string stopped_while_plotted(const std::string& name, const JobRecord& job);
 
 }  // namespace viewer
