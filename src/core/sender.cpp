@@ -102,6 +102,10 @@ struct PlotInput {
 
 PlotInput& input() { return platform::instance<PlotInput>(); }
 
+void call(const std::function<void()>& hook) {
+    if (hook) hook();
+}
+
 Form1& main_window() { return forms::get<Form1>(); }
 form11& progress() { return forms::get<form11>(); }
 
@@ -204,6 +208,7 @@ void abandon_send(const std::string& why) {
     stop_send_timer();
     close_plot_file();
     s.plot_busy = 0;
+    s.sent_at_end = s.bytes_sent;
     s.bytes_sent = 0;
     main_window().time_find = 0;
     forms::get<Form13>().sensor_plot = 0;
@@ -349,6 +354,7 @@ void send_block(platform::MSComm& port, size_t budget) {
     if (n == 0) return;
     in.next += n;
     sender().bytes_sent += static_cast<double>(n);
+    call(send_hooks().plot_going_out);
     in.commands.take(block);
     port.Output(block);
 }
@@ -438,8 +444,11 @@ bool finish_command_in_flight() {
         if (n != std::string_view::npos) break;
         if (rest.size() > kMostRest) return false;
     }
+    if (rest.empty()) return true;
+    sender().bytes_sent += static_cast<double>(rest.size());
+    call(send_hooks().plot_going_out);
     try {
-        if (!rest.empty()) main_window().MSComm1.Output(rest);
+        main_window().MSComm1.Output(rest);
     } catch (const RuntimeError&) {
         // A port that fails now takes nothing more: the abort goes on.
     }
@@ -508,10 +517,6 @@ void frame_feed() {
     port_output("!A" + units(platform::Val(viewer_length()) * 40) + ";PU0,0;SP0;");
 }
 
-void call(const std::function<void()>& hook) {
-    if (hook) hook();
-}
-
 // The one place that decides what the end of a plot starts next.
 void start_what_comes_next() {
     Sender& s = sender();
@@ -558,6 +563,12 @@ bool plot_file(const std::string& path) {
         in.size = static_cast<size_t>(in.file->size_at_open());
     } catch (const RuntimeError& e) {
         forms::get<Form8>().tell_operator(std::string("Open File Read Error ") + e.what());
+        s.plot_busy = 0;
+        progress().hide();
+        return false;
+    }
+    if (send_hooks().opened_as_taken && !send_hooks().opened_as_taken()) {
+        in.file.reset();
         s.plot_busy = 0;
         progress().hide();
         return false;
@@ -625,7 +636,6 @@ void send_next_chunk() {
         double p = 100 / sender().file_size * sender().bytes_sent;
         if (p < 1000) show_progress(p);
     }
-    call(send_hooks().plot_went_out);
     // The plot is complete once the line has taken its last character, not when the port has.
     if (in.at_end() && on_the_line) finish_file();
 }
@@ -663,6 +673,7 @@ void end_plot() {
     in.path.clear();
     in.sent_whole = false;
     close_plot_file();
+    s.sent_at_end = s.bytes_sent;
     s.bytes_sent = 0;
     Form13& viewer = forms::get<Form13>();
     viewer.start_file = 0;

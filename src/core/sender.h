@@ -10,6 +10,7 @@
 // Run values of sending (module-level; the plot run, the queue and the main window set them too).
 struct Sender {
     double bytes_sent = 0;          // characters read from the plot file so far
+    double sent_at_end = 0;         // characters of the plot that ended last handed to the port
     double file_size = 0;           // the plot file's size in bytes
     uint8_t plot_busy = 0;          // 1 while a plot is being sent (the plot run sets it)
     uint32_t plots_ended = 0;       // plots ended on a port: the plotter may still be drawing the last
@@ -38,11 +39,15 @@ struct SendHooks {
     // Queue window: the plot of a queued file has ended, sent whole or not (an abort, a port that
     // failed, an output file that could not be written). Called before the next plot starts.
     std::function<void(bool sent_whole)> plot_ended;
-    // A plot on a port: before its first byte goes out, as its bytes go out, and once its last byte
-    // has gone to the line (before anything else of its end).
+    // A plot on a port: before its first byte goes out, before each piece of it is handed to the
+    // port (bytes_sent counts the piece already), and once its last byte has gone to the line
+    // (before anything else of its end).
     std::function<void()> plot_starting;
-    std::function<void()> plot_went_out;
+    std::function<void()> plot_going_out;
     std::function<void()> plot_sent_whole;
+    // Queue window: whether the file just opened for a plot is the file as the queue took it; one
+    // changed since is not sent (plot_file returns false, nothing said).
+    std::function<bool()> opened_as_taken;
 };
 
 SendHooks& send_hooks();

@@ -271,6 +271,12 @@ bool is_link(std::string_view p) {
     return fs::is_symlink(host_path(p), ec);
 }
 
+FileId file_id(std::string_view p) {
+    struct stat st {};
+    if (::stat(host_path(p).c_str(), &st) != 0) return {};
+    return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
 void make_folder(std::string_view p) {
     fs::path h = host_path(p);
     if (::mkdir(h.c_str(), 0777) != 0) fail_from_errno(errno == ENOENT ? ENOENT : EEXIST);

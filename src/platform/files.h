@@ -40,6 +40,14 @@ bool exists(std::string_view windows_path);
 bool is_folder(std::string_view windows_path);
 // A symbolic link, whatever it points at (or nothing).
 bool is_link(std::string_view windows_path);
+// Which file a path names: its device and its number there, which a rename keeps and no other file
+// shares while it is there; {} when there is none.
+struct FileId {
+    uint64_t device = 0;
+    uint64_t number = 0;
+    bool operator==(const FileId&) const = default;
+};
+FileId file_id(std::string_view windows_path);
 // Each of these reports a failure as platform::RuntimeError with the runtime's number and text.
 void make_folder(std::string_view windows_path);            // 75 when it exists or cannot be made
 void make_folders(std::string_view windows_path);           // all missing folders; no error when it exists

@@ -15,6 +15,7 @@
 #include "viewer/display.h"
 #include "viewer/plot_run.h"
 #include "viewer/form13.h"
+#include "viewer/unwritten_records.h"
 
 namespace files = platform::files;
 
@@ -108,6 +109,12 @@ void Form8::wire_handlers() {
     aside_timer.on_timer = [this] { settle_set_aside(); };
     send_hooks().next_one = [this] { next_one(); };
     send_hooks().plot_ended = [this](bool whole) { plot_ended(whole); };
+    send_hooks().opened_as_taken = [this] { return !direct_.active || viewer::still_as_taken(direct_); };
+    viewer::unwritten_records().told = [this](const std::string& text, bool news) {
+        if (!news) return;
+        if (loaded()) return tell(text);
+        platform::MsgBox(text);
+    };
 }
 
 // ---- Loading one entry ----------------------------------------------------------------------------

@@ -321,6 +321,10 @@ public:
     // The status line ("Status :-" and its box) is on screen whenever it says something, and
     // always in the plot-only mode.
     void follow_status();
+    // A queue the folder watch runs on its own plots nothing that a restart could not know of: while
+    // a record it relies on cannot be written, said on the status line, and true; the watch starts
+    // the queue once it can.
+    bool waiting_for_records();
     // With the folder watch on, a queued file no longer in the folder is passed over as the watch
     // passes over it: said on the status line, without a box. True then.
     bool gone_from_watched_folder(const std::string& name);
@@ -368,6 +372,7 @@ private:
     void arrange_merged_queue();
     bool refused_directly(const std::string& path);
     bool paused_before_sending();
+    bool changed_since_taken();
     void direct_plot_ended(bool whole);
     bool queued_again_directly(const std::string& name) const;
     bool settled(const std::string& key, const viewer::FileStamp& stamp, int64_t now_ms);

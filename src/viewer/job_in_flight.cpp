@@ -5,12 +5,12 @@
 #include "core/link.h"
 #include "core/sender.h"
 #include "core/settings.h"
-#include "platform/clock.h"
 #include "platform/convert.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
 #include "viewer/form8.h"
 #include "viewer/queue_entries.h"
+#include "viewer/unwritten_records.h"
 
 namespace files = platform::files;
 
@@ -20,8 +20,9 @@ namespace {
 std::string record_path() { return files::join(files::folder_of(cfg().user_files_folder), "job_in_flight.lst"); }
 // Far more than the few lines the program writes.
 constexpr int64_t kMostRecordBytes = 1 << 20;
-// How often at most the progress of a plot is put on disk: each time costs a wait for the disk.
-constexpr int64_t kProgressEveryMs = 1000;
+// The record of a plot's progress runs ahead of the line by one such share of the plot: each write
+// costs a wait for the disk, so a plot costs at most this many, however large or small it is.
+constexpr int64_t kProgressSteps = 50;
 
 int64_t percent_sent(const JobRecord& job) {
     return job.size > 0 ? std::clamp<int64_t>(job.sent, 0, job.size) * 100 / job.size : 0;
@@ -42,9 +43,9 @@ void JobInFlight::recall() {
         if (job.state != JobRecord::State::kWhole) ports_to_clear_.insert(job.port);
 }
 
-// A record that cannot be written leaves a restart as unknowing as before it was kept. What only
-// says that a plot's end is settled need not wait for the disk: lost to a power cut, it settles the
-// same end once more.
+// A record that cannot be written leaves a restart as unknowing as before it was kept: the operator
+// hears of it, and the watch waits until it can be written. What only says that a plot's end is
+// settled need not wait for the disk: lost to a power cut, it settles the same end once more.
 void JobInFlight::keep(bool to_disk) {
     std::string text;
     for (const JobRecord& job : left_) text += job_record_line(job);
@@ -54,10 +55,10 @@ void JobInFlight::keep(bool to_disk) {
             files::write_bytes_atomic(record_path(), text);
         else
             files::write_bytes_replacing(record_path(), text);
-    } catch (const platform::RuntimeError&) {
+        unwritten_records().written(record_path());
+    } catch (const platform::RuntimeError& e) {
+        unwritten_records().not_written(record_path(), e.what(), [this] { keep(); });
     }
-    kept_at_ms_ = platform::now_ms();
-    kept_percent_ = now_ ? percent_sent(*now_) : 0;
 }
 
 void JobInFlight::starting(const JobRecord& job) {
@@ -66,10 +67,14 @@ void JobInFlight::starting(const JobRecord& job) {
     keep();
 }
 
-void JobInFlight::went_out(int64_t sent) {
-    if (!now_ || now_->state != JobRecord::State::kSending) return;
-    now_->sent = sent;
-    if (platform::now_ms() - kept_at_ms_ >= kProgressEveryMs && percent_sent(*now_) != kept_percent_) keep();
+// Bytes are on the record before they are handed to the port, so that a stop at any moment finds
+// no fewer on the record than the plotter may have taken; the record says a step more, so that it
+// need not be written again before that step has gone.
+void JobInFlight::going_out(int64_t upto) {
+    if (!now_ || now_->state != JobRecord::State::kSending || upto <= now_->sent) return;
+    const int64_t step = std::max<int64_t>(1, (now_->size + kProgressSteps - 1) / kProgressSteps);
+    now_->sent = std::min(now_->size, upto + step);
+    keep();
 }
 
 void JobInFlight::sent_whole() {
@@ -134,15 +139,16 @@ JobRecord job_starting() {
 void follow_the_sender() {
     SendHooks& hooks = send_hooks();
     hooks.plot_starting = [] { job_in_flight().starting(job_starting()); };
-    hooks.plot_went_out = [] { job_in_flight().went_out(static_cast<int64_t>(sender().bytes_sent)); };
+    hooks.plot_going_out = [] { job_in_flight().going_out(static_cast<int64_t>(sender().bytes_sent)); };
     hooks.plot_sent_whole = [] { job_in_flight().sent_whole(); };
     link_hooks().port_opened = [] { job_in_flight().port_opened(); };
 }
 
+// A plot not known to be whole is never said to have gone out whole.
 std::string stopped_while_plotted(const std::string& name, const JobRecord& job) {
     return name + " did not go out whole: the program stopped while it was plotted, after" +
-           platform::Str(static_cast<double>(percent_sent(job))) +
-           "% had gone out; it waits in the queue for you";
+           platform::Str(static_cast<double>(std::min<int64_t>(percent_sent(job), 99))) +
+           "% had gone out, and more of it may have been cut; it waits in the queue for you";
 }
 
 }  // namespace viewer

@@ -18,9 +18,10 @@ namespace viewer {
 class JobInFlight {
 public:
     // The sender's moments, which the sender hands on (see follow_the_sender): before the first
-    // byte goes out; as bytes go out; once the last byte has gone to the line.
+    // byte goes out; before the bytes up to `upto` are handed to the port; once the last byte has
+    // gone to the line.
     void starting(const JobRecord& job);
-    void went_out(int64_t sent);
+    void going_out(int64_t upto);
     void sent_whole();
     // The end of the plot is settled (its file held, kept or moved): nothing of it is left.
     void settled();
@@ -39,15 +40,15 @@ private:
     std::vector<JobRecord> left_;     // what the last run left, until settled and cleared
     std::set<int> ports_to_clear_;    // ports whose plotter may hold the start of a command
     std::optional<JobRecord> now_;    // the plot of this run going out
-    int64_t kept_at_ms_ = 0;          // when the record was last written
-    int64_t kept_percent_ = 0;        // how far it said the plot had gone
 };
 
 JobInFlight& job_in_flight();
 // Has the sender and the plotter link tell the record of their moments.
 void follow_the_sender();
 
-// What the status line says of a plot the program stopped in: the file, and how far it had gone.
+// What the status line says of a plot the program stopped in: the file, and how far it had gone as
+// the record says (no less than the plotter took: the record runs ahead of the line; a record an
+// older program wrote may say less), never all of it.
 std::string stopped_while_plotted(const std::string& name, const JobRecord& job);
 
 }  // namespace viewer

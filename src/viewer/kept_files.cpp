@@ -10,6 +10,7 @@
 #include "viewer/form8.h"
 #include "viewer/plot_run.h"
 #include "viewer/set_aside_files.h"
+#include "viewer/unwritten_records.h"
 
 namespace files = platform::files;
 
@@ -57,8 +58,10 @@ void write_held_entries(const std::vector<HeldEntry>& held) {
     for (const HeldEntry& h : held) text += held_list_line(h);
     try {
         files::write_bytes_atomic(held_list_path(), text);
-    } catch (const platform::RuntimeError&) {
+        unwritten_records().written(held_list_path());
+    } catch (const platform::RuntimeError& e) {
         // Unlisted, a held entry is held only until the program ends.
+        unwritten_records().not_written(held_list_path(), e.what(), [held] { write_held_entries(held); });
     }
 }
 

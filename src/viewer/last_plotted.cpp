@@ -12,6 +12,7 @@
 #include "platform/convert.h"
 #include "platform/files.h"
 #include "viewer/set_aside_files.h"
+#include "viewer/unwritten_records.h"
 
 namespace files = platform::files;
 
@@ -40,8 +41,11 @@ std::string last_plotted_path(const std::string& name) {
 }
 
 StampedFiles read_stamped_list(const std::string& list, const PathOf& path_of) {
+    // Far more than any list the program writes: a larger one is none of its lists.
+    constexpr int64_t kMostListBytes = 1 << 22;
     StampedFiles listed;
     try {
+        if (files::file_length(list) > kMostListBytes) return {};
         listed = parse_copies_list(files::read_bytes(list));
     } catch (const platform::RuntimeError&) {
         return {};  // none written yet
@@ -56,13 +60,16 @@ void write_stamped_list(const std::string& list, const StampedFiles& listed, con
     for (const auto& [name, st] : listed)
         if (stamp_of(path_of(name)) == st) text += copies_list_line(name, st);
     try {
-        if (restart_relies)
+        if (restart_relies) {
             files::write_bytes_atomic(list, text);
-        else
+            unwritten_records().written(list);
+        } else {
             files::write_bytes_whole(list, text);
-    } catch (const platform::RuntimeError&) {
-        // Unlisted, a file is only left alone the less: a copy is never pruned, a kept file may be
-        // plotted again after a restart.
+        }
+    } catch (const platform::RuntimeError& e) {
+        // Unlisted, a copy is only never pruned; a kept file might be plotted again after a restart.
+        if (restart_relies)
+            unwritten_records().not_written(list, e.what(), [=] { write_stamped_list(list, listed, path_of, true); });
     }
 }
 
@@ -105,6 +112,13 @@ void copy_into_last_plotted(const std::string& source, const std::string& name) 
     files::make_folders(cfg().user_files_folder);
     files::copy_file(source, last_plotted_path(name));
     list_copy(name);
+}
+
+void drop_copy(const std::string& name) {
+    try {
+        files::remove_file(last_plotted_path(name));
+    } catch (const platform::RuntimeError&) {
+    }
 }
 
 std::set<std::string> plotted_copies() {

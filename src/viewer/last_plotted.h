@@ -19,7 +19,8 @@ FileStamp stamp_in(const std::string& folder, const std::string& name);
 
 // A list on disk of files, each with its size and time as the program left it, one a line: size TAB
 // time TAB name. Only the files still there as listed are read back and written again: a file
-// changed or gone since drops out. path_of gives a listed name's file.
+// changed or gone since drops out; a list larger than any the program writes is read as none.
+// path_of gives a listed name's file.
 using StampedFiles = std::map<std::string, FileStamp>;
 using PathOf = std::function<std::string(const std::string& name)>;
 // For a list whose names are the files' own paths.
@@ -39,6 +40,9 @@ bool copy_to_last_plotted(const std::string& source, const std::string& name, co
 // The copy alone, failures thrown (platform::RuntimeError). The program keeps a list of the copies
 // it made: the folder is also where the operator saves scans.
 void copy_into_last_plotted(const std::string& source, const std::string& name);
+// A copy that may not be of the file as it was plotted goes: nothing stands there as plotted that
+// was not. Nothing is said when it cannot go.
+void drop_copy(const std::string& name);
 // The files of the last-plotted folder that the program copied there and nobody has saved over
 // since.
 std::set<std::string> plotted_copies();

@@ -4,6 +4,7 @@
 #include "viewer/plot_run.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "calibration/form47.h"
 #include "calibration/form54.h"
@@ -53,6 +54,10 @@ bool start_refused() {
     return true;
 }
 
+bool still_as_taken(const StartedPlot& plot) {
+    return files::file_id(plot.source) == plot.id && stamp_of(plot.source) == plot.read;
+}
+
 std::string changed_while_plotted(const std::string& source) { return source + " changed while it was plotted: it is kept"; }
 
 std::string saved_again(const std::string& source) {
@@ -60,6 +65,14 @@ std::string saved_again(const std::string& source) {
 }
 
 std::string not_plotted_whole(const std::string& name) { return name + " did not go out whole: it waits in the queue for you"; }
+
+// What was handed to the port: the plotter took no more, and a plot that ended short is never said
+// to have gone out whole.
+std::string ended_short(const std::string& name) {
+    const Sender& s = sender();
+    const double share = s.file_size > 0 ? std::floor(std::min(s.sent_at_end, s.file_size) * 100 / s.file_size) : 0;
+    return name + " did not go out whole: it stopped after" + platform::Str(std::min(share, 99.0)) + "% had gone out";
+}
 
 }  // namespace viewer
 
@@ -275,7 +288,7 @@ void Form13::next_convert() {
         last_in_queue = 0;
         if (walks_queue_) queue.run_at = place_to_take(queue.run_at);
         const std::string entry = entry_to_take();
-        if (entry.empty()) return end_run();
+        if (entry.empty() || (passes_held_ && queue.waiting_for_records())) return end_run();
         queue.current_file = viewer::file_of_entry(entry);
         if (queue.gone_from_watched_folder(queue.current_file)) {
             done_with(entry);

@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+#include "platform/files.h"
 #include "viewer/run_parsing.h"
 
 namespace viewer {
@@ -24,12 +25,15 @@ struct StartedPlot {
     std::string entry;       // the queue entry, as queued
     std::string source;      // the file's path
     FileStamp read;          // the file as it was read for the plot
+    platform::files::FileId id;  // which file was taken, where it is checked against it (plot-only)
     bool copied = false;     // its copy is in the last-plotted folder
     bool taken_off = false;  // its entry has left the queue
     bool bookkept = false;   // logged, copied and taken off: the end may settle it
     End ended = kSending;    // an end that came before the bookkeeping (the output file)
 };
 
+// The file a plot took is still there as it was taken: the same file, of the same size and time.
+bool still_as_taken(const StartedPlot& plot);
 // A source written to since it was read for its plot (what went out may not be all of it) is kept:
 // the note that says so.
 std::string changed_while_plotted(const std::string& source);
@@ -37,5 +41,7 @@ std::string changed_while_plotted(const std::string& source);
 std::string saved_again(const std::string& source);
 // The note of a file whose plot did not go out whole: it is held in the queue for the operator.
 std::string not_plotted_whole(const std::string& name);
+// What the plotting log says of a plot that has just ended short: the file, and how far it went.
+std::string ended_short(const std::string& name);
 
 }  // namespace viewer

@@ -30,6 +30,7 @@
 #include "viewer/kept_files.h"
 #include "viewer/plot_run.h"
 #include "viewer/refused_files.h"
+#include "viewer/unwritten_records.h"
 
 using platform::MsgBox;
 namespace files = platform::files;
@@ -47,6 +48,11 @@ std::string held_key(const std::string& entry) { return viewer::file_of_entry(en
 // Only files that lie in the folder are plotted: a link leads out of it.
 std::string link_message(const std::string& folder, const std::string& name) {
     return "The file " + name + " in " + folder + " is a link to a file elsewhere: only files that lie in the folder are plotted";
+}
+
+// A queued file its writer saved again: the watch takes it again as a new save.
+std::string saved_after_queued(const std::string& name) {
+    return name + " was saved again after it was queued: it is queued again once it has settled";
 }
 
 // Why the watch will not queue a file of its folder; empty when it takes it.
@@ -104,6 +110,11 @@ void Form8::next_one() {
             platform::Beep();
             return;
         }
+        if (direct_passes_held_ && waiting_for_records()) {
+            s.queue_send_mode = 0;
+            s.queue_all_sent = 255;
+            return;
+        }
         Pl = List1.List(ln);
         ++ln;
         if (Pl.empty() || (direct_passes_held_ && held(Pl))) continue;
@@ -125,14 +136,17 @@ void Form8::next_one() {
         direct_.entry = Pl;
         direct_.source = fname;
         direct_.read = viewer::stamp_of(fname);
+        direct_.id = files::file_id(fname);
         note_plotted(fname, direct_.read);
         direct_.copied = viewer::copy_to_last_plotted(fname, current_file, plot_sink(fname));
+        if (changed_since_taken()) continue;
         direct_.bookkept = true;
         // Kept to its newest files at each copy: a long queue does not pile up copies to list.
         remove_last_file(direct_.copied ? current_file : std::string());
         s.output_appends = file_port() && direct_started_ > 0 ? 1 : 0;
         ++direct_started_;
         if (plot_file(fname) || !direct_.active) return;
+        if (changed_since_taken()) continue;
         // Refused before anything went out (the operator has been told): the sending stops here.
         direct_.active = false;
         forget_plotted(fname);
@@ -140,6 +154,26 @@ void Form8::next_one() {
         s.queue_all_sent = 255;
         return;
     }
+}
+
+// From its take on, a file changed is not sent, and no copy of it stands as plotted. With the watch
+// on it is a new save, queued again once it has settled; otherwise its entry waits held. True then.
+bool Form8::changed_since_taken() {
+    if (viewer::still_as_taken(direct_)) return false;
+    direct_.active = false;
+    if (direct_.copied) viewer::drop_copy(current_file);
+    forget_plotted(fname);
+    if (cfg().auto_detect_files == 1) {
+        remove_queue_entry(ln - 1);
+        show_status(saved_after_queued(current_file), fname);
+        kept_note_ = status_message();
+        return true;
+    }
+    // Held before its entry leaves: the sending goes on with the entry after it.
+    kept_note_ = viewer::changed_while_plotted(fname);
+    hold_entry(Pl, true, kept_note_);
+    remove_queue_entry(ln - 1);
+    return true;
 }
 
 // A pause mark holds the sending until the operator goes on, as in the Vizor window's run; leaving
@@ -253,7 +287,10 @@ bool Form8::queued_again_directly(const std::string& name) const {
     return false;
 }
 
+// A plot of a queued file that ended short is named in the plotting log with how far it went.
 void Form8::plot_ended(bool sent_whole) {
+    if (const viewer::StartedPlot* p = plot_going_out(); p && !sent_whole)
+        forms::get<Form41>().plotting_note(viewer::ended_short(files::file_name_of(p->source)));
     if (direct_.active) {
         direct_plot_ended(sent_whole);
     } else {
@@ -268,8 +305,10 @@ void Form8::plot_ended(bool sent_whole) {
 void Form8::hold_entry(const std::string& entry, bool taken_off, const std::string& note) {
     const std::string marked = viewer::paused(entry);
     held_[held_key(entry)] = {marked, note};
-    keep_held_entries();
+    // The note is in the plotting log too, once: a failure told just now is there already.
+    if (std::find(unshown_.begin(), unshown_.end(), note) == unshown_.end()) forms::get<Form41>().plotting_note(note);
     if (!loaded()) {
+        keep_held_entries();
         std::string& recall = cfg().recall_queue;
         recall = marked + ";" + (recall == ";" ? "" : recall);
         save_config();
@@ -281,6 +320,8 @@ void Form8::hold_entry(const std::string& entry, bool taken_off, const std::stri
         break;
     }
     insert_queue_entry(marked, 0);
+    // Listed once the entry stands in the queue: a failure told meanwhile shows the held notes.
+    keep_held_entries();
     show_held_notes();
 }
 
@@ -519,6 +560,7 @@ void Form8::keep_dropped_files() {
     }
     const bool queued = !List1.List(0).empty();
     const int64_t now = platform::now_ms();
+    std::string unplotted;  // put into the last-plotted folder without a whole plot
     for (int i = 0; !File3.List(i).empty(); ++i) {
         const std::string name = File3.List(i);
         const std::string path = files::join(folder, name);
@@ -528,18 +570,28 @@ void Form8::keep_dropped_files() {
         const std::string key = viewer::watch_key(path);
         const viewer::FileStamp seen = viewer::stamp_in(folder, name);
         if (!settling_.count(key) || !settled(key, seen, now)) continue;
+        const auto kept = kept_in_folder_.find(key);
+        const bool plotted_whole = kept != kept_in_folder_.end() && kept->second == seen;
+        bool put = false;
         if (!queued) {
             try {
-                if (files::writers_of(path) != files::Writers::kSome) viewer::copy_into_last_plotted(path, name);
+                if (files::writers_of(path) != files::Writers::kSome) {
+                    viewer::copy_into_last_plotted(path, name);
+                    put = true;
+                }
             } catch (const platform::RuntimeError&) {
             }
-            continue;
+        } else if (take_out_of_folder(path, seen, true, {}).fate == viewer::SourceFate::kDeleted) {
+            moved.insert(name);
+            put = true;
         }
-        const viewer::TakenOut taken = take_out_of_folder(path, seen, true, {});
-        if (taken.fate == viewer::SourceFate::kDeleted) moved.insert(name);
+        if (put && !plotted_whole) unplotted += (unplotted.empty() ? "" : ", ") + name;
     }
     remove_last_file();
     show_last_plotted();
+    // They stand in the list of plotted files: the operator is told they were not plotted.
+    if (!unplotted.empty())
+        tell("Abort All put these files into the last plotted folder without plotting them whole: " + unplotted);
     if (!queued) return;
     for (int i = 0; !List1.List(i).empty();) {
         if (!moved.count(viewer::file_of_entry(List1.List(i)))) {
@@ -640,7 +692,7 @@ bool Form8::saved_since_queued(const std::string& entry) {
     const std::string path = path_of(name);
     auto it = settling_.find(viewer::watch_key(path));
     if (it == settling_.end() || viewer::stamp_of(path) == it->second.stamp) return false;
-    show_status(name + " was saved again after it was queued: it is queued again once it has settled", path);
+    show_status(saved_after_queued(name), path);
     return true;
 }
 
@@ -805,6 +857,18 @@ void Form8::say_held_open(const std::vector<std::string>& names) {
     held_open_note_ = note;
 }
 
+bool Form8::waiting_for_records() {
+    viewer::UnwrittenRecords& records = viewer::unwritten_records();
+    const std::string note = records.waiting_note();
+    if (records.all_written()) {
+        if (!note.empty() && status_message() == note) show_status("");
+        return false;
+    }
+    if (status_message() != records.waiting_note()) show_status(records.waiting_note());
+    start_waiting_ = true;
+    return true;
+}
+
 // New files start the queue once the plot in progress has ended; a later tick starts them.
 void Form8::start_watched_queue() {
     if (viewer::plot_run_busy()) {
@@ -812,7 +876,7 @@ void Form8::start_watched_queue() {
         return;
     }
     start_waiting_ = false;
-    if (List1.List(0).empty()) return;
+    if (List1.List(0).empty() || waiting_for_records()) return;
     if (status_until_run_) show_status("");
     const bool plot_only = forms::get<Form1>().tamra != 0;
     starting_by_watch_ = true;

@@ -46,6 +46,7 @@
 #include "viewer/form13.h"
 #include "viewer/form18.h"
 #include "viewer/form8.h"
+#include "viewer/job_in_flight.h"
 #include "viewer/kept_files.h"
 #include "viewer/last_plotted.h"
 #include "viewer/plot_run.h"
@@ -714,6 +715,14 @@ TEST_F(DesktopWindows, EveryMessageOfTheWatchReadsWholeOnTheStatusLine) {
         "Plotter has taken nothing for 30 seconds: paused at its panel, or out of paper?",
         "Plot stopped: the plotter took nothing for 30 seconds",
         "Could not remove an old file from C:\\marlo_config\\marlo_user_files: Path/File access error",
+        viewer::stopped_while_plotted(name, {viewer::JobRecord::State::kSending, 1, 37, 100, {}, name, path}),
+        "Abort All put these files into the last plotted folder without plotting them whole: " + name + ", " + other +
+            ", spring_collection_size_40_front.plt, spring_collection_size_40_back.plt",
+        "The record C:\\marlo_config\\job_in_flight.lst cannot be written: Disk full. A plot cut off by a stop of the "
+        "program would not be known after a restart: the folder watch plots nothing by itself until the record can be "
+        "written again",
+        "Waiting to plot: C:\\marlo_config\\job_in_flight.lst, C:\\marlo_config\\kept_plotted.lst cannot be written "
+        "(Disk full)",
     };
     tour::Run run(tour::watching());
     Form8& queue = forms::get<Form8>();

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -157,6 +158,20 @@ public:
             if (job.state == viewer::JobRecord::State::kWhole && job.entry == name) return true;
         return false;
     }
+    // The share of the plot of `name` that the plotter took before the program was killed: what it
+    // received after that plot's announcing lines, of the stream the record says the plot had; -1
+    // where the record does not name the plot.
+    double share_taken(const Drop& d) const {
+        for (const viewer::JobRecord& job : viewer::parse_job_records(read_whole(root_ / "c/marlo_config/job_in_flight.lst"))) {
+            if (job.entry != d.name || job.state != viewer::JobRecord::State::kSending || job.size <= 0) continue;
+            const std::string all = received();
+            const size_t announced = all.rfind("LD" + d.stem + "\x03");
+            const size_t stream = announced == std::string::npos ? announced : all.find(';', announced);
+            if (stream == std::string::npos) return -1;
+            return static_cast<double>(all.size() - stream - 1) / static_cast<double>(job.size);
+        }
+        return -1;
+    }
     bool plotter_ready() const { return !plotter_.path.empty(); }
     // What the desktop shows and the program wrote, for a run that went wrong.
     std::string seen() const {
@@ -275,8 +290,9 @@ size_t times_announced(const std::string& stream, const std::string& stem) {
 
 // Killed at moments of every kind, several runs one after the other on the same disk and plotter:
 // no file is plotted twice unasked, the plotter never moves to a point no file holds (a command made
-// of bytes from before and after a cut), a file cut off comes back held with a note that names it,
-// every other file is plotted once and moved, and no save is lost.
+// of bytes from before and after a cut), a file cut off comes back held with a note that names it and
+// never says less of it had gone out than the plotter took (by more than a few points), the note is
+// in the plotting log, every other file is plotted once and moved, and no save is lost.
 TEST(PowerCutEndToEnd, TheRealProgramKilledAtRandomMomentsPlotsNothingTwiceAndMixesNothing) {
     app();
     Desktop desktop;
@@ -317,6 +333,7 @@ TEST(PowerCutEndToEnd, TheRealProgramKilledAtRandomMomentsPlotsNothingTwiceAndMi
     std::set<std::string> cut_off;  // files the program was killed in before their last stroke went out
     std::set<std::string> sent;     // files the program was killed after it recorded them sent whole
     std::vector<size_t> starts_after_a_cut_off;  // where what the start after such a cut sent begins
+    std::map<std::string, double> taken;         // of each file cut off, the share the plotter took
     for (const Cut& cut : cuts) {
         const size_t from = run.received().size();
         ASSERT_TRUE(run.start()) << "the queue window did not come up minimized\n" << run.seen();
@@ -325,6 +342,8 @@ TEST(PowerCutEndToEnd, TheRealProgramKilledAtRandomMomentsPlotsNothingTwiceAndMi
         if (cut.when == Cut::kTaken) {
             cut_off.insert(stem);
             starts_after_a_cut_off.push_back(run.received().size());
+            const auto file = std::find_if(files.begin(), files.end(), [&](const Drop& d) { return d.stem == stem; });
+            taken[stem] = run.share_taken(*file);
         }
         if (cut.when == Cut::kRecordedWhole) sent.insert(stem);
     }
@@ -335,6 +354,7 @@ TEST(PowerCutEndToEnd, TheRealProgramKilledAtRandomMomentsPlotsNothingTwiceAndMi
 
     const std::string stream = run.received();
     const auto held = held_list(root);
+    const std::string log = read_whole(root / "c/marlo_config/plotter log.doc");
     std::string all_files;
     for (const Drop& d : files) {
         SCOPED_TRACE(d.name);
@@ -346,8 +366,14 @@ TEST(PowerCutEndToEnd, TheRealProgramKilledAtRandomMomentsPlotsNothingTwiceAndMi
         if (cut_off.count(d.stem)) {
             EXPECT_NE(note, held.end()) << "held for the operator";
             if (note != held.end()) {
-                EXPECT_EQ(note->second.rfind(d.name + " did not go out whole: the program stopped while it was plotted, after", 0), 0u)
-                    << note->second;
+                const std::string said = d.name + " did not go out whole: the program stopped while it was plotted, after";
+                EXPECT_EQ(note->second.rfind(said, 0), 0u) << note->second;
+                EXPECT_NE(note->second.find("% had gone out, and more of it may have been cut;"), std::string::npos) << note->second;
+                const int figure = std::atoi(note->second.c_str() + said.size());
+                if (taken[d.stem] >= 0) {
+                    EXPECT_GE(figure + 2, taken[d.stem] * 100) << note->second << ": the plotter took more";
+                }
+                EXPECT_NE(log.find("    " + note->second + "\r\n"), std::string::npos) << "the note in the plotting log";
             }
         }
         if (sent.count(d.stem)) {

@@ -11,6 +11,8 @@
 #include "core/form1.h"
 #include "platform/clock.h"
 #include "support/other_users.h"
+#include "viewer/kept_files.h"
+#include "viewer/set_aside_files.h"
 #include "viewer/watched_run.h"
 
 namespace plot_run_test {
@@ -240,6 +242,10 @@ void ended_short_of_its_own_file(PlotRun& run, const std::string& plot, const st
     EXPECT_EQ(run.queue.Text1.text(), note);
     EXPECT_TRUE(run.exists(path));
     EXPECT_EQ(run.announced(), std::vector<std::string>{"long"}) << "nothing started it again";
+    const std::vector<std::string> log = run.log_lines();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+        return line.find("long.plt did not go out whole: it stopped after") != std::string::npos;
+    })) << "the plotting log names the plot that ended short";
     const std::set<std::pair<long, long>> points = points_of(plot);
     std::vector<std::pair<long, long>> strays;
     for (const auto& move : moves_of(*run.device))
@@ -325,6 +331,89 @@ TEST(KeptSaves, APieceSavedAnewJustBeforeItIsReadIsNeverSent) {
         EXPECT_EQ(sender_reads, c.saved_before_read) << "no read after the one that met the other version";
         ended_short_of_its_own_file(run, plot, path + " changed while it was plotted: it is kept");
         EXPECT_TRUE(run.rt.host.messages().empty());
+    }
+}
+
+// The CAD saves the plot-only window's file anew in place as the queue takes it: while the queue
+// copies it into the last-plotted folder, or as the sender opens it. From the take on, a changed
+// file is never sent and no copy of it stands as plotted: with the watch on the new save settles
+// and is plotted once, as a new drop, and its copy stays; without it, the entry waits held.
+TEST(KeptSaves, AFileSavedAnewAsThePlotOnlyWindowTakesItIsNeverSentAsItWas) {
+    struct Case {
+        const char* name;
+        bool watching;
+        bool as_sender_opens;  // else while it is copied
+    };
+    const Case cases[] = {
+        {"watched, saved while it is copied", true, false},
+        {"watched, saved as the sender opens it", true, true},
+        {"queued by hand, saved while it is copied", false, false},
+    };
+    const std::string taken = plot_of(30'000, 1, 997), saved = plot_of(31'000, 3, 1009);
+    const std::string path = in_folder(kPlotFolder, "a.plt");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlotRun run(1, c.watching ? unattended : std::function<void(Settings&)>{});
+        forms::get<Form1>().tamra = 1;
+        int opens = 0;
+        bool saved_once = false;
+        auto save = [&](const std::filesystem::path& f) {
+            if (!std::exchange(saved_once, true)) OpenForWriting(f).save(saved);
+        };
+        platform::files::testing::ScopedHook reading(platform::files::testing::before_read, [&](const std::filesystem::path& f) {
+            if (!c.as_sender_opens && f.filename() == "a.plt" && forms::get<Form1>().now_sending == 0) save(f);
+        });
+        platform::files::testing::ScopedHook opening(platform::files::testing::refuse_open, [&](const std::filesystem::path& f) {
+            if (c.as_sender_opens && f.filename() == "a.plt" && ++opens == 3) save(f);
+            return false;
+        });
+        run.plot_file("a.plt", taken);
+        if (c.watching) {
+            watch_minimized(run);
+            run.rt.run_for(kSettle);
+            ASSERT_TRUE(saved_once);
+            EXPECT_TRUE(run.announced().empty()) << "nothing sent as it was saved";
+            EXPECT_FALSE(run.exists(in_folder(kLastPlotted, "a.plt"))) << "no copy stands as plotted";
+            ASSERT_TRUE(plotted(run, 1));
+            run.rt.run_for(kSettle);
+            ASSERT_EQ(run.streams().size(), 1u);
+            EXPECT_TRUE(run.streams()[0] == "LDa\x03ML;" + saved) << "the new save, whole";
+            EXPECT_EQ(run.rt.read_file(in_folder(kLastPlotted, "a.plt")), saved);
+            EXPECT_FALSE(run.exists(path));
+            EXPECT_TRUE(queued(run).empty());
+        } else {
+            run.queue_entries({"a.plt"});
+            run.event([&] { run.queue.Command2.click(); });
+            ASSERT_TRUE(run.run_to_end());
+            ASSERT_TRUE(saved_once);
+            EXPECT_TRUE(run.announced().empty()) << "nothing sent as it was saved";
+            EXPECT_FALSE(run.exists(in_folder(kLastPlotted, "a.plt"))) << "no copy stands as plotted";
+            EXPECT_EQ(queued(run), std::vector<std::string>{"<P>a.plt"});
+            EXPECT_EQ(run.queue.held_note("a.plt"), viewer::changed_while_plotted(path));
+            EXPECT_EQ(run.rt.read_file(path), saved);
+        }
+        EXPECT_TRUE(run.rt.host.messages().empty());
+    }
+}
+
+// The kept list and the list of files waiting set aside are read only up to a size no list the
+// program writes comes near: a larger file is read as no list, one within it as it stands.
+TEST(KeptSaves, AListLargerThanAnyTheProgramWritesIsReadAsNone) {
+    for (bool oversized : {false, true}) {
+        SCOPED_TRACE(oversized ? "oversized" : "within the bound");
+        PlotRun run;
+        const std::string kept = in_folder(kPlotFolder, "a.plt"), aside = in_folder(kPlotFolder, "b.plt.tmp~aside4242_1");
+        run.plot_file("a.plt", marker(100, 50));
+        run.rt.write_file(aside, marker(200, 60));
+        const std::string padding = oversized ? std::string(5 << 20, '#') + "\r\n" : "";
+        run.event([&] {
+            run.rt.write_file("C:\\marlo_config\\kept_plotted.lst",
+                              padding + viewer::copies_list_line(viewer::watch_key(kept), viewer::stamp_of(kept)));
+            run.rt.write_file("C:\\marlo_config\\set_aside.lst",
+                              padding + viewer::copies_list_line(platform::files::normalize(aside), viewer::stamp_of(aside)));
+            EXPECT_EQ(viewer::read_kept_files().size(), oversized ? 0u : 1u);
+            EXPECT_EQ(viewer::set_aside_files().empty(), oversized);
+        });
     }
 }
 

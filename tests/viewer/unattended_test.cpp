@@ -213,6 +213,7 @@ TEST(Unattended, AbortAllAndFilesThatVanishLeaveNoDeadEntryInTheQueue) {
     run.plot_file("b.plt", marker(200, 60));
     run.rt.run_for(kSettle);
     ASSERT_EQ(queued(run), std::vector<std::string>{"b.plt"}) << "waiting while a plots";
+    run.rt.host.expect_message("Abort All put these files into the last plotted folder without plotting them whole: a.plt, b.plt");
     run.event([&] { run.queue.Command1.click(); });  // "Abort All" moves what waits out of the folder
     EXPECT_TRUE(queued(run).empty());
     EXPECT_TRUE(run.exists(in_folder(kLastPlotted, "b.plt")));
@@ -233,7 +234,44 @@ TEST(Unattended, AbortAllAndFilesThatVanishLeaveNoDeadEntryInTheQueue) {
     run.plot_file("d.plt", marker(100, 50));
     ASSERT_TRUE(plotted(run, 2));
     EXPECT_EQ(run.announced(), (std::vector<std::string>{"a", "d"}));
-    EXPECT_TRUE(run.rt.host.messages().empty());
+    EXPECT_EQ(run.rt.host.messages().size(), 1u) << "only the files put into the last plotted folder unplotted";
+}
+
+// "Abort All" with the watch on puts the files of the folder into the last-plotted folder: the file
+// it cut short, one waiting its turn, an empty one and one holding nothing to plot are named as put
+// there without a whole plot, at once on the status line, in the plotting log and in a box; a file
+// plotted whole before, which stayed in the folder, is not.
+TEST(Unattended, AbortAllNamesTheFilesItPutsIntoTheLastPlottedFolderWithoutAWholePlot) {
+    PlotRun run(1, unattended);
+    run.rt.host.allow_ok_messages(true);
+    bool refusing = true;
+    platform::files::testing::ScopedHook kept(platform::files::testing::refuse_remove, [&](const std::filesystem::path& f) {
+        return refusing && f.filename().string().starts_with("kept.plt");
+    });
+    watch_minimized(run);
+    run.plot_file("kept.plt", marker(100, 50));
+    ASSERT_TRUE(plotted(run, 1));
+    run.rt.run_for(kSettle);
+    ASSERT_TRUE(run.exists(in_folder(kPlotFolder, "kept.plt")));
+    refusing = false;
+    run.plot_file("empty.plt", "");
+    run.plot_file("zeros.plt", std::string(65536, '\0'));
+    sending_dropped_marker(run, false);
+    run.plot_file("b.plt", marker(200, 60));
+    run.rt.run_for(kSettle);
+    run.event([&] { run.queue.Command1.click(); });
+    run.rt.run_for(1000);
+    for (const char* name : {"kept.plt", "a.plt", "b.plt", "empty.plt", "zeros.plt"}) {
+        EXPECT_FALSE(run.exists(in_folder(kPlotFolder, name))) << name;
+        EXPECT_TRUE(run.exists(in_folder(kLastPlotted, name))) << name;
+    }
+    const std::string said = "Abort All put these files into the last plotted folder without plotting them whole: "
+                             "a.plt, b.plt, empty.plt, zeros.plt";
+    EXPECT_EQ(run.queue.status_message(), said);
+    const std::vector<std::string> log = run.log_lines();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) { return line.ends_with("    " + said); }));
+    EXPECT_NE(run.rt.host.last_message().find(said), std::string::npos) << run.rt.host.last_message();
+    EXPECT_EQ(run.announced(), (std::vector<std::string>{"kept", "a"}));
 }
 
 // Files queued together go out in one run: one the CAD renames before its turn is passed over

@@ -215,6 +215,56 @@ TEST(WatchedFolder, AFileNamedOnceIsNotNamedAgainAfterARestartUntilItChanges) {
     }
 }
 
+// The sender cannot open the stream of a watched file, or a read of it fails while it goes out: its
+// own box says so, and nothing waits for the answer. While that box stands, the next file dropped is
+// plotted; the box is the only one.
+TEST(WatchedFolder, TheSendersOwnBoxForAFileItCannotOpenOrReadHoldsNothingUp) {
+    struct Case {
+        const char* name;
+        bool plot_only;
+        bool read_fails;  // else the open
+    };
+    const Case cases[] = {
+        {"the Vizor's stream cannot be opened", false, false},
+        {"a read of the Vizor's stream fails", false, true},
+        {"the file cannot be opened to be sent", true, false},
+        {"a read of the file fails as it goes out", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlotRun run(1, unattended);
+        forms::get<Form1>().tamra = c.plot_only ? 1 : 0;
+        const std::string stream = c.plot_only ? in_folder(kPlotFolder, "bad.plt") : forms::get<Form1>().hpgl_file_name;
+        const std::filesystem::path failing = run.rt.host_path(stream);
+        // The plot-only window opens its file to see that it can, then to copy it, then to send it.
+        int opens = 0;
+        bool failed = false;
+        platform::files::testing::ScopedHook opening(platform::files::testing::refuse_open, [&](const std::filesystem::path& f) {
+            if (c.read_fails || failed || f != failing || ++opens < (c.plot_only ? 3 : 1)) return false;
+            return failed = true;
+        });
+        platform::files::testing::ScopedHook reading(platform::files::testing::refuse_read, [&](const std::filesystem::path& f) {
+            if (!c.read_fails || failed || f != failing || forms::get<Form1>().now_sending != 1) return false;
+            return failed = true;
+        });
+        watch_minimized(run);
+        run.plot_file("bad.plt", marker(100, 50));
+        const std::string said = c.read_fails ? "Plot stopped: Could not read " + stream + ": Device I/O error"
+                                              : "Open File Read Error Path/File access error";
+        bool plotted_while_open = false;
+        run.rt.host.expect_message_left_open(said, [&] {
+            run.plot_file("good.plt", marker(200, 60));
+            run.rt.run_for(40000);
+            const std::vector<std::string> sent = run.announced();
+            plotted_while_open = std::find(sent.begin(), sent.end(), "good") != sent.end() && !viewer::plot_run_busy();
+        });
+        run.rt.run_for(60000);
+        ASSERT_TRUE(failed);
+        EXPECT_TRUE(plotted_while_open) << "nothing waited for the answer";
+        EXPECT_EQ(run.rt.host.messages(), std::vector<std::string>{said});
+    }
+}
+
 // A link in the watched folder leads out of it, a pipe or a device is no file: each is passed over
 // with one message, and nothing is read from it, plotted or copied.
 TEST(WatchedFolder, ALinkOrAPipeIsPassedOverWithOneMessage) {
