@@ -428,6 +428,9 @@ TEST(KeptSaves, AFileAKillLeftSetAsideIsPutBackAsTheQueueWindowLoads) {
         rt.write_file(in_folder(kPlotFolder, "b.plt"), marker(250, 65));
         rt.write_file(in_folder(kPlotFolder, "b.plt.tmp~aside4242_2"), marker(200, 60));
         rt.write_file(in_folder(kPlotFolder, "c.plt.tmp~4242_3"), "IN;SP1;PU0,0;PD40");
+        // Beside a file whose name differs from its own only in letter case: another file.
+        std::ofstream(rt.host_path(kPlotFolder) / "cut.plt", std::ios::binary) << marker(300, 70);
+        std::ofstream(rt.host_path(kPlotFolder) / "Cut.plt.tmp~aside4242_4", std::ios::binary) << marker(310, 75);
     };
     PlotRun run(1, unattended, {}, left_by_a_kill);
     run.rt.host.expect_message(in_folder(kPlotFolder, "b.plt") + " was saved anew meanwhile: the older version is kept as " +
@@ -439,7 +442,13 @@ TEST(KeptSaves, AFileAKillLeftSetAsideIsPutBackAsTheQueueWindowLoads) {
     EXPECT_EQ(run.rt.read_file(in_folder(kPlotFolder, "b (older).plt")), marker(200, 60));
     EXPECT_TRUE(platform::files::list_set_aside(kPlotFolder).empty());
     EXPECT_TRUE(run.exists(in_folder(kPlotFolder, "c.plt.tmp~4242_3")));
-    EXPECT_EQ(queued(run), (std::vector<std::string>{"a.plt", "b.plt"})) << "the older version is left alone";
+    const std::filesystem::path folder = run.rt.host_path(kPlotFolder);
+    EXPECT_TRUE(std::filesystem::exists(folder / "Cut.plt"));
+    EXPECT_EQ(run.rt.read_file(in_folder(kPlotFolder, "Cut.plt")), marker(310, 75));
+    EXPECT_EQ(run.rt.read_file(in_folder(kPlotFolder, "cut.plt")), marker(300, 70));
+    std::vector<std::string> waiting = queued(run);
+    std::sort(waiting.begin(), waiting.end());
+    EXPECT_EQ(waiting, (std::vector<std::string>{"Cut.plt", "a.plt", "b.plt", "cut.plt"})) << "the older version is left alone";
 }
 
 // A put-back that fails for another reason than a new save (the folder's rights changed while the
