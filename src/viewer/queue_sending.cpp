@@ -264,15 +264,12 @@ void Form8::direct_plot_ended(bool whole) {
     const std::string name = files::file_name_of(p.source);
     if (!whole) {
         forget_plotted(p.source);
-        if (listed) remove_queue_entry(index);
         // A file that stopped short while it went out waits with what was said of it, and the rest
-        // of the queue goes on.
+        // of the queue goes on: held before its entry leaves, so the sending goes on after it.
         const std::string& cut_short = sender().short_for_file;
         hold_entry(p.entry, true, cut_short.empty() ? viewer::not_plotted_whole(name) : cut_short);
-        if (cut_short.empty())
-            ln = 0;
-        else
-            kept_note_ = cut_short;
+        if (listed) remove_queue_entry(index + 1);
+        if (!cut_short.empty()) kept_note_ = cut_short;
         return;
     }
     if (cfg().delete_after_plot == 1 && !queued_again_directly(name) &&
