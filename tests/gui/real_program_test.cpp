@@ -80,6 +80,41 @@ TEST(RealProgram, NoBoxHoldsUpTheWatchedQueue) {
     EXPECT_TRUE(marlo.running());
 }
 
+// Two files whose names differ only in letter case arrive together over several ticks: each is
+// plotted once and leaves the watched folder, and the last-plotted folder keeps a copy of each, under
+// its own name.
+TEST(RealProgram, TwoFilesWhoseNamesDifferOnlyInLetterCaseEachKeepACopyOfTheirOwn) {
+    if (!desktop_ready()) {
+        if (on_ci()) FAIL() << "no desktop: CI runs the desktop tests on a desktop";
+        GTEST_SKIP() << "no desktop to run the program on";
+    }
+    app();
+    real_program::Program marlo(std::filesystem::temp_directory_path() / ("marlo_real_" + std::to_string(::getpid())),
+                                real_program::watching);
+    ASSERT_TRUE(marlo.running()) << real_program::read_whole(marlo.drive().parent_path() / "marlo.out");
+    ASSERT_TRUE(marlo.minimize("Marlo File Control")) << "the queue window never showed";
+    const std::map<std::string, std::string> files = {{"cut.plt", marker(1)}, {"Cut.plt", marker(2)}};
+    for (int piece = 0; piece < 3; ++piece) {
+        for (const auto& [name, bytes] : files) {
+            const size_t size = bytes.size() / 3 + 1;
+            std::ofstream(marlo.watched() / name, std::ios::binary | std::ios::app) << bytes.substr(piece * size, size);
+        }
+        ::usleep(1500000);
+    }
+    auto plotted = [&] {
+        std::multiset<std::string> got;
+        for (const real_program::Plot& p : real_program::plots_in(marlo.received())) got.insert(p.name);
+        return got;
+    };
+    auto left = [&] { return std::filesystem::exists(marlo.watched() / "cut.plt") || std::filesystem::exists(marlo.watched() / "Cut.plt"); };
+    ASSERT_TRUE(real_program::wait_until([&] { return plotted().size() >= 2 && !left(); }, 120000)) << marlo.seen();
+    ::sleep(3);
+    EXPECT_EQ(plotted(), (std::multiset<std::string>{"Cut", "cut"})) << "each once";
+    for (const auto& [name, bytes] : files)
+        EXPECT_TRUE(real_program::read_whole(marlo.last_plotted() / name) == bytes) << name << ": its own copy";
+    EXPECT_TRUE(marlo.running());
+}
+
 // The files the program fills its program folder with, from the sources.
 std::set<std::string> shipped_files() {
     std::set<std::string> names;
