@@ -34,6 +34,17 @@ bool on_ci() {
     return !ci.empty() && ci != "0" && ci != "false";
 }
 
+// The program runs on the desktop of the desktop tests: without one the test is skipped, except on
+// CI, which runs them on one.
+#define REQUIRE_DESKTOP()                                                                \
+    do {                                                                                 \
+        if (!desktop_ready()) {                                                          \
+            if (on_ci()) FAIL() << "no desktop: CI runs the desktop tests on a desktop"; \
+            GTEST_SKIP() << "no desktop to run the program on";                          \
+        }                                                                                \
+        app();                                                                           \
+    } while (0)
+
 std::string marker(int n) {
     std::string plot = "IN;SP1;PU0,0;";
     for (int i = 1; plot.size() < 3000; ++i) plot += "PD" + std::to_string(i * 7 + n) + "," + std::to_string(i % 89 * 40) + ";";
@@ -45,11 +56,7 @@ std::string marker(int n) {
 // names the first. Each is plotted once while the box stands, each is named in the plotting log,
 // and the program waiting on the box uses next to no processor time.
 TEST(RealProgram, NoBoxHoldsUpTheWatchedQueue) {
-    if (!desktop_ready()) {
-        if (on_ci()) FAIL() << "no desktop: CI runs the desktop tests on a desktop";
-        GTEST_SKIP() << "no desktop to run the program on";
-    }
-    app();
+    REQUIRE_DESKTOP();
     real_program::Program marlo(std::filesystem::temp_directory_path() / ("marlo_real_" + std::to_string(::getpid())),
                                 real_program::watching);
     std::ofstream(marlo.last_plotted(), std::ios::binary) << "a file where the folder belongs";
@@ -84,11 +91,7 @@ TEST(RealProgram, NoBoxHoldsUpTheWatchedQueue) {
 // plotted once and leaves the watched folder, and the last-plotted folder keeps a copy of each, under
 // its own name.
 TEST(RealProgram, TwoFilesWhoseNamesDifferOnlyInLetterCaseEachKeepACopyOfTheirOwn) {
-    if (!desktop_ready()) {
-        if (on_ci()) FAIL() << "no desktop: CI runs the desktop tests on a desktop";
-        GTEST_SKIP() << "no desktop to run the program on";
-    }
-    app();
+    REQUIRE_DESKTOP();
     real_program::Program marlo(std::filesystem::temp_directory_path() / ("marlo_real_" + std::to_string(::getpid())),
                                 real_program::watching);
     ASSERT_TRUE(marlo.running()) << real_program::read_whole(marlo.drive().parent_path() / "marlo.out");
@@ -141,11 +144,7 @@ std::string made_for(const std::filesystem::path& opened) {
 // Then it starts with no box standing, its program folder holds every file whole, and a file dropped
 // into the watched folder is plotted.
 TEST(RealProgram, AKillAtAnyCopyIntoTheProgramFolderLeavesNoBoxAtTheNextStart) {
-    if (!desktop_ready()) {
-        if (on_ci()) FAIL() << "no desktop: CI runs the desktop tests on a desktop";
-        GTEST_SKIP() << "no desktop to run the program on";
-    }
-    app();
+    REQUIRE_DESKTOP();
     const std::set<std::string> shipped = shipped_files();
     std::mutex killed_lock;
     std::set<std::string> killed_at;
@@ -291,11 +290,7 @@ std::string settings_line(const real_program::Program& marlo, int n) {
 // and unticks the pause box, which showed ticked: made an icon again, the next file goes out
 // without the window coming back.
 TEST(RealProgram, ANewInstallationsWatchPausesAndTheWindowManagersMinimizePlots) {
-    if (!desktop_ready()) {
-        if (on_ci()) FAIL() << "no desktop: CI runs the desktop tests on a desktop";
-        GTEST_SKIP() << "no desktop to run the program on";
-    }
-    app();
+    REQUIRE_DESKTOP();
     const std::map<std::string, Spot> spots = spots_of({{"Form1", {"Command4"}}, {"Form8", {"Check1", "Check2", "Command5"}}});
     const Spot& main = spots.at("Form1");
     const Spot& queue = spots.at("Form8");
