@@ -217,8 +217,8 @@ void set_current_directory(const std::string& windows_path) {
     g_current_directory = p;
 }
 
-fs::path host_path(std::string_view windows_path) {
-    Parsed p = parse(windows_path);
+namespace {
+fs::path resolve(const Parsed& p) {
     const fs::path drive = root() / std::string(1, p.drive);
     // A path that stands as it is spelled needs no name matched: one look instead of one a name.
     fs::path spelled = drive;
@@ -230,6 +230,36 @@ fs::path host_path(std::string_view windows_path) {
     for (const auto& n : p.names) out /= match_name(out, n);
     return out;
 }
+
+// The folder found as host_path finds it, the last name as it is spelled.
+fs::path own_host_path(std::string_view windows_path) {
+    Parsed p = parse(windows_path);
+    if (p.names.empty()) return resolve(p);
+    const std::string name = std::move(p.names.back());
+    p.names.pop_back();
+    return resolve(p) / name;
+}
+
+bool holds_exactly(const fs::path& folder, const std::string& name) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename() == name) return true;
+    return false;
+}
+
+// Where a file is put under a name: the name as the caller asks (with kOwnName, one whose name
+// differs only in letter case is never taken for it, 58 where the folder holds the two as one).
+fs::path target_of(std::string_view windows_path, Naming naming) {
+    if (naming == Naming::kAnyCase) return host_path(windows_path);
+    fs::path target = own_host_path(windows_path);
+    std::error_code ec;
+    if (fs::exists(target, ec) && !holds_exactly(target.parent_path(), target.filename().string()))
+        fail(kErrFileExists, "File already exists");
+    return target;
+}
+}  // namespace
+
+fs::path host_path(std::string_view windows_path) { return resolve(parse(windows_path)); }
 
 std::string normalize(std::string_view windows_path) {
     Parsed p = parse(windows_path);
@@ -307,7 +337,7 @@ void rename_file(std::string_view from, std::string_view to) {
 // RENAME_NOREPLACE where the file system has it; else a second name made with link, which refuses a
 // name taken as well, and the first name removed.
 void rename_no_replace(std::string_view from, std::string_view to) {
-    const fs::path a = host_path(from), b = host_path(to);
+    const fs::path a = host_path(from), b = own_host_path(to);
     std::error_code ec;
     if (!fs::exists(a, ec)) fail(kErrFileNotFound, "File not found");
     if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE) == 0) return;
@@ -325,11 +355,14 @@ void rename_no_replace(std::string_view from, std::string_view to) {
 }
 
 // Renamed by host paths: a name not yet there would have the folder searched for it in any case.
+// The mark's number is this process's: one that a run before it left (a process of the same number)
+// is passed over.
 std::string set_aside(std::string_view p) {
     const fs::path from = host_path(p);
     std::error_code ec;
     if (!fs::exists(from, ec)) fail(kErrFileNotFound, "File not found");
-    const fs::path aside = temp_beside(from, kAsideMark);
+    fs::path aside = temp_beside(from, kAsideMark);
+    while (fs::exists(aside, ec) || fs::is_symlink(aside, ec)) aside = temp_beside(from, kAsideMark);
     fs::rename(from, aside, ec);
     if (ec) fail_from_errno(ec.value());
     return join(folder_of(p), aside.filename().string());
@@ -347,11 +380,11 @@ std::vector<SetAside> list_set_aside(std::string_view folder) {
     return out;
 }
 
-bool move_file(std::string_view from, std::string_view to) {
+bool move_file(std::string_view from, std::string_view to, Naming naming) {
     const fs::path a = host_path(from);
     std::error_code ec;
     if (!fs::exists(a, ec)) fail(kErrFileNotFound, "File not found");
-    if (::rename(a.c_str(), host_path(to).c_str()) == 0) return true;
+    if (::rename(a.c_str(), target_of(to, naming).c_str()) == 0) return true;
     if (errno == EXDEV) return false;
     fail_from_errno(errno);
 }
@@ -435,8 +468,8 @@ namespace {
 // the old or the new one whole (kWhole), or anything, even nothing (kMayBeLost).
 enum class Lasting { kOnDisk, kWhole, kMayBeLost };
 
-void replace_file(std::string_view p, const Pieces& each_piece, Lasting lasting) {
-    fs::path target = host_path(p);
+void replace_file(std::string_view p, const Pieces& each_piece, Lasting lasting, Naming naming = Naming::kAnyCase) {
+    fs::path target = target_of(p, naming);
     std::error_code ec;
     if (!fs::is_directory(target.parent_path(), ec)) fail(kErrPathNotFound, "Path not found");
     fs::path temp = temp_beside(target);
@@ -468,13 +501,13 @@ void write_bytes_whole(std::string_view p, std::string_view bytes) { replace_fil
 void write_bytes_replacing(std::string_view p, std::string_view bytes) { replace_file(p, whole(bytes), Lasting::kMayBeLost); }
 
 // A piece at a time: a copy holds no more of the file in memory than one piece.
-void copy_file(std::string_view from, std::string_view to) {
+void copy_file(std::string_view from, std::string_view to, Naming naming) {
     constexpr size_t kPiece = 1 << 20;
     InputFile in(from);
     std::unique_ptr<char[]> piece(new char[kPiece]);
     replace_file(to, [&](const std::function<void(std::string_view)>& put) {
         while (const size_t got = in.read(piece.get(), kPiece)) put(std::string_view(piece.get(), got));
-    }, Lasting::kOnDisk);
+    }, Lasting::kOnDisk, naming);
 }
 
 void remove_write_temporaries(std::string_view folder) {

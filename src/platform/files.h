@@ -53,11 +53,14 @@ void make_folder(std::string_view windows_path);            // 75 when it exists
 void make_folders(std::string_view windows_path);           // all missing folders; no error when it exists
 void remove_file(std::string_view windows_path);            // 53 when missing
 void rename_file(std::string_view from, std::string_view to);
-// Renames a file only where the new name is free: a file that takes the name meanwhile is never
-// replaced. 58 when the name is taken; 75 where the file system can do neither of the two ways.
+// Renames a file only where the new name, as it is spelled, is free: a file that takes the name
+// meanwhile is never replaced, nor is one whose name differs from it only in letter case. 58 when
+// the name is taken (where the folder holds the two names as one, also by such a file); 75 where
+// the file system can do neither of the two ways.
 void rename_no_replace(std::string_view from, std::string_view to);
 // Renames a file to a name beside it that the folder listings pass over and that tells it was set
-// aside (never the name of a temporary file of a write); its new path.
+// aside (never the name of a temporary file of a write, never the name of another file set aside);
+// its new path.
 std::string set_aside(std::string_view windows_path);
 // A file that set_aside left in a folder: its name there, and the name it was set aside from (cut
 // as set_aside cut it where the name was too long to carry the mark).
@@ -66,11 +69,16 @@ struct SetAside {
     std::string name;
 };
 std::vector<SetAside> list_set_aside(std::string_view folder);
+// Which file a copy or a move replaces. kAnyCase: the file of the target's name in any letter case,
+// as on Windows. kOwnName: only a file of exactly the target's name; a file whose name differs from
+// it only in letter case is another file and stays (where the folder holds the two names as one,
+// the copy or move is refused then, 58).
+enum class Naming { kAnyCase, kOwnName };
 // Renames a file into another folder, replacing what has that name there: it stays the same file,
 // so what a writer still holding it open writes lands in it. False, and nothing done, where the two
 // folders lie on different file systems.
-bool move_file(std::string_view from, std::string_view to);
-void copy_file(std::string_view from, std::string_view to);
+bool move_file(std::string_view from, std::string_view to, Naming naming = Naming::kAnyCase);
+void copy_file(std::string_view from, std::string_view to, Naming naming = Naming::kAnyCase);
 int64_t file_length(std::string_view windows_path);         // 53 when missing
 std::string read_bytes(std::string_view windows_path);      // 53 when missing, 76 when the folder is
 // A file read in pieces, for files too large to hold whole: opening fails as read_bytes does, a

@@ -431,6 +431,7 @@ private:
     bool stopped_while_waiting() const;
     void end_run();
     void after_plot_started(const std::string& name);
+    void keep_copy_only_as_read(const std::string& name);
     void settle_plot(bool whole);
     void take_off_queue(const std::string& entry);
     bool queued_again(const std::string& name) const;

@@ -137,6 +137,7 @@ void Form8::open_file() {
     if (Pl.empty()) return;
     fname = path_of(Pl);
     last_read_ = {files::normalize(fname), viewer::stamp_of(fname)};
+    last_read_id_ = files::file_id(fname);
     const std::string ending = fname.size() >= 3 ? fname.substr(fname.size() - 3) : fname;
     if (ending == "dxf" || ending == "DXF")
         plotfiles::read_dxf_file(fname);

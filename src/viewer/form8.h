@@ -255,6 +255,10 @@ public:
     void forget_in_recall(const std::string& entry);
     // The file as open_file last read it; an unknown stamp when it read another.
     viewer::FileStamp read_stamp(const std::string& path) const;
+    // Which file open_file last read; none when it read another.
+    platform::files::FileId read_id(const std::string& path) const {
+        return read_stamp(path).size >= 0 ? last_read_id_ : platform::files::FileId{};
+    }
     // A file whose plot has started, or that was refused, is not queued again by the folder watch
     // while it stays as it is.
     void note_plotted(const std::string& path, const viewer::FileStamp& stamp);
@@ -433,6 +437,7 @@ private:
     int direct_started_ = 0;      // files the plot-only mode has started in this sending
     std::string kept_note_;       // why a file of this sending waits in the queue after all
     std::pair<std::string, viewer::FileStamp> last_read_;  // what open_file read last
+    platform::files::FileId last_read_id_;
     std::map<std::string, viewer::FileStamp> not_again_;   // files the watch leaves alone, by key
     viewer::StampedFiles kept_in_folder_;  // of those, the ones left alone over a restart
     std::vector<std::string> unshown_;  // messages told and not yet shown in a box

@@ -74,8 +74,11 @@ std::string kept_after_plot_message(const std::string& path) {
 // ---- What the end of a plot leaves in the folder ---------------------------------------------------------
 
 viewer::SourceFate Form8::take_plotted_source(const std::string& source, const viewer::FileStamp& read, bool copied) {
-    if (!viewer::may_delete_source(source, files::file_name_of(source), copied)) {
-        if (!copied) kept_after_plot(source, read, false);  // its copy failed
+    const std::string name = files::file_name_of(source);
+    if (!viewer::may_delete_source(source, name, copied)) {
+        // Its copy failed or has gone since; a file plotted from the last-plotted folder is its copy.
+        if (!copied || files::normalize(source) != files::normalize(viewer::last_plotted_path(name)))
+            kept_after_plot(source, read, false);
         return viewer::SourceFate::kKept;
     }
     const viewer::TakenOut taken = take_out_of_folder(source, read, false, plot_sink(source));

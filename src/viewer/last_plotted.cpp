@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/convert.h"
 #include "platform/files.h"
+#include "viewer/queue_entries.h"
 #include "viewer/set_aside_files.h"
 #include "viewer/unwritten_records.h"
 
@@ -35,6 +36,8 @@ FileStamp stamp_at(const std::filesystem::path& p) {
 FileStamp stamp_in(const std::string& folder, const std::string& name) { return stamp_at(files::host_path(folder) / name); }
 
 FileStamp stamp_of(const std::string& path) { return stamp_at(files::host_path(path)); }
+
+FileStamp own_stamp_of(const std::string& path) { return stamp_in(files::folder_of(path), files::file_name_of(path)); }
 
 std::string last_plotted_path(const std::string& name) {
     return files::join(cfg().user_files_folder, files::file_name_of(name));
@@ -102,7 +105,7 @@ void list_copy(const std::string& name) {
 // The file itself becomes the copy, where the two folders are on one file system (true then).
 bool move_into_last_plotted(const std::string& source, const std::string& name) {
     files::make_folders(cfg().user_files_folder);
-    if (!files::move_file(source, last_plotted_path(name))) return false;
+    if (!files::move_file(source, last_plotted_path(name), files::Naming::kOwnName)) return false;
     list_copy(name);
     return true;
 }
@@ -110,13 +113,15 @@ bool move_into_last_plotted(const std::string& source, const std::string& name) 
 
 void copy_into_last_plotted(const std::string& source, const std::string& name) {
     files::make_folders(cfg().user_files_folder);
-    files::copy_file(source, last_plotted_path(name));
+    files::copy_file(source, last_plotted_path(name), files::Naming::kOwnName);
     list_copy(name);
 }
 
 void drop_copy(const std::string& name) {
+    const std::string copy = last_plotted_path(name);
+    if (own_stamp_of(copy).size < 0) return;  // never the copy of a file of another letter case
     try {
-        files::remove_file(last_plotted_path(name));
+        files::remove_file(copy);
     } catch (const platform::RuntimeError&) {
     }
 }
@@ -149,7 +154,8 @@ bool copy_to_last_plotted(const std::string& source, const std::string& name, co
 }
 
 bool may_delete_source(const std::string& source, const std::string& name, bool copied) {
-    return copied && files::normalize(source) != files::normalize(last_plotted_path(name));
+    const std::string copy = last_plotted_path(name);
+    return copied && files::normalize(source) != files::normalize(copy) && own_stamp_of(copy).size >= 0;
 }
 
 std::string held_open_message(const std::string& path) {
@@ -208,8 +214,16 @@ bool copy_and_delete(const std::string& aside, const std::string& path, bool kee
 }
 }  // namespace
 
-TakenOut take_out_of_folder(const std::string& path, const FileStamp& seen, bool keep_copy, const StatusSink& status) {
+TakenOut take_out_of_folder(const std::string& named, const FileStamp& seen, bool keep_copy, const StatusSink& status) {
     TakenOut out;
+    // The file goes back, if it must, under its own name. Where names are exact, a file whose name
+    // differs only in letter case is another file: the one named has gone.
+    const std::string own = files::host_path(named).filename().string();
+    if (names_exactly() && own != files::file_name_of(named)) {
+        out.fate = SourceFate::kDeleted;
+        return out;
+    }
+    const std::string path = files::join(files::folder_of(named), own);
     std::string aside;
     try {
         aside = files::set_aside(path);

@@ -16,6 +16,8 @@ namespace viewer {
 FileStamp stamp_of(const std::string& path);
 // The file of that name in the folder, its name taken as it stands ("\" included).
 FileStamp stamp_in(const std::string& folder, const std::string& name);
+// The file of the path's own name: never one whose name differs from it only in letter case.
+FileStamp own_stamp_of(const std::string& path);
 
 // A list on disk of files, each with its size and time as the program left it, one a line: size TAB
 // time TAB name. Only the files still there as listed are read back and written again: a file
@@ -33,9 +35,10 @@ void write_stamped_list(const std::string& list, const StampedFiles& listed, con
 
 // Where the last-plotted folder keeps its copy of a plotted file.
 std::string last_plotted_path(const std::string& name);
-// Copies a file that is plotted into the last-plotted folder, an older copy replaced, and marks the
-// copy as used now (the folder keeps the files used last). A copy that cannot be made is reported
-// and the plot goes on; false then.
+// Copies a file that is plotted into the last-plotted folder under its own name, an older copy of
+// that name replaced (never the copy of a file whose name differs only in letter case: each keeps
+// its own), and marks the copy as used now (the folder keeps the files used last). A copy that
+// cannot be made is reported and the plot goes on; false then.
 bool copy_to_last_plotted(const std::string& source, const std::string& name, const StatusSink& status);
 // The copy alone, failures thrown (platform::RuntimeError). The program keeps a list of the copies
 // it made: the folder is also where the operator saves scans.
@@ -46,8 +49,8 @@ void drop_copy(const std::string& name);
 // The files of the last-plotted folder that the program copied there and nobody has saved over
 // since.
 std::set<std::string> plotted_copies();
-// A source may be deleted after plotting only once its copy is safe in the last-plotted folder,
-// and never when it is that copy itself.
+// A source may be deleted after plotting only once its copy is safe in the last-plotted folder
+// under its own name, and never when it is that copy itself.
 bool may_delete_source(const std::string& source, const std::string& name, bool copied);
 
 // How a file left its folder (deleted, moved into the last-plotted folder, or set aside to be
@@ -65,8 +68,8 @@ struct TakenOut {
 // only then deleted. Where the program cannot tell whether a writer still holds it open, it is moved
 // into the last-plotted folder instead (what the writer adds lands in the kept copy), or, on another
 // file system, deleted only once it has stayed as it is for the quiet time (set_aside_files). Anything
-// amiss puts it back, never over a new save. A failure is said once on `status` (nothing is said
-// without one).
+// amiss puts it back under its own name, never over a new save. A failure is said once on `status`
+// (nothing is said without one).
 TakenOut take_out_of_folder(const std::string& path, const FileStamp& seen, bool keep_copy, const StatusSink& status);
 // What the operator is told of a file kept because a program still writes it, and of an older
 // version kept under a name of its own because a new save took its name.

@@ -458,6 +458,7 @@ bool Form13::plot_one(const std::string& entry, const std::string& source) {
     started_.entry = entry;
     started_.source = source;
     started_.read = queue.read_stamp(started_.source);
+    started_.id = queue.read_id(started_.source);
     queue.note_plotted(started_.source, started_.read);
     sender().output_appends = file_port() && outputs_in_run_ > 0 ? 1 : 0;
     ++outputs_in_run_;
@@ -517,6 +518,7 @@ void Form13::after_plot_started(const std::string& name) {
     Form8& queue = forms::get<Form8>();
     forms::get<Form41>().plotting_log(name);
     started_.copied = viewer::copy_to_last_plotted(started_.source, name, queue.plot_sink(started_.source));
+    if (started_.copied) keep_copy_only_as_read(name);
     // Kept to its newest files at each copy: a long run does not pile up copies to list.
     if (queue.loaded()) queue.remove_last_file(started_.copied ? name : std::string());
     if (takes_off_queue_) {
@@ -525,6 +527,22 @@ void Form13::after_plot_started(const std::string& name) {
     }
     started_.bookkept = true;
     if (started_.ended != viewer::StartedPlot::kSending) settle_plot(started_.ended == viewer::StartedPlot::kWhole);
+}
+
+// A copy stands as plotted only when it is of the file as it was read for the plot: the same file, of
+// the same size and time. Another version is a new save: its copy goes, and the file stays in its
+// folder (with the watch on it is plotted in its turn). A file the run did not read itself (merged
+// markers) is copied as it stands.
+void Form13::keep_copy_only_as_read(const std::string& name) {
+    if (started_.read.size < 0 || viewer::still_as_taken(started_)) return;
+    viewer::drop_copy(name);
+    started_.copied = false;
+    started_.saved_anew = true;
+    Form8& queue = forms::get<Form8>();
+    queue.forget_plotted(started_.source);
+    const std::string note = viewer::saved_again(started_.source);
+    forms::get<Form41>().plotting_note(note);
+    queue.show_status(note, started_.source);
 }
 
 void Form13::run_plot_ended(bool whole) {
@@ -558,7 +576,7 @@ void Form13::settle_plot(bool whole) {
         return;
     }
     if (cfg().delete_after_plot != 1 || queued_again(name)) return;
-    switch (queue.take_plotted_source(p.source, p.read, p.copied)) {
+    switch (p.saved_anew ? viewer::SourceFate::kKept : queue.take_plotted_source(p.source, p.read, p.copied)) {
         case viewer::SourceFate::kChanged:
             queue.forget_plotted(p.source);
             queue.show_status(viewer::saved_again(p.source));

@@ -27,6 +27,7 @@ struct StartedPlot {
     FileStamp read;          // the file as it was read for the plot
     platform::files::FileId id;  // which file was taken, where it is checked against it (plot-only)
     bool copied = false;     // its copy is in the last-plotted folder
+    bool saved_anew = false; // changed since it was read: a new save, which stays in its folder
     bool taken_off = false;  // its entry has left the queue
     bool bookkept = false;   // logged, copied and taken off: the end may settle it
     End ended = kSending;    // an end that came before the bookkeeping (the output file)

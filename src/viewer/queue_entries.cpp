@@ -1,5 +1,6 @@
 #include "viewer/queue_entries.h"
 
+#include "core/settings.h"
 #include "platform/convert.h"
 #include "platform/files.h"
 
@@ -25,9 +26,11 @@ std::string file_of_entry(const std::string& entry) {
     return in_quotes(name) ? name.substr(1, name.size() - 2) : name;
 }
 
+bool names_exactly() { return cfg().auto_detect_files == 1; }
+
 bool same_file(const std::string& folder, const std::string& a, const std::string& b) {
     if (a == b) return true;
-    if (platform::to_lower_ascii(a) != platform::to_lower_ascii(b)) return false;
+    if (names_exactly() || platform::to_lower_ascii(a) != platform::to_lower_ascii(b)) return false;
     namespace files = platform::files;
     return files::host_path(files::join(folder, a)) == files::host_path(files::join(folder, b));
 }

@@ -15,9 +15,13 @@ std::string entry_for(const std::string& name);
 std::string paused(const std::string& entry);
 // The file an entry names: its mark and its quotes taken off.
 std::string file_of_entry(const std::string& entry);
-// Two names of one file of the folder: the same name, or names in other letters where the folder
-// holds no file of the one name as it is spelled (a Windows name names its file whatever its letter
-// case). Two files whose names differ only in letter case are two files.
+// With the folder watch on, a name of the queue folder names only the file of exactly that name: the
+// watch knows its files by their names as listed. Otherwise a name names its file as a Windows name
+// does, whatever its letter case, where the folder holds no file of the name as it is spelled.
+bool names_exactly();
+// Two names of one file of the folder: the same name, or, unless names_exactly, names in other
+// letters where the folder holds no file of the one name as it is spelled. Two files whose names
+// differ only in letter case are two files.
 bool same_file(const std::string& folder, const std::string& a, const std::string& b);
 // A name the program cannot address as a file of its folder: a "\" in it would read as a folder.
 bool addressable(const std::string& name);

@@ -120,6 +120,10 @@ void Form8::next_one() {
         if (Pl.empty() || (direct_passes_held_ && held(Pl))) continue;
         current_file = viewer::file_of_entry(Pl);
         fname = path_of(current_file);
+        if (gone_from_watched_folder(current_file)) {
+            remove_queue_entry(ln - 1);
+            continue;
+        }
         if (saved_since_queued(Pl)) {
             kept_note_ = status_message();
             remove_queue_entry(ln - 1);
@@ -260,15 +264,12 @@ void Form8::direct_plot_ended(bool whole) {
     const std::string name = files::file_name_of(p.source);
     if (!whole) {
         forget_plotted(p.source);
-        if (listed) remove_queue_entry(index);
         // A file that stopped short while it went out waits with what was said of it, and the rest
-        // of the queue goes on.
+        // of the queue goes on: held before its entry leaves, so the sending goes on after it.
         const std::string& cut_short = sender().short_for_file;
         hold_entry(p.entry, true, cut_short.empty() ? viewer::not_plotted_whole(name) : cut_short);
-        if (cut_short.empty())
-            ln = 0;
-        else
-            kept_note_ = cut_short;
+        if (listed) remove_queue_entry(index + 1);
+        if (!cut_short.empty()) kept_note_ = cut_short;
         return;
     }
     if (cfg().delete_after_plot == 1 && !queued_again_directly(name) &&
@@ -679,7 +680,7 @@ std::string gone_message(const std::string& names) { return names + ": not in th
 }  // namespace
 
 bool Form8::gone_from_watched_folder(const std::string& name) {
-    if (cfg().auto_detect_files != 1 || viewer::stamp_of(path_of(name)).size >= 0) return false;
+    if (cfg().auto_detect_files != 1 || viewer::own_stamp_of(path_of(name)).size >= 0) return false;
     show_status(gone_message(name));
     status_until_run_ = true;
     return true;
@@ -701,7 +702,7 @@ void Form8::drop_vanished_entries(const std::unordered_set<std::string>& listed_
     std::string gone;
     for (int i = 0; !List1.List(i).empty();) {
         const std::string name = viewer::file_of_entry(List1.List(i));
-        if (listed_names.count(platform::to_lower_ascii(name)) || viewer::stamp_in(Dir1.path(), name).size >= 0 ||
+        if (listed_names.count(name) || viewer::stamp_in(Dir1.path(), name).size >= 0 ||
             (direct_.active && i == ln - 1)) {
             ++i;
             continue;
@@ -721,8 +722,8 @@ std::string Form8::listed_key(const std::string& prefix, const std::string& name
 }
 
 // A queue entry names its file also behind a mark: such a file is not queued a second time. Each
-// file of the folder is its own, by its exact name (cut.plt and Cut.plt are two files); an entry
-// naming a file in another letter case names the file it would plot. A file is queued once it has
+// file of the folder is its own, by its exact name (cut.plt and Cut.plt are two files), and an entry
+// names only the file of its exact name. A file is queued once it has
 // stopped changing, and never again while it stays as it was when its plot started (a folder the
 // program cannot delete from). A file that cannot be plotted (an empty one, a name the program
 // cannot address) is named once, after the queue has been started. The folder watch never asks
@@ -741,12 +742,9 @@ void Form8::Timer1_Timer() {
         List4.Clear();
         for (int i = 0; i < File1.ListCount(); ++i) List4.AddItem(File1.List(i));
     }
-    std::unordered_set<std::string> listed_names, listed_lower;
-    for (int i = 0; i < List4.ListCount(); ++i) {
-        listed_names.insert(List4.List(i));
-        listed_lower.insert(platform::to_lower_ascii(List4.List(i)));
-    }
-    drop_vanished_entries(listed_lower);
+    std::unordered_set<std::string> listed_names;
+    for (int i = 0; i < List4.ListCount(); ++i) listed_names.insert(List4.List(i));
+    drop_vanished_entries(listed_names);
     std::unordered_set<std::string> queued;
     for (int i = 0; !List1.List(i).empty(); ++i) {
         const std::string name = viewer::file_of_entry(List1.List(i));

@@ -34,6 +34,17 @@ bool on_ci() {
     return !ci.empty() && ci != "0" && ci != "false";
 }
 
+// The program runs on the desktop of the desktop tests: without one the test is skipped, except on
+// CI, which runs them on one.
+#define REQUIRE_DESKTOP()                                                                \
+    do {                                                                                 \
+        if (!desktop_ready()) {                                                          \
+            if (on_ci()) FAIL() << "no desktop: CI runs the desktop tests on a desktop"; \
+            GTEST_SKIP() << "no desktop to run the program on";                          \
+        }                                                                                \
+        app();                                                                           \
+    } while (0)
+
 std::string marker(int n) {
     std::string plot = "IN;SP1;PU0,0;";
     for (int i = 1; plot.size() < 3000; ++i) plot += "PD" + std::to_string(i * 7 + n) + "," + std::to_string(i % 89 * 40) + ";";
@@ -45,11 +56,7 @@ std::string marker(int n) {
 // names the first. Each is plotted once while the box stands, each is named in the plotting log,
 // and the program waiting on the box uses next to no processor time.
 TEST(RealProgram, NoBoxHoldsUpTheWatchedQueue) {
-    if (!desktop_ready()) {
-        if (on_ci()) FAIL() << "no desktop: CI runs the desktop tests on a desktop";
-        GTEST_SKIP() << "no desktop to run the program on";
-    }
-    app();
+    REQUIRE_DESKTOP();
     real_program::Program marlo(std::filesystem::temp_directory_path() / ("marlo_real_" + std::to_string(::getpid())),
                                 real_program::watching);
     std::ofstream(marlo.last_plotted(), std::ios::binary) << "a file where the folder belongs";
@@ -80,6 +87,37 @@ TEST(RealProgram, NoBoxHoldsUpTheWatchedQueue) {
     EXPECT_TRUE(marlo.running());
 }
 
+// Two files whose names differ only in letter case arrive together over several ticks: each is
+// plotted once and leaves the watched folder, and the last-plotted folder keeps a copy of each, under
+// its own name.
+TEST(RealProgram, TwoFilesWhoseNamesDifferOnlyInLetterCaseEachKeepACopyOfTheirOwn) {
+    REQUIRE_DESKTOP();
+    real_program::Program marlo(std::filesystem::temp_directory_path() / ("marlo_real_" + std::to_string(::getpid())),
+                                real_program::watching);
+    ASSERT_TRUE(marlo.running()) << real_program::read_whole(marlo.drive().parent_path() / "marlo.out");
+    ASSERT_TRUE(marlo.minimize("Marlo File Control")) << "the queue window never showed";
+    const std::map<std::string, std::string> files = {{"cut.plt", marker(1)}, {"Cut.plt", marker(2)}};
+    for (int piece = 0; piece < 3; ++piece) {
+        for (const auto& [name, bytes] : files) {
+            const size_t size = bytes.size() / 3 + 1;
+            std::ofstream(marlo.watched() / name, std::ios::binary | std::ios::app) << bytes.substr(piece * size, size);
+        }
+        ::usleep(1500000);
+    }
+    auto plotted = [&] {
+        std::multiset<std::string> got;
+        for (const real_program::Plot& p : real_program::plots_in(marlo.received())) got.insert(p.name);
+        return got;
+    };
+    auto left = [&] { return std::filesystem::exists(marlo.watched() / "cut.plt") || std::filesystem::exists(marlo.watched() / "Cut.plt"); };
+    ASSERT_TRUE(real_program::wait_until([&] { return plotted().size() >= 2 && !left(); }, 120000)) << marlo.seen();
+    ::sleep(3);
+    EXPECT_EQ(plotted(), (std::multiset<std::string>{"Cut", "cut"})) << "each once";
+    for (const auto& [name, bytes] : files)
+        EXPECT_TRUE(real_program::read_whole(marlo.last_plotted() / name) == bytes) << name << ": its own copy";
+    EXPECT_TRUE(marlo.running());
+}
+
 // The files the program fills its program folder with, from the sources.
 std::set<std::string> shipped_files() {
     std::set<std::string> names;
@@ -106,11 +144,7 @@ std::string made_for(const std::filesystem::path& opened) {
 // Then it starts with no box standing, its program folder holds every file whole, and a file dropped
 // into the watched folder is plotted.
 TEST(RealProgram, AKillAtAnyCopyIntoTheProgramFolderLeavesNoBoxAtTheNextStart) {
-    if (!desktop_ready()) {
-        if (on_ci()) FAIL() << "no desktop: CI runs the desktop tests on a desktop";
-        GTEST_SKIP() << "no desktop to run the program on";
-    }
-    app();
+    REQUIRE_DESKTOP();
     const std::set<std::string> shipped = shipped_files();
     std::mutex killed_lock;
     std::set<std::string> killed_at;
@@ -256,11 +290,7 @@ std::string settings_line(const real_program::Program& marlo, int n) {
 // and unticks the pause box, which showed ticked: made an icon again, the next file goes out
 // without the window coming back.
 TEST(RealProgram, ANewInstallationsWatchPausesAndTheWindowManagersMinimizePlots) {
-    if (!desktop_ready()) {
-        if (on_ci()) FAIL() << "no desktop: CI runs the desktop tests on a desktop";
-        GTEST_SKIP() << "no desktop to run the program on";
-    }
-    app();
+    REQUIRE_DESKTOP();
     const std::map<std::string, Spot> spots = spots_of({{"Form1", {"Command4"}}, {"Form8", {"Check1", "Check2", "Command5"}}});
     const Spot& main = spots.at("Form1");
     const Spot& queue = spots.at("Form8");

@@ -191,6 +191,58 @@ TEST(Files, ARenameThatMustNotReplaceLeavesATakenNameAlone) {
     EXPECT_FALSE(files::exists("C:\\f\\a.plt.tmp~1_1"));
 }
 
+// A copy, a move or a rename that must keep each file's own name never puts a file in place of one
+// whose name differs from it only in letter case: on a file system that holds the two names apart,
+// each stays under its own; a file of exactly that name is replaced by a copy or a move. The copy
+// taken as a Windows name still replaces the file of its name in any letter case.
+TEST(Files, AFileWrittenUnderItsOwnNameNeverReplacesOneWhoseNameDiffersOnlyInLetterCase) {
+    TestRuntime rt;
+    const fs::path f = rt.host_path("C:\\f");
+    fs::create_directories(f);
+    const auto put = [&](const char* name, const char* bytes) { std::ofstream(f / name, std::ios::binary) << bytes; };
+    const auto text = [&](const char* name) { return rt.read_file(std::string("C:\\f\\") + name); };
+    put("cut.plt", "the first file");
+    put("source", "the second file");
+    files::copy_file("C:\\f\\source", "C:\\f\\Cut.plt", files::Naming::kOwnName);
+    EXPECT_EQ(text("cut.plt"), "the first file");
+    EXPECT_EQ(text("Cut.plt"), "the second file");
+    put("source", "its new version");
+    files::copy_file("C:\\f\\source", "C:\\f\\Cut.plt", files::Naming::kOwnName);
+    EXPECT_EQ(text("Cut.plt"), "its new version");
+    put("moved", "a third file");
+    EXPECT_TRUE(files::move_file("C:\\f\\moved", "C:\\f\\CUT.PLT", files::Naming::kOwnName));
+    put("aside", "a fourth file");
+    files::rename_no_replace("C:\\f\\aside", "C:\\f\\cUT.PLT");
+    for (const auto& [name, bytes] : {std::pair{"cut.plt", "the first file"}, std::pair{"Cut.plt", "its new version"},
+                                      std::pair{"CUT.PLT", "a third file"}, std::pair{"cUT.PLT", "a fourth file"}}) {
+        EXPECT_TRUE(fs::exists(f / name)) << name;
+        EXPECT_EQ(text(name), bytes) << name;
+    }
+    fs::remove(f / "Cut.plt");
+    fs::remove(f / "CUT.PLT");
+    fs::remove(f / "cUT.PLT");
+    files::copy_file("C:\\f\\source", "C:\\f\\CUT.plt");
+    EXPECT_EQ(text("cut.plt"), "its new version") << "a Windows name";
+    EXPECT_FALSE(fs::exists(f / "CUT.plt"));
+}
+
+// A file set aside never takes the place of another set aside under the same mark: one a run of the
+// program before this one left (its process had this one's number) stays as it was.
+TEST(Files, AFileSetAsideNeverReplacesAnotherSetAside) {
+    TestRuntime rt;
+    rt.write_file("C:\\f\\a.plt", "first");
+    const std::string first = files::set_aside("C:\\f\\a.plt");
+    const size_t bar = first.rfind('_');
+    const std::string next = first.substr(0, bar + 1) + std::to_string(std::stoi(first.substr(bar + 1)) + 1);
+    rt.write_file(next, "left by a run before");
+    rt.write_file("C:\\f\\a.plt", "second");
+    const std::string second = files::set_aside("C:\\f\\a.plt");
+    EXPECT_NE(second, next);
+    EXPECT_EQ(rt.read_file(next), "left by a run before");
+    EXPECT_EQ(rt.read_file(second), "second");
+    EXPECT_EQ(rt.read_file(first), "first");
+}
+
 // A file is held open for writing while any descriptor may write it, whoever opened it; a writer
 // seen goes on being seen until it closes the file, also under the name it was set aside to.
 TEST(Files, AFileIsHeldOpenForWritingWhileADescriptorMayWriteIt) {

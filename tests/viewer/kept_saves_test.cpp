@@ -396,6 +396,126 @@ TEST(KeptSaves, AFileSavedAnewAsThePlotOnlyWindowTakesItIsNeverSentAsItWas) {
     }
 }
 
+// The CAD saves the file anew as the Vizor's run copies it into the last-plotted folder, after the
+// run has read it for its plot: in place, or by putting another file of the same size and time in
+// its place. The plot goes out as it was read, no copy of the other version stands as plotted, and
+// the file stays, named on the status line and in the plotting log as a new save: with the watch on
+// it is plotted once in its turn and its copy stays then; without it, it waits in the folder.
+TEST(KeptSaves, AFileSavedAnewAsTheVizorRunCopiesItIsNotKeptAsPlotted) {
+    struct Case {
+        const char* name;
+        bool watching;
+        bool replaced;  // else saved in place
+    };
+    const Case cases[] = {
+        {"watched, saved in place", true, false},
+        {"watched, replaced by a file of the same size and time", true, true},
+        {"queued by hand, saved in place", false, false},
+        {"queued by hand, replaced by a file of the same size and time", false, true},
+    };
+    const std::string taken = marker(100, 50), saved = marker(200, 60);
+    ASSERT_EQ(taken.size(), saved.size());
+    const std::string path = in_folder(kPlotFolder, "a.plt");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlotRun run(1, [&](Settings& s) {
+            if (c.watching) unattended(s);
+            s.delete_after_plot = 1;
+        });
+        bool saved_once = false;
+        auto save = [&](const std::filesystem::path& f) {
+            if (std::exchange(saved_once, true)) return;
+            if (!c.replaced) return OpenForWriting(f).save(saved);
+            struct stat was {};
+            ASSERT_EQ(::stat(f.c_str(), &was), 0);
+            const std::filesystem::path other = f.parent_path() / "other.tmp";
+            std::ofstream(other, std::ios::binary) << saved;
+            const struct timespec times[2] = {was.st_atim, was.st_mtim};
+            ASSERT_EQ(::utimensat(AT_FDCWD, other.c_str(), times, 0), 0);
+            std::filesystem::rename(other, f);
+        };
+        // The run's copy is the one read of the file while its stream goes out.
+        platform::files::testing::ScopedHook opening(platform::files::testing::refuse_open, [&](const std::filesystem::path& f) {
+            if (f.filename() == "a.plt" && forms::get<Form1>().now_sending == 1) save(f);
+            return false;
+        });
+        forms::get<Form1>().tamra = 0;
+        run.plot_file("a.plt", taken);
+        if (c.watching) {
+            watch_minimized(run);
+        } else {
+            run.queue_entries({"a.plt"});
+            run.event([&] { run.queue.Command3.click(); });
+        }
+        ASSERT_TRUE(plotted(run, 1));
+        ASSERT_TRUE(saved_once);
+        EXPECT_NE(run.streams()[0].find("PD4000,2000;"), std::string::npos) << "the plot went out as read";
+        EXPECT_FALSE(run.exists(in_folder(kLastPlotted, "a.plt"))) << "no copy stands as plotted";
+        EXPECT_EQ(run.rt.read_file(path), saved) << "the new save stays";
+        const std::string note = viewer::saved_again(path);
+        EXPECT_NE(run.queue.Text1.text().find(note), std::string::npos) << run.queue.Text1.text();
+        const std::vector<std::string> log = run.log_lines();
+        EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) { return line.ends_with(note); }));
+        if (c.watching) {
+            ASSERT_TRUE(plotted(run, 2));
+            run.rt.run_for(kSettle);
+            EXPECT_EQ(run.announced(), (std::vector<std::string>{"a", "a"}));
+            EXPECT_NE(run.streams()[1].find("PD8000,2400;"), std::string::npos) << "the new save in its turn";
+            EXPECT_EQ(run.rt.read_file(in_folder(kLastPlotted, "a.plt")), saved);
+            EXPECT_FALSE(run.exists(path));
+            EXPECT_TRUE(queued(run).empty());
+        } else {
+            run.rt.run_for(kSettle);
+            EXPECT_EQ(run.announced(), std::vector<std::string>{"a"});
+        }
+        EXPECT_TRUE(run.rt.host.messages().empty());
+    }
+}
+
+// Without the watch, a file of the plot-only window cut short while it goes out waits held at the
+// head of the queue, and the sending goes on at once with the entry after it: nothing asks the
+// operator about the held entry in between. A line that fails ends the sending there, as it ends a
+// run: the held entry and the rest wait for the operator, and nothing is asked meanwhile either.
+TEST(KeptSaves, APlotOnlyFileCutShortWithoutTheWatchWaitsWhileTheNextEntryGoesOut) {
+    const std::string long_plot = plot_of(2'300'000, 1, 997);
+    const std::string path = in_folder(kPlotFolder, "long.plt");
+    struct Case {
+        const char* name;
+        bool line_fails;  // else the file is cut to 500 KB
+        std::vector<std::string> sent, left;
+        std::string note;
+    };
+    const Case cases[] = {
+        {"the file cut short", false, {"long", "b"}, {"<P>long.plt"}, viewer::changed_while_plotted(path)},
+        {"the line fails", true, {"long"}, {"<P>long.plt", "b.plt"}, viewer::not_plotted_whole("long.plt")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlotRun run;
+        forms::get<Form1>().tamra = 1;
+        run.plot_file("long.plt", long_plot);
+        run.plot_file("b.plt", marker(200, 60));
+        run.queue_entries({"long.plt", "b.plt"});
+        int pauses = 0;
+        const bool watching = true;
+        count_pauses(run, pauses, watching);
+        run.event([&] { run.queue.Command2.click(); });
+        ASSERT_TRUE(run.rt.run_until([&] { return run.device->received().size() > 1000; }));
+        if (c.line_fails)
+            line_fails_for_a_moment(run);
+        else
+            std::filesystem::resize_file(run.rt.host_path(path), 500'000);
+        ASSERT_TRUE(run.rt.run_until([] { return !viewer::plot_run_busy(); }, 4'000'000)) << "the sending never ended";
+        run.rt.run_for(kSettle);
+        EXPECT_EQ(pauses, 0) << "a Paused box came up for the held entry";
+        EXPECT_EQ(run.announced(), c.sent);
+        EXPECT_EQ(queued(run), c.left);
+        EXPECT_EQ(run.queue.held_note("long.plt"), c.note);
+        EXPECT_TRUE(run.exists(path));
+        EXPECT_EQ(run.rt.host.messages().size(), c.line_fails ? 1u : 0u);
+    }
+}
+
 // The kept list and the list of files waiting set aside are read only up to a size no list the
 // program writes comes near: a larger file is read as no list, one within it as it stands.
 TEST(KeptSaves, AListLargerThanAnyTheProgramWritesIsReadAsNone) {
@@ -428,6 +548,9 @@ TEST(KeptSaves, AFileAKillLeftSetAsideIsPutBackAsTheQueueWindowLoads) {
         rt.write_file(in_folder(kPlotFolder, "b.plt"), marker(250, 65));
         rt.write_file(in_folder(kPlotFolder, "b.plt.tmp~aside4242_2"), marker(200, 60));
         rt.write_file(in_folder(kPlotFolder, "c.plt.tmp~4242_3"), "IN;SP1;PU0,0;PD40");
+        // Beside a file whose name differs from its own only in letter case: another file.
+        std::ofstream(rt.host_path(kPlotFolder) / "cut.plt", std::ios::binary) << marker(300, 70);
+        std::ofstream(rt.host_path(kPlotFolder) / "Cut.plt.tmp~aside4242_4", std::ios::binary) << marker(310, 75);
     };
     PlotRun run(1, unattended, {}, left_by_a_kill);
     run.rt.host.expect_message(in_folder(kPlotFolder, "b.plt") + " was saved anew meanwhile: the older version is kept as " +
@@ -439,7 +562,13 @@ TEST(KeptSaves, AFileAKillLeftSetAsideIsPutBackAsTheQueueWindowLoads) {
     EXPECT_EQ(run.rt.read_file(in_folder(kPlotFolder, "b (older).plt")), marker(200, 60));
     EXPECT_TRUE(platform::files::list_set_aside(kPlotFolder).empty());
     EXPECT_TRUE(run.exists(in_folder(kPlotFolder, "c.plt.tmp~4242_3")));
-    EXPECT_EQ(queued(run), (std::vector<std::string>{"a.plt", "b.plt"})) << "the older version is left alone";
+    const std::filesystem::path folder = run.rt.host_path(kPlotFolder);
+    EXPECT_TRUE(std::filesystem::exists(folder / "Cut.plt"));
+    EXPECT_EQ(run.rt.read_file(in_folder(kPlotFolder, "Cut.plt")), marker(310, 75));
+    EXPECT_EQ(run.rt.read_file(in_folder(kPlotFolder, "cut.plt")), marker(300, 70));
+    std::vector<std::string> waiting = queued(run);
+    std::sort(waiting.begin(), waiting.end());
+    EXPECT_EQ(waiting, (std::vector<std::string>{"Cut.plt", "a.plt", "b.plt", "cut.plt"})) << "the older version is left alone";
 }
 
 // A put-back that fails for another reason than a new save (the folder's rights changed while the

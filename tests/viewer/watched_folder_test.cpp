@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <set>
 
 #include "core/form1.h"
 #include "platform/clock.h"
+#include "viewer/last_plotted.h"
 #include "viewer/watched_run.h"
 
 namespace plot_run_test {
@@ -82,7 +84,8 @@ TEST(WatchedFolder, MinimizingTheWindowAnyWayStartsTheFilesQueuedWhileItWasUp) {
 }
 
 // Two files whose names differ only in letter case are two files: each is queued, plotted once and
-// taken out of the folder, in the Vizor's run and in the plot-only window.
+// taken out of the folder, in the Vizor's run and in the plot-only window; each keeps a copy of its
+// own in the last-plotted folder, under its own name, listed there as plotted.
 TEST(WatchedFolder, TwoFilesWhoseNamesDifferOnlyInLetterCaseAreEachPlottedOnce) {
     for (bool plot_only : {false, true}) {
         SCOPED_TRACE(plot_only ? "plot-only" : "Vizor");
@@ -104,8 +107,62 @@ TEST(WatchedFolder, TwoFilesWhoseNamesDifferOnlyInLetterCaseAreEachPlottedOnce) 
         }
         EXPECT_FALSE(std::filesystem::exists(folder / "cut.plt"));
         EXPECT_FALSE(std::filesystem::exists(folder / "Cut.plt"));
+        for (const auto& [name, bytes] : {std::pair{"cut.plt", marker(100, 50)}, std::pair{"Cut.plt", marker(200, 60)}}) {
+            EXPECT_TRUE(std::filesystem::exists(run.rt.host_path(kLastPlotted) / name)) << name;
+            EXPECT_EQ(run.rt.read_file(in_folder(kLastPlotted, name)), bytes) << name;
+        }
+        EXPECT_EQ(viewer::plotted_copies(), (std::set<std::string>{"Cut.plt", "cut.plt"}));
         EXPECT_TRUE(queued(run).empty());
         EXPECT_TRUE(run.rt.host.messages().empty());
+    }
+}
+
+// A queued file deleted before its turn is gone, also where a file whose name differs from it only in
+// letter case stays: its entry leaves the queue, and the file that stays is plotted once, as its own
+// entry says, and then taken out of the folder.
+TEST(WatchedFolder, AnEntryWhoseFileWasDeletedNeverPlotsTheFileThatDiffersOnlyInLetterCase) {
+    for (bool plot_only : {false, true}) {
+        SCOPED_TRACE(plot_only ? "plot-only" : "Vizor");
+        PlotRun run(1, unattended);
+        forms::get<Form1>().tamra = plot_only ? 1 : 0;
+        const std::filesystem::path folder = run.rt.host_path(kPlotFolder);
+        std::ofstream(folder / "cut.plt", std::ios::binary) << marker(100, 50);
+        std::ofstream(folder / "Cut.plt", std::ios::binary) << marker(200, 60);
+        run.event([&] { run.queue.show(); });
+        run.rt.run_for(kSettle);
+        std::vector<std::string> waiting = queued(run);
+        std::sort(waiting.begin(), waiting.end());
+        ASSERT_EQ(waiting, (std::vector<std::string>{"Cut.plt", "cut.plt"}));
+        std::filesystem::remove(folder / "Cut.plt");
+        run.event([&] { run.queue.set_window_state(platform::WindowState::Minimized); });
+        ASSERT_TRUE(plotted(run, 1));
+        run.rt.run_for(kSettle * 3);
+        EXPECT_EQ(run.announced(), std::vector<std::string>{"cut"}) << "once";
+        EXPECT_EQ(run.device->received().find("PD8000,0"), std::string::npos) << "nothing of the deleted file";
+        EXPECT_FALSE(std::filesystem::exists(folder / "cut.plt"));
+        EXPECT_EQ(run.rt.read_file(in_folder(kLastPlotted, "cut.plt")), marker(100, 50));
+        EXPECT_FALSE(std::filesystem::exists(run.rt.host_path(kLastPlotted) / "Cut.plt"));
+        EXPECT_TRUE(queued(run).empty());
+        EXPECT_TRUE(run.rt.host.messages().empty());
+    }
+}
+
+// The copy of a file going out is taken out of the last-plotted folder (by hand) before the plot
+// ends: auto delete leaves the file, which is then the only one of it, in the folder, says so, and
+// the watch does not plot it again.
+TEST(WatchedFolder, AFileWhoseCopyHasGoneIsNotDeletedAfterItsPlot) {
+    for (bool plot_only : {false, true}) {
+        SCOPED_TRACE(plot_only ? "plot-only" : "Vizor");
+        PlotRun run(1, unattended);
+        const std::string a = sending_dropped_marker(run, plot_only);
+        ASSERT_TRUE(run.exists(in_folder(kLastPlotted, "a.plt")));
+        std::filesystem::remove(run.rt.host_path(in_folder(kLastPlotted, "a.plt")));
+        run.rt.host.expect_message(kept_in_folder("a.plt"));
+        ASSERT_TRUE(run.run_to_end());
+        run.rt.run_for(kSettle * 2);
+        EXPECT_TRUE(run.exists(a) && run.rt.read_file(a) == long_marker()) << "the file stays as it was";
+        EXPECT_EQ(run.announced(), std::vector<std::string>{"a"});
+        EXPECT_TRUE(queued(run).empty());
     }
 }
 
